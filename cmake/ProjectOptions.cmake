@@ -1,0 +1,31 @@
+# Compiler settings for our own code. Third-party code never gets these.
+if(PGX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(PGX_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# pgx_code(target): warnings as errors and hidden visibility for a target of ours.
+function(pgx_code target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# pgx_test(name sources... LIBS libs...): a GoogleTest executable registered with CTest.
+# Tests labelled "tsan" are also built and run under ThreadSanitizer (target tsan_tests).
+add_custom_target(tsan_tests)
+function(pgx_test name)
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  if("tsan" IN_LIST T_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
+  pgx_code(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pgx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+endfunction()

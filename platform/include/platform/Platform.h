@@ -1,0 +1,72 @@
+// What the plug-ins expect of the operating system, done for Linux.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// --- Special folders -------------------------------------------------------------------
+// LocalAppData -> $XDG_DATA_HOME (default ~/.local/share), RoamingAppData -> $XDG_CONFIG_HOME
+// (~/.config), Desktop -> $XDG_DESKTOP_DIR (~/Desktop). Like Windows' folders they always
+// exist: a missing one is created. Nothing when HOME is unset or the folder cannot be made.
+enum class SpecialFolder { LocalAppData, RoamingAppData, Desktop };
+std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which);
+
+// --- Text-mode files ---------------------------------------------------------------------
+// The bytes a Windows text-mode stream writes and reads: LF -> CR LF on write;
+// CR LF -> LF on read, and a byte 0x1A ends the text.
+std::string ToTextMode(std::string_view text);
+std::string FromTextMode(std::string_view bytes);
+// Appends (or, with truncate, replaces) the text-mode form of text in one write call.
+bool WriteTextModeFile(const std::filesystem::path& p, std::string_view text, bool truncate);
+bool ReadTextModeFile(const std::filesystem::path& p, std::string& out);
+
+// --- Whole files ------------------------------------------------------------------------
+bool ReadFileBytes(const std::filesystem::path& p, std::string& out);
+// Write aside, flush, rename: the old file stays until the new one is whole.
+bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0644);
+
+// --- Random, system ---------------------------------------------------------------------
+// Cryptographically secure random bytes (getrandom). False when the system gives none.
+bool RandomBytes(void* out, std::size_t n);
+// "Linux <release>" style text of the running system.
+std::string SystemVersion();
+
+// --- Opening URLs and files ---------------------------------------------------------------
+// Opens an http or https URL in the user's browser (xdg-open with an argument vector, no
+// shell). Anything else is refused with false. Tests and the headless host replace the opener.
+bool OpenURL(const std::string& url);
+// Hands a file to the program the desktop associates with it (used for installers, PDFs).
+bool OpenFile(const std::filesystem::path& p);
+// The opener that OpenURL and OpenFile use; kind is "url" or "file". Returns the previous one.
+using Opener = std::function<bool(const std::string& kind, const std::string& target)>;
+Opener SetOpener(Opener opener);
+
+// --- Registry (per-user store) ------------------------------------------------------------
+// A per-user store file (mode 0600, written atomically) of named values under key paths
+// such as "Software\\Tolva\\Plansmith". Values are bytes.
+bool RegistryGet(const std::string& keyPath, const std::string& name, std::string& value);
+bool RegistrySet(const std::string& keyPath, const std::string& name, std::string_view value);
+bool RegistryDelete(const std::string& keyPath, const std::string& name);
+
+// --- Data protection ------------------------------------------------------------------------
+// Protects a small secret for the current user (AES-256-GCM with a per-user random key kept
+// in a 0600 file). Unprotect fails on anything that was not protected by this user's key.
+bool ProtectData(std::string_view plain, std::string& sealed);
+bool UnprotectData(std::string_view sealed, std::string& plain);
+
+// --- Zip (libzip) --------------------------------------------------------------------------
+// Unpacks every entry of the archive below folder. Entries that would land outside the
+// folder (absolute paths, "..") are refused and fail the whole unzip. err gets a text.
+bool UnzipToFolder(const std::filesystem::path& zip, const std::filesystem::path& folder, std::string* err);
+// Packs the folder (its own name as the top entry) into a new archive.
+bool ZipFolder(const std::filesystem::path& folder, const std::filesystem::path& zip, std::string* err);
+
+}  // namespace platform
