@@ -29,3 +29,16 @@ function(pgx_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} pgx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# pgx_add_subdirs(): adds every direct sub-folder that has a CMakeLists.txt, so that
+# folders written in parallel join the build without editing a shared list.
+macro(pgx_add_subdirs)
+  file(GLOB _pgx_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _pgx_children)
+  foreach(_pgx_child ${_pgx_children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_pgx_child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_pgx_child}/CMakeLists.txt)
+      add_subdirectory(${_pgx_child})
+    endif()
+  endforeach()
+endmacro()
