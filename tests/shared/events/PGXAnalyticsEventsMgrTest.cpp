@@ -235,7 +235,10 @@ TEST_F(EventsMgrTest, StatusOtherThan200Or202IsLoggedWithTheURL) {
     Accepting();
     log->Clear();
     QueueSets({"a"});
-    Answer({{0, 500, ""}});
+    {
+        std::lock_guard<std::mutex> g(script->lock);
+        script->results.push_back({0, 500, ""});
+    }
     Run();
     EXPECT_EQ(log->Lines(), std::vector<std::string>{"Failed: HTTP status code of 500 in "
                                                      "PGXAnalyticsEventsMgr::Uploader().\n   URL: "
