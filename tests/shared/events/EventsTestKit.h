@@ -115,6 +115,27 @@ private:
     const std::atomic<bool>* fStop = nullptr;
 };
 
+// A JSON object with one string member.
+inline json_t* Field(const char* key, const char* value) {
+    json_t* o = json_object();
+    json_object_set_new(o, key, json_string(value));
+    return o;
+}
+
+// The names of the events in one batch (its JSON text), in order.
+inline std::vector<std::string> EventNames(const std::string& batch) {
+    std::vector<std::string> names;
+    PGXJsonRef doc(json_loads(batch.c_str(), 0, nullptr));
+    size_t i;
+    json_t* entry;
+    json_array_foreach(json_object_get(doc.get(), "events"), i, entry) {
+        const char* key;
+        json_t* v;
+        json_object_foreach(json_object_get(entry, "data"), key, v) names.emplace_back(key);
+    }
+    return names;
+}
+
 inline PGXEventsTransportFactory Factory(std::shared_ptr<Script> s) {
     return [s] { return std::make_unique<ScriptedTransport>(s); };
 }
