@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,15 @@ struct Script {
     std::vector<std::string> bodies;
     bool openFails = false;
     bool hang = false;  // every POST waits for the stop flag, then reports an abort
+    // Runs wait at their start until the test lets one through (-1: no gate).
+    int permits = -1;
+    std::condition_variable gate;
+
+    void LetRunsThrough(int n) {
+        std::lock_guard<std::mutex> g(lock);
+        permits = n < 0 ? -1 : permits + n;
+        gate.notify_all();
+    }
 };
 
 class ScriptedTransport final : public PGXEventsTransport {
@@ -89,7 +99,9 @@ public:
     explicit ScriptedTransport(std::shared_ptr<Script> s) : fScript(std::move(s)) {}
     bool Open(const PGXEventsRequest& request) override {
         fStop = request.stop;
-        std::lock_guard<std::mutex> g(fScript->lock);
+        std::unique_lock<std::mutex> g(fScript->lock);
+        fScript->gate.wait(g, [this] { return fScript->permits != 0; });
+        if (fScript->permits > 0) --fScript->permits;
         return !fScript->openFails;
     }
     PGXEventsPostResult Post(const std::string& body) override {
