@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <algorithm>
+#include <utility>
 
 #include "book/data/IPGXBookData.h"
 
@@ -30,6 +32,10 @@ AlertSink& TheAlertSink() {
 MissingHandler& TheMissingHandler() {
     static MissingHandler handler;
     return handler;
+}
+TextSource& TheDecimalPointSource() {
+    static TextSource source;
+    return source;
 }
 SessionLookup& TheSessionLookup() {
     static SessionLookup lookup;
@@ -198,6 +204,7 @@ double GetDoubleFromString(const std::string& text) {
 }
 
 std::string GetMonetaryDecimalPoint() {
+    if (TheDecimalPointSource()) return TheDecimalPointSource()();
     const std::lconv* lc = std::localeconv();
     return (lc && lc->mon_decimal_point) ? std::string(lc->mon_decimal_point) : std::string();
 }
@@ -241,6 +248,9 @@ LogSink SetLogSink(LogSink sink) { return std::exchange(TheLogSink(), std::move(
 AlertSink SetAlertSink(AlertSink sink) { return std::exchange(TheAlertSink(), std::move(sink)); }
 MissingHandler SetMissingHandler(MissingHandler handler) {
     return std::exchange(TheMissingHandler(), std::move(handler));
+}
+TextSource SetMonetaryDecimalPointSource(TextSource source) {
+    return std::exchange(TheDecimalPointSource(), std::move(source));
 }
 SessionLookup SetSessionLookup(SessionLookup lookup) { return std::exchange(TheSessionLookup(), std::move(lookup)); }
 

@@ -67,5 +67,8 @@ using MissingHandler = std::function<int32(const IDFile&, bool&, bool&)>;
 MissingHandler SetMissingHandler(MissingHandler handler);
 using SessionLookup = std::function<IPGXBookData*()>;
 SessionLookup SetSessionLookup(SessionLookup lookup);
+// The monetary decimal mark (the C library's locale unless replaced).
+using TextSource = std::function<std::string()>;
+TextSource SetMonetaryDecimalPointSource(TextSource source);
 
 }  // namespace PGXBookDataEnv
