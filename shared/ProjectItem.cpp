@@ -69,13 +69,7 @@ namespace {
 
 void EncodeText(const std::string& s, std::string& out) {
     static const char hex[] = "0123456789ABCDEF";
-    // A value of blanks only would be read back empty: its first blank goes as a reference.
-    size_t i = 0;
-    if (!s.empty() && s.find_first_not_of(' ') == std::string::npos) {
-        out += "&#x20;";
-        i = 1;
-    }
-    for (; i < s.size(); ++i) {
+    for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -127,7 +121,15 @@ void PrintNode(const TiXmlNode* node, int depth, std::string& out) {
         out += " />";
     } else if (first == e->LastChild() && first->ToText()) {
         out += '>';
-        EncodeText(first->ValueStr(), out);
+        const std::string& value = first->ValueStr();
+        // The parser drops a text of white space only; such a value goes as CDATA.
+        if (!value.empty() && value.find_first_not_of(" \t\n\r\v\f") == std::string::npos) {
+            out += "<![CDATA[";
+            out += value;
+            out += "]]>";
+        } else {
+            EncodeText(value, out);
+        }
         out += "</";
         out += e->ValueStr();
         out += '>';

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "book/data/IPGXBookData.h"
+#include "platform/Platform.h"
 
 namespace PGXBookDataEnv {
 namespace fs = std::filesystem;
@@ -42,19 +43,10 @@ SessionLookup& TheSessionLookup() {
     return lookup;
 }
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
 bool SupportFolder(fs::path& out) {
-    std::string base = Env("XDG_DATA_HOME");
-    if (base.empty()) {
-        std::string home = Env("HOME");
-        if (home.empty()) return false;
-        base = home + "/.local/share";
-    }
-    out = fs::path(base) / "Leafcraft";
+    const auto base = platform::GetSpecialFolder(platform::SpecialFolder::LocalAppData);
+    if (!base) return false;
+    out = *base / "Leafcraft";
     std::error_code ec;
     fs::create_directories(out, ec);
     return fs::is_directory(out, ec);
@@ -84,13 +76,9 @@ bool GetDataFolder(IDFile& folder) {
 }
 
 bool GetDesktopFolder(IDFile& folder) {
-    std::string d = Env("XDG_DESKTOP_DIR");
-    if (d.empty()) {
-        std::string home = Env("HOME");
-        if (home.empty()) return false;
-        d = home + "/Desktop";
-    }
-    folder = IDFile(fs::path(d));
+    const auto desktop = platform::GetSpecialFolder(platform::SpecialFolder::Desktop);
+    if (!desktop) return false;
+    folder = IDFile(*desktop);
     return true;
 }
 
@@ -136,22 +124,7 @@ std::vector<IDFile> GetFilesWithExtension(const IDFile& folder, const std::strin
 }
 
 bool WriteFileAtomic(const IDFile& file, const std::string& bytes) {
-    const fs::path target = file.GetPath();
-    fs::path aside = target;
-    aside += ".tmp-" + std::to_string(::getpid());
-    FILE* f = std::fopen(aside.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::error_code ec;
-    if (ok) fs::rename(aside, target, ec);
-    if (!ok || ec) {
-        fs::remove(aside, ec);
-        return false;
-    }
-    return true;
+    return platform::WriteFileAtomic(file.GetPath(), bytes);
 }
 
 std::string CreateUUIDString() {

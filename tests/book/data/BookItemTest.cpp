@@ -80,7 +80,7 @@ TEST(BookItemTest, RoundTripKeepsUnknownKeysAndWritesInByteOrder) {
 }
 
 TEST(BookItemTest, ValuesSurviveExactly) {
-    const std::string values[] = {"  leading and trailing  ", "doubled  blanks", "tab\there", "bell\x07" "x",
+    const std::string values[] = {"\t", "\r\n", " \x0b", "  leading and trailing  ", "doubled  blanks", "tab\there", "bell\x07" "x",
                                   "   ", " ", "line\nbreak\r\n", "<&>\"'", "&#x41;", "caf\xC3\xA9", ""};
     for (const std::string& v : values) {
         BookItem item;

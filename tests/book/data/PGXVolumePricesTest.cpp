@@ -112,7 +112,7 @@ TEST_F(VolumePrices, ElementShapes) {
         std::vector<std::string> labels;  // of USD trade
     } cases[] = {
         {"first row from 1: no base row", "<Discount minUnits=\"1\" maxUnits=\"9\" percent=\"0\"/>", "",
-         {"1+", "100+"}},
+         {"1" + kEn + "99", "100+"}},
         {"first row from 2: base row without a range", "<Discount minUnits=\"2\" maxUnits=\"4\" percent=\"5\"/>", "",
          {"1", "2" + kEn + "99", "100+"}},
         {"last row past the contact", "<Discount minUnits=\"50\" maxUnits=\"60\" percent=\"5\"/>", " contactUnits=\"20\"",
