@@ -11,6 +11,7 @@
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXFileUtilsInternal.h"
 #include "platform/Platform.h"
+#include "platform/UniqueFd.h"
 
 using namespace pgxfu;
 
@@ -19,24 +20,6 @@ namespace {
 constexpr unsigned kFirstFolderNumber = 1000;
 constexpr unsigned kFolderNumbers = 19000;  // 1000 ... 19999
 
-class Fd {
-public:
-    explicit Fd(int fd) : fFd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
-    int Get() const { return fFd; }
-    bool Valid() const { return fFd >= 0; }
-    bool Close() {
-        if (fFd < 0) return true;
-        int rc = ::close(fFd);
-        fFd = -1;
-        return rc == 0;
-    }
-
-private:
-    int fFd;
-};
 
 // Reads up to n bytes, continuing after partial reads; the count read (less at the end).
 std::int64_t ReadUpTo(int fd, char* buf, std::uint64_t n) {
@@ -60,16 +43,7 @@ bool AllZero(const char* buf, std::uint64_t n) {
 // Writes the chunk; a chunk of zero bytes only is made as a hole (same content, no disk used).
 bool WriteChunk(int fd, const char* buf, std::uint64_t n) {
     if (AllZero(buf, n)) return ::ftruncate(fd, static_cast<off_t>(n)) == 0;
-    std::uint64_t done = 0;
-    while (done < n) {
-        ssize_t w = ::write(fd, buf + done, n - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::uint64_t>(w);
-    }
-    return true;
+    return platform::WriteAll(fd, std::string_view(buf, n));
 }
 
 }  // namespace
@@ -129,7 +103,7 @@ int32 PGXFileUtils::SplitFile(const IDFile& source, const IDFile& destFolder, ui
         LogMessage("The destination folder doesn't exist in SplitFile().");
         return 1;
     }
-    Fd in(::open(source.GetPath().c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd in(::open(source.GetPath().c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         LogMessage("Couldn't open source file in SplitFile().");
@@ -158,7 +132,7 @@ int32 PGXFileUtils::SplitFile(const IDFile& source, const IDFile& destFolder, ui
             return 1;
         }
         std::filesystem::path chunk = destFolder.GetPath() / CreateChunkFileName(i).GetUTF8String();
-        Fd out(::open(chunk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        platform::UniqueFd out(::open(chunk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!out.Valid()) {
             LogMessage("Couldn't open new chunkFile in SplitFile().");
             return 1;
