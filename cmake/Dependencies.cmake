@@ -19,11 +19,30 @@ target_include_directories(tinyxml_dep SYSTEM INTERFACE ${TINYXML_INCLUDE_DIR})
 target_link_libraries(tinyxml_dep INTERFACE ${TINYXML_LIBRARY})
 
 # Duktape is built from the amalgamation the Debian package ships, so that its
-# configuration (time limit, memory cap) is ours.
+# configuration (time limit, memory cap) is ours. The configuration header is copied into
+# the build with the execution-timeout hook switched on: the engine calls
+# pgx_duk_exec_timeout_check(heap user data), which the host's script engine defines.
 if(EXISTS /usr/share/duktape/duktape.c)
-  add_library(duktape_amalg STATIC /usr/share/duktape/duktape.c)
-  target_include_directories(duktape_amalg SYSTEM PUBLIC /usr/share/duktape)
-  target_compile_options(duktape_amalg PRIVATE -w)
+  set(_pgx_duk_dir ${CMAKE_BINARY_DIR}/duktape)
+  file(READ /usr/share/duktape/duk_config.h _pgx_duk_cfg)
+  string(REPLACE "#undef DUK_USE_EXEC_TIMEOUT_CHECK"
+    "extern duk_bool_t pgx_duk_exec_timeout_check(void *udata);\n#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) pgx_duk_exec_timeout_check(udata)"
+    _pgx_duk_cfg "${_pgx_duk_cfg}")
+  string(REPLACE "#undef DUK_USE_INTERRUPT_COUNTER" "#define DUK_USE_INTERRUPT_COUNTER"
+    _pgx_duk_cfg "${_pgx_duk_cfg}")
+  # Built as C++ with C++ exceptions for the engine's errors, so that an error raised inside
+  # one of our native functions unwinds its C++ objects instead of jumping over them.
+  string(REPLACE "#undef DUK_USE_CPP_EXCEPTIONS" "#define DUK_USE_CPP_EXCEPTIONS"
+    _pgx_duk_cfg "${_pgx_duk_cfg}")
+  file(WRITE ${_pgx_duk_dir}/duk_config.h.new "${_pgx_duk_cfg}")
+  file(COPY_FILE ${_pgx_duk_dir}/duk_config.h.new ${_pgx_duk_dir}/duk_config.h ONLY_IF_DIFFERENT)
+  configure_file(/usr/share/duktape/duktape.c ${_pgx_duk_dir}/duktape.cpp COPYONLY)
+  configure_file(/usr/share/duktape/duktape.h ${_pgx_duk_dir}/duktape.h COPYONLY)
+  add_library(duktape_amalg STATIC ${_pgx_duk_dir}/duktape.cpp)
+  target_include_directories(duktape_amalg SYSTEM PUBLIC ${_pgx_duk_dir})
+  # Third-party code: no warnings, and no UndefinedBehaviorSanitizer on the engine's own
+  # tagged-value tricks (AddressSanitizer stays on).
+  target_compile_options(duktape_amalg PRIVATE -w -fno-sanitize=undefined)
   target_link_libraries(duktape_amalg PUBLIC m)
 endif()
 

@@ -1,0 +1,50 @@
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+
+std::optional<std::filesystem::path> EnvPath(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') return std::nullopt;
+    std::filesystem::path p(v);
+    if (!p.is_absolute()) return std::nullopt;  // XDG: relative values are ignored
+    return p;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which) {
+    const char* envName = nullptr;
+    std::filesystem::path underHome;
+    switch (which) {
+        case SpecialFolder::LocalAppData:
+            envName = "XDG_DATA_HOME";
+            underHome = std::filesystem::path(".local") / "share";
+            break;
+        case SpecialFolder::RoamingAppData:
+            envName = "XDG_CONFIG_HOME";
+            underHome = ".config";
+            break;
+        case SpecialFolder::Desktop:
+            envName = "XDG_DESKTOP_DIR";
+            underHome = "Desktop";
+            break;
+    }
+    std::optional<std::filesystem::path> folder = EnvPath(envName);
+    if (!folder) {
+        std::optional<std::filesystem::path> home = EnvPath("HOME");
+        if (!home) return std::nullopt;
+        folder = *home / underHome;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*folder, ec)) {
+        std::filesystem::create_directories(*folder, ec);
+        if (!std::filesystem::is_directory(*folder, ec)) return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Document.h"
+#include "host/ScriptArgs.h"
+#include "host/ScriptEngine.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using host::ScriptArgs;
+using host::ScriptEngine;
+
+class ScriptEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptArgs::Instance().Reset();
+        ScriptEngine::Instance().SetLimits(host::ScriptLimits{});
+        ScriptEngine::Instance().ForgetApprovedScripts();
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+    }
+    void TearDown() override {
+        ScriptEngine::Instance().SetFileOpener(nullptr);
+        ScriptEngine::Instance().SetQuestionHandler(nullptr);
+        ScriptEngine::Instance().SetLimits(host::ScriptLimits{});
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+    }
+    static ErrorCode Run(const std::string& text) { return ScriptEngine::Instance().RunUTF8(text, "test.jsx"); }
+    static std::string Arg(const std::string& name) { return ScriptArgs::Instance().GetUTF8(name); }
+    testsupport::TempHome fHome;
+};
+
+struct RunCase {
+    const char* name;
+    const char* script;
+    ErrorCode code;
+};
+
+TEST_F(ScriptEngineTest, RunsAndReportsEachKindOfFailureWithItsOwnCode) {
+    const RunCase cases[] = {
+        {"plain statement", "app.scriptArgs.set('r', String(1 + 2));", kSuccess},
+        {"leading directive line", "#target somewhere\napp.scriptArgs.set('r', 'ran');", kSuccess},
+        {"directive after byte-order mark", "\xEF\xBB\xBF#include nothing\napp.scriptArgs.set('r', 'ran');", kSuccess},
+        {"syntax error", "var x = ;", host::kScriptErrSyntax},
+        {"directive line later is a syntax error", "var a = 1;\n#x\n", host::kScriptErrSyntax},
+        {"uncaught exception", "throw new Error('boom');", host::kScriptErrException},
+        {"caught exception", "try { throw 1; } catch (e) {}", kSuccess},
+        {"endless loop", "for (;;) {}", host::kScriptErrTimeLimit},
+        {"endless loop that catches", "for (;;) { try { for (;;) {} } catch (e) {} }", host::kScriptErrTimeLimit},
+        {"memory hog", "var a = []; for (;;) a.push(new Array(10000).join('x') + a.length);",
+         host::kScriptErrMemoryCap},
+        {"no file access beyond File", "require('fs');", host::kScriptErrException},
+    };
+    ScriptEngine::Instance().SetLimits({/*timeLimitMs*/ 300, /*memoryCapBytes*/ 2u * 1024u * 1024u});
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptArgs::Instance().Erase("r");
+        EXPECT_EQ(Run(c.script), c.code) << ScriptEngine::Instance().GetLastErrorText();
+        if (c.code == kSuccess && std::string(c.script).find("'r'") != std::string::npos) {
+            EXPECT_TRUE(ScriptArgs::Instance().IsDefinedUTF8("r"));
+        }
+    }
+}
+
+TEST_F(ScriptEngineTest, EveryRunStartsWithAFreshHeap) {
+    ASSERT_EQ(Run("var leftOver = 42; this.alsoLeft = 1;"), kSuccess);
+    ASSERT_EQ(Run("app.scriptArgs.set('seen', typeof leftOver + ',' + typeof alsoLeft);"), kSuccess);
+    EXPECT_EQ(Arg("seen"), "undefined,undefined");
+    // A run after a failed one is not affected by it.
+    ScriptEngine::Instance().SetLimits({200, 4u * 1024u * 1024u});
+    ASSERT_EQ(Run("var a = []; for (;;) a.push(a.length + 'xxxxxxxxxxxxxxxx');"), host::kScriptErrMemoryCap);
+    EXPECT_EQ(Run("app.scriptArgs.set('after', 'ok');"), kSuccess);
+    EXPECT_EQ(Arg("after"), "ok");
+}
+
+TEST_F(ScriptEngineTest, ScriptArgumentsOutliveRunsAndSaveRestoreNests) {
+    auto& args = ScriptArgs::Instance();
+    args.SetUTF8("in", "from host \"quoted\" \\ \n line");
+    ASSERT_EQ(Run("app.scriptArgs.set('out', app.scriptArgs.get('in'));"
+                  "app.scriptArgs.set('defined', String(app.scriptArgs.isDefined('in')) + ',' +"
+                  " String(app.scriptArgs.isDefined('nope')) + ',[' + app.scriptArgs.get('nope') + ']');"),
+              kSuccess);
+    EXPECT_EQ(Arg("out"), "from host \"quoted\" \\ \n line");
+    EXPECT_EQ(Arg("defined"), "true,false,[]");
+
+    args.Save();
+    args.SetUTF8("out", "changed");
+    args.SetUTF8("extra", "1");
+    args.Save();
+    args.Erase("out");
+    EXPECT_FALSE(args.IsDefinedUTF8("out"));
+    EXPECT_TRUE(args.Restore());
+    EXPECT_EQ(Arg("out"), "changed");
+    EXPECT_TRUE(args.Restore());
+    EXPECT_EQ(Arg("out"), "from host \"quoted\" \\ \n line");
+    EXPECT_FALSE(args.IsDefinedUTF8("extra"));
+    EXPECT_FALSE(args.Restore());
+}
+
+TEST_F(ScriptEngineTest, NonAsciiTextRoundTrips) {
+    const std::string text = "\xC3\xA4\xE2\x80\xA8\xF0\x9F\x93\x96 end";  // a-umlaut, U+2028, a book emoji
+    ScriptArgs::Instance().SetUTF8("in", text);
+    ASSERT_EQ(Run("app.scriptArgs.set('out', app.scriptArgs.get('in'));"), kSuccess);
+    EXPECT_EQ(Arg("out"), text);
+}
+
+TEST_F(ScriptEngineTest, FileExecuteHandsThePathToTheOpener) {
+    std::vector<std::string> opened;
+    ScriptEngine::Instance().SetFileOpener([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    ASSERT_EQ(Run("var r = File(\"/tmp/a b/x.pdf\").execute();\n"
+                  "if (r) app.scriptArgs.set(\"opened\", \"t\");\n"
+                  "var f = new File('/tmp/y.pdf'); app.scriptArgs.set('name', f.name + '|' + f.fsName + '|' + (f instanceof File));"),
+              kSuccess);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a b/x.pdf"}));
+    EXPECT_EQ(Arg("opened"), "t");
+    EXPECT_EQ(Arg("name"), "y.pdf|/tmp/y.pdf|true");
+
+    ScriptEngine::Instance().SetFileOpener(nullptr);
+    ASSERT_EQ(Run("app.scriptArgs.set('opened', String(File('/tmp/z.pdf').execute()));"), kSuccess);
+    EXPECT_EQ(Arg("opened"), "false");
+}
+
+TEST_F(ScriptEngineTest, DoScriptRunsTextsAndOnlyApprovedFiles) {
+    auto& engine = ScriptEngine::Instance();
+    const std::filesystem::path file = fHome.Root() / "inner.jsx";
+    testsupport::WriteFile(file, "app.scriptArgs.set('inner', 'from disk');");
+    // Not approved: the file is not read, the calling script gets the error.
+    ASSERT_EQ(Run("try { app.doScript(File('" + file.string() + "'), ScriptLanguage.JAVASCRIPT); }"
+                  " catch (e) { app.scriptArgs.set('err', 'refused'); }"),
+              kSuccess);
+    EXPECT_EQ(Arg("err"), "refused");
+    EXPECT_FALSE(ScriptArgs::Instance().IsDefinedUTF8("inner"));
+
+    // Approved: the approved bytes run, not what is on disk now.
+    engine.ApproveScriptFile(IDFile(file), "#directive\napp.scriptArgs.set('inner', 'approved');");
+    ASSERT_EQ(Run("app.doScript(File('" + file.string() + "'), ScriptLanguage.JAVASCRIPT);"), kSuccess);
+    EXPECT_EQ(Arg("inner"), "approved");
+
+    ASSERT_EQ(Run("var v = app.doScript('var g = 5; g * 2', ScriptLanguage.JAVASCRIPT);"
+                  "app.scriptArgs.set('text', v + ',' + g);"),
+              kSuccess);
+    EXPECT_EQ(Arg("text"), "10,5");
+    EXPECT_EQ(Run("app.doScript('1', 12345);"), host::kScriptErrException);
+    EXPECT_EQ(Run("app.doScript('var = ;');"), host::kScriptErrException);
+    EXPECT_EQ(Run("function f() { app.doScript('f()'); } f();"), host::kScriptErrException);
+}
+
+TEST_F(ScriptEngineTest, AskUserGoesToTheQuestionHandler) {
+    std::vector<host::ScriptQuestion> asked;
+    ScriptEngine::Instance().SetQuestionHandler([&](const host::ScriptQuestion& q) {
+        asked.push_back(q);
+        return 2;
+    });
+    ASSERT_EQ(Run("app.scriptArgs.set('r', String(app.askUser('Go on?', ['Yes', 'No', 'Help'], 'Title', 1)));"),
+              kSuccess);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, "Go on?");
+    EXPECT_EQ(asked[0].title, "Title");
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"Yes", "No", "Help"}));
+    EXPECT_EQ(asked[0].defaultButton, 1);
+    EXPECT_EQ(Arg("r"), "2");
+
+    ScriptEngine::Instance().SetQuestionHandler(nullptr);
+    ASSERT_EQ(Run("app.scriptArgs.set('r', String(app.askUser('?', ['OK'])));"), kSuccess);
+    EXPECT_EQ(Arg("r"), "-1");
+}
+
+TEST_F(ScriptEngineTest, DocumentsAndTheirKeywords) {
+    auto* list = host::DocumentList::GetAppDocumentList();
+    // No document: the active document is an error the script can catch.
+    ASSERT_EQ(Run("try { app.activeDocument.name; } catch (e) { app.scriptArgs.set('e', e.toString()); }"
+                  "app.scriptArgs.set('n', String(app.documents.length));"),
+              kSuccess);
+    EXPECT_EQ(Arg("e"), "Error: No documents are open.");
+    EXPECT_EQ(Arg("n"), "0");
+
+    auto first = std::make_unique<host::Document>();
+    first->SetName("First.indd");
+    first->SetKeywords({"alpha", "2.10.7.0d5"});
+    first->Pages().push_back({595.0, 842.0});
+    list->AddDoc(std::move(first));
+    auto second = std::make_unique<host::Document>();
+    second->SetName("Second.indd");
+    second->SetConverted(true);
+    host::Document* secondPtr = list->AddDoc(std::move(second));
+
+    ASSERT_EQ(Run("var d = app.activeDocument;"
+                  "app.scriptArgs.set('active', d.name + ',' + d.converted);"
+                  "var f = app.documents[0];"
+                  "app.scriptArgs.set('kw', f.metadataPreferences.keywords.toString());"
+                  "app.scriptArgs.set('pages', f.pages.length + ':' + f.pages.item(0).width + 'x' + f.pages[0].height);"
+                  "d.metadataPreferences.keywords = ['x', 'y'];"
+                  "app.scriptArgs.set('count', String(d.metadataPreferences.countContainer("
+                  "'http://purl.org/dc/elements/1.1/', 'subject')) + d.metadataPreferences.getProperty("
+                  "'http://purl.org/dc/elements/1.1/', 'subject[2]'));"),
+              kSuccess)
+        << ScriptEngine::Instance().GetLastErrorText();
+    EXPECT_EQ(Arg("active"), "Second.indd,true");
+    EXPECT_EQ(Arg("kw"), "alpha,2.10.7.0d5");
+    EXPECT_EQ(Arg("pages"), "1:595x842");
+    EXPECT_EQ(Arg("count"), "2y");
+    EXPECT_EQ(secondPtr->GetKeywords(), (std::vector<std::string>{"x", "y"}));
+
+    // A document without metadata answers with an error the script sees.
+    secondPtr->RemoveMetaData();
+    ASSERT_EQ(Run("try { app.activeDocument.metadataPreferences.keywords; } catch (e) { app.scriptArgs.set('e', e.message); }"),
+              kSuccess);
+    EXPECT_EQ(Arg("e"), "The document has no metadata.");
+
+    // No document list at all.
+    host::DocumentList* previous = host::DocumentList::SetAppDocumentList(nullptr);
+    EXPECT_EQ(Run("app.scriptArgs.set('n', String(app.documents.length));"), kSuccess);
+    EXPECT_EQ(Arg("n"), "0");
+    host::DocumentList::SetAppDocumentList(previous);
+}
+
+}  // namespace
