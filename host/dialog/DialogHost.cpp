@@ -159,17 +159,13 @@ DialogDef HostDialogDef(ClassID cls) {
 Widget* BuildWidget(const WidgetDef& def) {
     auto* w = new Widget(def.kind, def.id);
     PMString text(def.text);
-    text.SetTranslatable(def.translatable);
-    if (text.IsTranslatable()) text.Translate();
-    w->text = text;
+    w->text = def.translatable ? ShownText(text) : text;
     w->visible = def.visible;
     w->enabled = def.enabled;
     w->rsrcID = def.rsrc;
     w->triState = static_cast<ITriStateControlData::TriState>(std::clamp(def.state, 0, 2));
     for (const auto& item : def.items) {
-        PMString s(item);
-        s.Translate();
-        w->items.push_back(s);
+        w->items.push_back(ShownText(PMString(item)));
         w->itemEnabled.push_back(true);
     }
     if (!w->items.empty()) w->selectedItem = 0;
@@ -459,9 +455,7 @@ public:
     int32 GetState() const override { return fD->windowState; }
     void SetState(int32 state, int32) override { fD->windowState = state; }
     void SetTitle(const PMString& title) override {
-        PMString t = title;
-        if (t.IsTranslatable()) t.Translate();
-        fD->title = t;
+        fD->title = ShownText(title);
     }
     PMString GetTitle() const override { return fD->title; }
 
@@ -475,10 +469,7 @@ Dialog::Dialog(DialogHost& host, const DialogDef& def, int32 type)
     : Widget(WidgetKind::kPanel, WidgetID(static_cast<uint32>(def.rsrcID))), dialogType(type), fHost(host), fDef(def) {
     fDialog = std::make_unique<DialogFacet>(this);
     fWindow = std::make_unique<WindowFacet>(this);
-    PMString t(def.title);
-    t.SetTranslatable(true);
-    t.Translate();
-    title = t;
+    title = ShownText(PMString(def.title));
     for (const auto& w : def.widgets) AddChild(BuildWidget(w));
 }
 

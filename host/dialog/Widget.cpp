@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "WidgetObjects.h"
+#include "host/StringTables.h"
 
 namespace host {
 
@@ -46,14 +47,15 @@ void Facet<I>::Release() const {
     fOwner->Release();
 }
 
-namespace {
-
-// A shown text: a translatable text appears translated.
-PMString Shown(const PMString& s) {
+PMString ShownText(const PMString& s) {
     PMString out = s;
-    if (out.IsTranslatable()) out.Translate();
+    if (out.IsTranslatable() || StringTables::Instance().Translate(out.GetUTF8String())) out.Translate();
     return out;
 }
+
+namespace {
+
+PMString Shown(const PMString& s) { return ShownText(s); }
 
 class ControlViewFacet : public Facet<IControlView> {
 public:

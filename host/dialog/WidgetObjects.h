@@ -15,6 +15,10 @@ namespace host {
 
 class Widget;
 
+// A text as a widget shows it: a translatable text, or a text that is a known translation key,
+// appears translated.
+PMString ShownText(const PMString& s);
+
 // One interface of a widget: reference counting and further interfaces are the widget's.
 template <class I>
 class Facet : public I {
