@@ -129,7 +129,7 @@ int16 DoAlert(const Edition& edition, const PMString& message, const PMString& b
 int16 AlertCancelAnswer(const PMString& b1, const PMString& b2, const PMString& b3, const PMString& b4);
 
 // An implementation made with the boss and a fixed edition (for the registration tables).
-template <class Base, const Edition& E>
+template <class Base, const auto& E>
 class Editioned : public Base {
 public:
     explicit Editioned(IPMUnknown* boss) : Base(boss, E) {}
