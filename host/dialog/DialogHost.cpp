@@ -118,6 +118,10 @@ std::vector<DialogDef> ReadDialogDefs(Session& session, std::string& err) {
                 }
                 def.widgets.push_back(std::move(wd));
             }
+            json_array_foreach(json_object_get(d, "show"), k, w) {
+                uint32 id = 0;
+                if (ReadID(w, id)) def.shown.push_back(id);
+            }
             if (const json_t* a = json_object_get(d, "alert")) {
                 def.isAlert = true;
                 ReadID(json_object_get(a, "message"), def.alertMessage);
@@ -520,6 +524,8 @@ void Dialog::Open() {
     if (controller) controller->InitializeDialogFields(&gContext);
     InterfacePtr<IObserver> observer(ControlView(), kObserverIID);
     if (observer) observer->AutoAttach();
+    for (uint32 id : fDef.shown)
+        if (Widget* w = Find(id, 9999)) t.Add("dialog", "VIEW " + std::to_string(fDef.rsrcID) + " shows " + Quote(w->text));
     if (fDef.isAlert) {
         std::string line = Quote(title);
         if (Widget* m = Find(fDef.alertMessage, 9999)) line += " " + m->text.GetUTF8String();

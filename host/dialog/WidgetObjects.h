@@ -124,6 +124,8 @@ struct DialogDef {
     uint32 alertMessage = 0;
     std::vector<uint32> alertButtons;
     uint32 alertDontShow = 0;
+    // Widgets whose text the transcript shows when the dialog opens.
+    std::vector<uint32> shown;
 };
 
 class Dialog : public Widget {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SessionFile.h"
+#include "host/DialogHost.h"
 #include "host/HostSession.h"
 
 namespace fs = std::filesystem;
@@ -31,8 +32,9 @@ options:
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
                            beneath it) set to DIR; DIR is made when missing
   --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...
-  --action NAME            runs a menu action (About, Projects, or an action ID); repeatable,
-                           run in order before the session file's steps
+  --action NAME            runs a menu action (about, project, or an action's name or ID);
+                           repeatable, run in order before the session file's steps; a dialog
+                           the action leaves open takes the session file's dialog steps
   --idle-ms N              lets idle tasks run for N ms of real time before shutting down
   --standin                runs against the local stand-in service
   --help                   this text
@@ -118,13 +120,31 @@ void PrintNewLogLines(const std::map<fs::path, uintmax_t>& before, const std::ma
     }
 }
 
+// The short names the command line accepts for the menu actions.
+std::string ActionName(const std::string& a) {
+    std::string lower = a;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == "project" || lower == "projects") return "Projects";
+    if (lower == "about") return "About";
+    return a;
+}
+
 // Runs one step of the scripted user at the top level (no dialog or alert is up).
 bool RunStep(host::Session& session, const host::UserStep& step) {
     auto& t = session.GetTranscript();
     const std::string where = "step " + std::to_string(step.number) + " (" + step.kind + ")";
     if (step.kind == "action") {
         std::string err;
-        if (session.DoAction(step.Arg("name"), err)) return true;
+        if (session.DoAction(step.Arg("name"), err)) {
+            host::RunOpenDialogs(session);  // dialogs the action left open take the next steps
+            return true;
+        }
+        t.Add("error", where + ": " + err);
+        return false;
+    }
+    if (host::IsDialogStep(step.kind)) {
+        std::string err;
+        if (host::RunDialogStep(session, step, err)) return true;
         t.Add("error", where + ": " + err);
         return false;
     }
@@ -207,6 +227,7 @@ int main(int argc, char** argv) {
     std::map<fs::path, uintmax_t> logsBefore, logsAfter;
     {
         host::Session session(settings);
+        host::InstallDialogs(session);
         session.User().SetSteps(file.steps);
         auto& t = session.GetTranscript();
         if (standIn) t.Add("note", "the stand-in service is not available yet: running without it");
@@ -222,15 +243,18 @@ int main(int argc, char** argv) {
         }
         session.StartUp();
         for (const auto& a : actions) {
-            if (!session.DoAction(a, err)) {
+            if (!session.DoAction(ActionName(a), err)) {
                 t.Add("error", "--action " + a + ": " + err);
                 status = 1;
             }
+            host::RunOpenDialogs(session);
         }
         while (auto step = session.User().TakeNext())
             if (!RunStep(session, *step)) status = 1;
         if (idleMs > 0) session.Scheduler().RunRealTime(static_cast<uint64_t>(idleMs));
+        host::RunOpenDialogs(session);
         session.ShutDown();
+        host::CloseAllDialogs(session);
         session.UnloadPlugIns();
         for (const auto& line : t.Lines()) std::cout << line << "\n";
         logsAfter = FindLogs(name);
