@@ -142,7 +142,7 @@ bool RunStep(host::Session& session, const host::UserStep& step) {
         t.Add("error", where + ": " + err);
         return false;
     }
-    if (host::IsDialogStep(step.kind)) {
+    if (step.kind == "host-dialog" || (host::IsDialogStep(step.kind) && host::OpenDialogCount(session) > 0)) {
         std::string err;
         if (host::RunDialogStep(session, step, err)) return true;
         t.Add("error", where + ": " + err);
