@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
         host::InstallDialogs(session);
         session.User().SetSteps(file.steps);
         auto& t = session.GetTranscript();
+        t.SetListener([](const host::Transcript::Event& e) { std::cout << host::Transcript::Line(e) << std::endl; });
 #ifdef PGX_HAVE_STANDIN
         std::unique_ptr<printservice::testing::StandIn> service;
         if (standIn) {
@@ -256,7 +257,6 @@ int main(int argc, char** argv) {
         if (name.rfind("lib", 0) == 0) name = name.substr(3);
         logsBefore = FindLogs(name);
         if (!session.LoadPlugIn(library, err)) {
-            for (const auto& line : t.Lines()) std::cout << line << "\n";
             std::cerr << "headless-host: " << err << "\n";
             return 2;
         }
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
         session.ShutDown();
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();
-        for (const auto& line : t.Lines()) std::cout << line << "\n";
+        t.SetListener(nullptr);
         logsAfter = FindLogs(name);
     }
     PrintNewLogLines(logsBefore, logsAfter);
