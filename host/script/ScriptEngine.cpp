@@ -13,6 +13,7 @@
 
 #include "host/Document.h"
 #include "host/ScriptArgs.h"
+#include "platform/Platform.h"
 
 namespace host {
 namespace {
@@ -128,7 +129,7 @@ duk_ret_t NArgsIsDefined(duk_context* ctx) {
     return 1;
 }
 duk_ret_t NFileExecute(duk_context* ctx) {
-    duk_push_boolean(ctx, ScriptEngine::Instance().OpenFile(ArgStr(ctx, 0)));
+    duk_push_boolean(ctx, platform::OpenFile(std::filesystem::path(ArgStr(ctx, 0))));
     return 1;
 }
 duk_ret_t NFileExists(duk_context* ctx) {
@@ -509,20 +510,6 @@ int32 ScriptEngine::AskUser(const ScriptQuestion& q) {
         handler = fQuestionHandler;
     }
     return handler ? handler(q) : -1;
-}
-
-ScriptEngine::FileOpener ScriptEngine::SetFileOpener(FileOpener opener) {
-    std::lock_guard<std::mutex> lock(fMutex);
-    return std::exchange(fFileOpener, std::move(opener));
-}
-
-bool ScriptEngine::OpenFile(const std::string& path) {
-    FileOpener opener;
-    {
-        std::lock_guard<std::mutex> lock(fMutex);
-        opener = fFileOpener;
-    }
-    return opener ? opener(path) : false;
 }
 
 void ScriptEngine::ApproveScriptFile(const IDFile& file, std::string bytes) {

@@ -6,6 +6,7 @@
 #include "host/Document.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
+#include "platform/Platform.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -22,7 +23,6 @@ protected:
         host::DocumentList::GetAppDocumentList()->CloseAll();
     }
     void TearDown() override {
-        ScriptEngine::Instance().SetFileOpener(nullptr);
         ScriptEngine::Instance().SetQuestionHandler(nullptr);
         ScriptEngine::Instance().SetLimits(host::ScriptLimits{});
         host::DocumentList::GetAppDocumentList()->CloseAll();
@@ -107,22 +107,26 @@ TEST_F(ScriptEngineTest, NonAsciiTextRoundTrips) {
 }
 
 TEST_F(ScriptEngineTest, FileExecuteHandsThePathToTheOpener) {
+    const std::string pdf = (fHome.Root() / "a b" / "x.pdf").string();
+    testsupport::WriteFile(pdf, "%PDF-1.4\n");
     std::vector<std::string> opened;
-    ScriptEngine::Instance().SetFileOpener([&](const std::string& p) {
-        opened.push_back(p);
-        return true;
+    bool answer = true;
+    platform::Opener previous = platform::SetOpener([&](const std::string& kind, const std::string& p) {
+        opened.push_back(kind + ":" + p);
+        return answer;
     });
-    ASSERT_EQ(Run("var r = File(\"/tmp/a b/x.pdf\").execute();\n"
+    ASSERT_EQ(Run("var r = File(\"" + pdf + "\").execute();\n"
                   "if (r) app.scriptArgs.set(\"opened\", \"t\");\n"
                   "var f = new File('/tmp/y.pdf'); app.scriptArgs.set('name', f.name + '|' + f.fsName + '|' + (f instanceof File));"),
               kSuccess);
-    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a b/x.pdf"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"file:" + pdf}));
     EXPECT_EQ(Arg("opened"), "t");
     EXPECT_EQ(Arg("name"), "y.pdf|/tmp/y.pdf|true");
 
-    ScriptEngine::Instance().SetFileOpener(nullptr);
-    ASSERT_EQ(Run("app.scriptArgs.set('opened', String(File('/tmp/z.pdf').execute()));"), kSuccess);
+    answer = false;
+    ASSERT_EQ(Run("app.scriptArgs.set('opened', String(File('" + pdf + "').execute()));"), kSuccess);
     EXPECT_EQ(Arg("opened"), "false");
+    platform::SetOpener(previous);
 }
 
 TEST_F(ScriptEngineTest, DoScriptRunsTextsAndOnlyApprovedFiles) {
