@@ -92,6 +92,12 @@ void PGXAnalyticsEventsMgr::BuildEventSets() {
     fPendingEvents.clear();
 }
 
+bool PGXAnalyticsEventsMgr::DebugMarkerExists() const {
+    return fEdition->debugFileExists && fEdition->debugFileExists(fEdition->debugMarkerFile);
+}
+
+void PGXAnalyticsEventsMgr::Log(const std::string& text) const { fSend->Log(text); }
+
 void PGXAnalyticsEventsMgr::SetEventsURL() { fEventsURL = Call(fEdition->eventsURL); }
 
 void PGXAnalyticsEventsMgr::SetTransportFactory(PGXEventsTransportFactory factory) {
@@ -122,7 +128,7 @@ void PGXAnalyticsEventsMgr::StartUploadThread() {
     fNewEventSets.clear();
     if (!haveWork) return;
 
-    const bool doLog = fEdition->debugFileExists && fEdition->debugFileExists(fEdition->debugMarkerFile);
+    const bool doLog = DebugMarkerExists();
     if (doLog) fSend->Log("fDoLogAnalytics = true");
     {
         std::lock_guard<std::mutex> guard(fSend->lock);

@@ -54,6 +54,11 @@ public:
     // Blocks until the run in progress (if any) has ended.
     void WaitForSendingRun() const;
 
+    // The edition's debug marker file is on the Desktop.
+    bool DebugMarkerExists() const;
+    // One entry to the plug-in's log.
+    void Log(const std::string& text) const;
+
     // Replaces the libcurl transport (tests).
     void SetTransportFactory(PGXEventsTransportFactory factory);
 

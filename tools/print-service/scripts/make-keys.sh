@@ -6,6 +6,14 @@ OPENSSL=${OPENSSL:-openssl}
 out=$1
 mkdir -p "$out"
 cd "$out"
+# Keys are made once per build folder: data folders installed with them must stay valid.
+files=(cacert.pem server-cert.pem server-key.pem signing-key.pem signing-pub.pem secrets.txt)
+have=0
+for f in "${files[@]}"; do [ -s "$f" ] && have=$((have + 1)); done
+if [ "$have" -eq "${#files[@]}" ]; then
+  touch "${files[@]}"
+  exit 0
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
