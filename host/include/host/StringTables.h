@@ -12,7 +12,10 @@ namespace host {
 // Codes are the host's four-letter locale codes ("enUS", "deDE", ...).
 class StringTables {
 public:
+    // The process's tables. A plug-in library carries its own copy of this code; when the
+    // host loads it, the host points that copy at its own tables (see host/PlugIn.h).
     static StringTables& Instance();
+    static void UseInstance(StringTables* tables);  // nullptr: back to this copy's own
 
     void SetUILanguage(const std::string& code);
     std::string GetUILanguage() const;

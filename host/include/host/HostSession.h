@@ -1,0 +1,147 @@
+// The host's session: settings, object model, loaded plug-ins, resources, actions, idle
+// scheduler, alerts, scripted user and transcript. One per run (tests make their own).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostObjectModel.h"
+#include "host/Actions.h"
+#include "host/IdleScheduler.h"
+#include "host/PlugIn.h"
+#include "host/ScriptedUser.h"
+#include "host/Session.h"
+#include "host/StringTables.h"
+#include "host/Transcript.h"
+
+namespace host {
+
+struct SessionSettings {
+    std::string uiLanguage = "enUS";      // four-letter code of the host's UI language
+    std::string systemLanguage = "enUS";  // the system's
+    int32 osMajorVersion = 10;            // what the environment interface reports
+    int32 osMinorVersion = 0;
+    std::string appName = "Headless Host";
+    std::string appDescriptiveText = "Linux Edition";
+    std::string appVersionText = "1.0";
+    int32 appBuildNumber = 1;
+};
+
+struct ActionDef {
+    ActionID id;
+    PluginID plugin;
+    std::string name;       // what --action and session files use ("About", "Projects")
+    ClassID component;      // boss class answering IActionComponent
+    std::string menu;       // menu path, entries separated by ":"
+    std::string key;        // translation key of the menu entry's text
+    bool customEnabling = false;  // the component decides the state (host gives "disabled")
+};
+
+struct PlugInInfo {
+    PluginID id;
+    std::string name;
+    std::filesystem::path file;
+    void* handle = nullptr;  // dlopen handle (nullptr for plug-ins linked into the host)
+    IPlugIn* plugIn = nullptr;
+};
+
+class Session {
+public:
+    explicit Session(SessionSettings settings = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The session GetExecutionContextSession answers (the newest one made, until it goes).
+    static Session* Current();
+    static void SetCurrent(Session* s);
+
+    const SessionSettings& Settings() const { return fSettings; }
+    // False for an unknown language code.
+    bool SetUILanguage(const std::string& code);
+    void SetSystemLanguage(const std::string& code);
+    void SetOSVersion(int32 major, int32 minor);
+
+    Transcript& GetTranscript() { return fTranscript; }
+    IdleScheduler& Scheduler() { return fScheduler; }
+    ScriptedUser& User() { return fUser; }
+    ObjectModel& Objects() { return fObjects; }
+    StringTables& Strings() { return *fStrings; }
+
+    ISession* GetISession() const { return fISession; }
+    IApplication* GetIApplication() const { return fIApplication; }
+
+    // --- Resources -------------------------------------------------------------------------
+    // Reads every *.json file of a resource folder (sorted by name) for plug-in plugin.
+    // Format: host/RESOURCES.md. False with a message on the first bad file.
+    bool LoadResourceFolder(const std::filesystem::path& folder, PluginID plugin, std::string& err);
+    bool LoadResourceText(const std::string& json, PluginID plugin, const std::string& origin, std::string& err);
+    // The JSON texts of a top-level section (for example "dialogs") of every resource file read.
+    std::vector<std::string> ResourceSections(const std::string& key) const;
+
+    // --- Plug-ins --------------------------------------------------------------------------
+    // Loads a plug-in library: dlopen, GetPlugIn, resources from "(<Name> Resources)" beside
+    // it, then Register. False with a clear message when any of it fails.
+    bool LoadPlugIn(const std::filesystem::path& library, std::string& err);
+    // Registers a plug-in object that is linked into the process (tests).
+    bool AddPlugIn(IPlugIn* plugIn, PluginID id, const std::string& name, const std::filesystem::path& file);
+    const std::vector<PlugInInfo>& PlugIns() const { return fPlugIns; }
+    bool GetPlugInFile(PluginID id, IDFile& file) const;
+    // Startup of every start-up service (in load order), Shutdown in reverse.
+    void StartUp();
+    void ShutDown();
+    // Ends the session's objects and unloads the plug-in libraries.
+    void UnloadPlugIns();
+
+    // --- Actions ---------------------------------------------------------------------------
+    const std::vector<ActionDef>& Actions() const { return fActions; }
+    const ActionDef* FindAction(const std::string& nameOrId) const;
+    // Asks the action's component for its state (enabled 1 / disabled 0); -1 when unknown.
+    int16 GetActionState(ActionID id);
+    // Runs the action when it is enabled. False with a message otherwise.
+    bool DoAction(const std::string& nameOrId, std::string& err);
+
+    // --- Alerts, URLs ----------------------------------------------------------------------
+    // Records an alert and answers the number (1-based) of the button the scripted user pressed.
+    int ShowAlert(const std::string& kind, const std::string& message, const std::vector<std::string>& buttons,
+                  int defaultButton);
+    void RecordOpenedURL(const std::string& url);
+
+    // --- Interface fonts -------------------------------------------------------------------
+    struct Font {
+        std::string name;
+        int16 size;
+        int32 style;
+    };
+    std::map<int32, Font>& Fonts() { return fFonts; }
+
+    HostLink Link() { return HostLink{1, this, fStrings}; }
+
+private:
+    void MakeHostObjects();
+    IActionComponent* Component(ClassID cls);
+    SessionSettings fSettings;
+    StringTables* fStrings;
+    Transcript fTranscript;
+    IdleScheduler fScheduler;
+    ScriptedUser fUser;
+    ObjectModel fObjects;
+    ISession* fISession = nullptr;
+    IApplication* fIApplication = nullptr;
+    std::vector<PlugInInfo> fPlugIns;
+    std::vector<ActionDef> fActions;
+    std::vector<ClassID> fStartupServices;
+    std::vector<std::pair<ClassID, IPMUnknown*>> fStartedServices;
+    std::map<std::string, std::vector<std::string>> fSections;
+    std::map<int32, Font> fFonts;
+    std::map<uint32, IPMUnknown*> fComponents;
+    PluginID fPendingPluginID;
+    std::string fPendingPluginName;
+    Session* fPrevious = nullptr;
+    bool fStarted = false;
+};
+
+}  // namespace host

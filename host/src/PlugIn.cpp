@@ -1,0 +1,34 @@
+#include "host/PlugIn.h"
+
+#include <dlfcn.h>
+
+#include "host/HostSession.h"
+#include "host/Session.h"
+
+namespace {
+// An address inside the module that holds this copy of the code.
+void ModuleMarker() {}
+}  // namespace
+
+IDFile PlugIn::GetResourceFile() const {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleMarker), &info) == 0 || !info.dli_fname) return IDFile();
+    return IDFile(std::filesystem::path(info.dli_fname));
+}
+
+ErrorCode PlugIn::Register(PluginID id) {
+    fPluginID = id;
+    ISession* session = GetExecutionContextSession();
+    if (!session) return kFailure;
+    InterfacePtr<IObjectModel> om(session, UseDefaultIID());
+    if (!om) return kFailure;
+    for (InterfaceFactoryRecord* r = InterfaceFactoryList::Head(); r; r = r->next)
+        om->RegisterImplementation(id, r->implementationID, *r);
+    return kSuccess;
+}
+
+void PlugIn::AttachHost(const host::HostLink& link) {
+    if (link.version != 1) return;
+    host::Session::SetCurrent(link.session);
+    host::StringTables::UseInstance(link.strings);
+}

@@ -1,0 +1,235 @@
+// Reading a plug-in's host resources (format: host/RESOURCES.md).
+#include <jansson.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "host/HostSession.h"
+
+namespace host {
+namespace {
+
+struct JsonFree {
+    void operator()(json_t* j) const { json_decref(j); }
+};
+using JsonPtr = std::unique_ptr<json_t, JsonFree>;
+
+// A 32-bit ID given as a JSON number or as a text ("0x16F100", "1507584").
+bool ReadID(const json_t* v, uint32& out) {
+    if (json_is_integer(v)) {
+        const json_int_t n = json_integer_value(v);
+        if (n < 0 || n > 0xFFFFFFFFLL) return false;
+        out = static_cast<uint32>(n);
+        return true;
+    }
+    if (!json_is_string(v)) return false;
+    const char* s = json_string_value(v);
+    if (!*s) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(s, &end, 0);
+    if (errno || *end || n > 0xFFFFFFFFULL || s[0] == '-') return false;
+    out = static_cast<uint32>(n);
+    return true;
+}
+
+bool ReadClass(const json_t* v, uint32& out) {
+    if (json_is_string(v)) {
+        const std::string s = json_string_value(v);
+        if (s == "session" || s == "kSessionBoss") return out = kSessionBoss, true;
+        if (s == "application" || s == "kApplicationBoss") return out = kApplicationBoss, true;
+    }
+    return ReadID(v, out);
+}
+
+bool ReadIID(const json_t* v, uint32& out) {
+    if (json_is_string(v)) {
+        static const std::pair<const char*, uint32> kNames[] = {
+            {"ISession", kSessionIID},
+            {"IApplication", kApplicationIID},
+            {"IStartupShutdownService", kStartupShutdownIID},
+            {"IActionComponent", kActionComponentIID},
+            {"IIdleTask", kIdleTaskIID},
+            {"IObjectModel", kObjectModelIID},
+            {"IEnvironment", kEnvironmentIID},
+            {"IPlugInList", kPlugInListIID},
+            {"IInterfaceFontMgr", kInterfaceFontMgrIID},
+        };
+        const std::string s = json_string_value(v);
+        for (const auto& [name, id] : kNames)
+            if (s == name) return out = id, true;
+    }
+    return ReadID(v, out);
+}
+
+std::string Text(const json_t* obj, const char* key) {
+    const json_t* v = json_object_get(obj, key);
+    return json_is_string(v) ? json_string_value(v) : "";
+}
+
+}  // namespace
+
+bool Session::LoadResourceFolder(const std::filesystem::path& folder, PluginID plugin, std::string& err) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    }
+    if (ec) {
+        err = "cannot read resource folder " + folder.string();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        json_error_t jerr;
+        JsonPtr root(json_load_file(f.c_str(), 0, &jerr));
+        if (!root) {
+            err = f.filename().string() + " line " + std::to_string(jerr.line) + ": " + jerr.text;
+            return false;
+        }
+        char* text = json_dumps(root.get(), JSON_COMPACT);
+        const std::string json = text ? text : "";
+        free(text);
+        if (!LoadResourceText(json, plugin, f.filename().string(), err)) return false;
+    }
+    return true;
+}
+
+bool Session::LoadResourceText(const std::string& json, PluginID plugin, const std::string& origin, std::string& err) {
+    json_error_t jerr;
+    JsonPtr root(json_loads(json.c_str(), 0, &jerr));
+    auto fail = [&](const std::string& what) {
+        err = origin + ": " + what;
+        return false;
+    };
+    if (!root) return fail("line " + std::to_string(jerr.line) + ": " + jerr.text);
+    if (!json_is_object(root.get())) return fail("not a JSON object");
+
+    if (json_t* p = json_object_get(root.get(), "plugin")) {
+        uint32 id = 0;
+        if (!ReadID(json_object_get(p, "id"), id)) return fail("plugin.id is not an ID");
+        fPendingPluginID = id;
+        fPendingPluginName = Text(p, "name");
+        if (plugin == PluginID()) plugin = id;
+    }
+    if (plugin == PluginID()) plugin = fPendingPluginID;
+
+    if (json_t* impls = json_object_get(root.get(), "implementations")) {
+        const char* key;
+        json_t* v;
+        json_object_foreach(impls, key, v) {
+            uint32 id = 0;
+            JsonPtr k(json_string(key));
+            if (!ReadID(k.get(), id) || !json_is_string(v)) return fail(std::string("implementations.") + key);
+            fObjects.SetImplementationName(id, json_string_value(v));
+        }
+    }
+
+    auto readInterfaces = [&](uint32 cls, const json_t* list, const std::string& where) {
+        size_t i;
+        json_t* e;
+        json_array_foreach(list, i, e) {
+            uint32 iid = 0, impl = 0;
+            if (!ReadIID(json_object_get(e, "iid"), iid) || !ReadID(json_object_get(e, "impl"), impl))
+                return fail(where + ".interfaces[" + std::to_string(i) + "] needs \"iid\" and \"impl\"");
+            fObjects.AddInterface(cls, iid, impl);
+        }
+        return true;
+    };
+
+    if (json_t* classes = json_object_get(root.get(), "classes")) {
+        size_t i;
+        json_t* c;
+        json_array_foreach(classes, i, c) {
+            const std::string where = "classes[" + std::to_string(i) + "]";
+            uint32 id = 0, parent = 0;
+            if (!ReadClass(json_object_get(c, "id"), id)) return fail(where + ".id is not an ID");
+            if (json_object_get(c, "parent") && !ReadClass(json_object_get(c, "parent"), parent))
+                return fail(where + ".parent is not an ID");
+            fObjects.DefineClass(id, Text(c, "name"), parent);
+            if (!readInterfaces(id, json_object_get(c, "interfaces"), where)) return false;
+        }
+    }
+
+    if (json_t* addins = json_object_get(root.get(), "add-ins")) {
+        size_t i;
+        json_t* a;
+        json_array_foreach(addins, i, a) {
+            const std::string where = "add-ins[" + std::to_string(i) + "]";
+            uint32 cls = 0;
+            if (!ReadClass(json_object_get(a, "class"), cls)) return fail(where + ".class is not a class");
+            if (!fObjects.HasClass(cls)) return fail(where + ".class is not defined");
+            if (!readInterfaces(cls, json_object_get(a, "interfaces"), where)) return false;
+        }
+    }
+
+    if (json_t* services = json_object_get(root.get(), "services")) {
+        size_t i;
+        json_t* s;
+        json_array_foreach(services, i, s) {
+            uint32 cls = 0;
+            if (Text(s, "kind") != "startup-shutdown" || !ReadClass(json_object_get(s, "class"), cls))
+                return fail("services[" + std::to_string(i) + "] needs kind \"startup-shutdown\" and a class");
+            fStartupServices.push_back(cls);
+        }
+    }
+
+    if (json_t* actions = json_object_get(root.get(), "actions")) {
+        size_t i;
+        json_t* a;
+        json_array_foreach(actions, i, a) {
+            const std::string where = "actions[" + std::to_string(i) + "]";
+            uint32 id = 0, comp = 0;
+            if (!ReadID(json_object_get(a, "id"), id)) return fail(where + ".id is not an ID");
+            if (!ReadClass(json_object_get(a, "component"), comp)) return fail(where + ".component is not a class");
+            ActionDef def;
+            def.id = id;
+            def.plugin = plugin;
+            def.name = Text(a, "name");
+            def.component = comp;
+            def.menu = Text(a, "menu");
+            def.key = Text(a, "key");
+            def.customEnabling = json_is_true(json_object_get(a, "custom-enabling"));
+            if (def.name.empty()) def.name = HexID(id);
+            fActions.push_back(def);
+            fTranscript.Add("menu", def.menu + " -> " + def.name + " " + HexID(id));
+        }
+    }
+
+    if (json_t* strings = json_object_get(root.get(), "strings")) {
+        const char* lang;
+        json_t* table;
+        json_object_foreach(strings, lang, table) {
+            const char* key;
+            json_t* v;
+            json_object_foreach(table, key, v) {
+                if (!json_is_string(v)) return fail(std::string("strings.") + lang + "." + key + " is not a text");
+                fStrings->Add(lang, key, json_string_value(v));
+            }
+        }
+    }
+
+    // Sections the host core does not read itself (dialogs, ...) are kept for their readers.
+    const char* key;
+    json_t* v;
+    json_object_foreach(root.get(), key, v) {
+        static const char* kKnown[] = {"plugin", "implementations", "classes", "add-ins",
+                                       "services", "actions", "strings"};
+        if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return std::string(k) == key; }) !=
+            std::end(kKnown))
+            continue;
+        char* text = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
+        if (text) fSections[key].push_back(text);
+        free(text);
+    }
+    return true;
+}
+
+std::vector<std::string> Session::ResourceSections(const std::string& key) const {
+    auto it = fSections.find(key);
+    return it == fSections.end() ? std::vector<std::string>() : it->second;
+}
+
+}  // namespace host

@@ -1,0 +1,306 @@
+#include "host/HostSession.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <array>
+
+#include "host/Actions.h"
+#include "host/IStartupShutdownService.h"
+
+namespace host {
+namespace {
+
+Session* gCurrent = nullptr;
+
+// The host's language ids (1-based index) and their codes; "" where the id has none.
+constexpr std::array<const char*, 38> kLanguageCodes = {
+    "enUS", "enGB", "deDE", "frFR", "jaJP", "esES", "ptBR", "svSE", "daDK", "nlNL", "itIT", "",     "fiFI",
+    "elGR", "csCZ", "plPL", "hrHR", "huHU", "ruRU", "skSK", "",     "trTR", "roRO", "bgBG", "beBY", "etEE",
+    "lvLV", "ltLT", "",     "ukUA", "heIL", "arAE", "zhCN", "zhTW", "koKR", "taIN", "thTH", "viVN"};
+
+class ActiveContext final : public IActiveContext {
+public:
+    explicit ActiveContext(ISession* s) : fSession(s) {}
+    ISession* GetContextSession() const override { return fSession; }
+
+private:
+    ISession* fSession;
+};
+
+}  // namespace
+
+int32 LanguageIdFromCode(const std::string& code) {
+    if (code.empty()) return 0;
+    for (size_t i = 0; i < kLanguageCodes.size(); ++i)
+        if (code == kLanguageCodes[i]) return static_cast<int32>(i + 1);
+    return 0;
+}
+
+std::string LanguageCodeFromId(int32 id) {
+    if (id < 1 || id > static_cast<int32>(kLanguageCodes.size())) return "";
+    return kLanguageCodes[static_cast<size_t>(id - 1)];
+}
+
+Session::Session(SessionSettings settings) : fSettings(std::move(settings)), fStrings(&StringTables::Instance()) {
+    fPrevious = gCurrent;
+    gCurrent = this;
+    if (!LanguageIdFromCode(fSettings.uiLanguage)) fSettings.uiLanguage = "enUS";
+    if (!LanguageIdFromCode(fSettings.systemLanguage)) fSettings.systemLanguage = "enUS";
+    fStrings->SetUILanguage(fSettings.uiLanguage);
+    MakeHostObjects();
+}
+
+Session::~Session() {
+    UnloadPlugIns();
+    if (fIApplication) fIApplication->Release();
+    if (fISession) fISession->Release();
+    fIApplication = nullptr;
+    fISession = nullptr;
+    if (gCurrent == this) gCurrent = fPrevious;
+}
+
+Session* Session::Current() { return gCurrent; }
+void Session::SetCurrent(Session* s) { gCurrent = s; }
+
+bool Session::SetUILanguage(const std::string& code) {
+    if (!LanguageIdFromCode(code)) return false;
+    fSettings.uiLanguage = code;
+    fStrings->SetUILanguage(code);
+    return true;
+}
+
+void Session::SetSystemLanguage(const std::string& code) {
+    if (LanguageIdFromCode(code)) fSettings.systemLanguage = code;
+}
+
+void Session::SetOSVersion(int32 major, int32 minor) {
+    fSettings.osMajorVersion = major;
+    fSettings.osMinorVersion = minor;
+}
+
+// --- Plug-ins -----------------------------------------------------------------------------
+
+bool Session::GetPlugInFile(PluginID id, IDFile& file) const {
+    for (const auto& p : fPlugIns) {
+        if (p.id == id) {
+            file = IDFile(p.file);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Session::LoadPlugIn(const std::filesystem::path& library, std::string& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(library, ec)) {
+        err = "cannot load plug-in " + library.string() + ": no such file";
+        return false;
+    }
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        err = "cannot load plug-in " + library.string() + ": " + (why ? why : "unknown error");
+        return false;
+    }
+    auto fn = reinterpret_cast<GetPlugInFn>(dlsym(handle, kGetPlugInSymbol));
+    IPlugIn* plugIn = fn ? fn() : nullptr;
+    if (!plugIn) {
+        err = "cannot load plug-in " + library.string() + ": it has no " + kGetPlugInSymbol;
+        dlclose(handle);
+        return false;
+    }
+    plugIn->AttachHost(Link());
+
+    // "libLeafcraft.so" -> "Leafcraft"; its resources are in "(Leafcraft Resources)" beside it.
+    std::string name = library.stem().string();
+    if (name.rfind("lib", 0) == 0) name = name.substr(3);
+    const std::filesystem::path resources = library.parent_path() / ("(" + name + " Resources)");
+    fPendingPluginID = PluginID();
+    if (!std::filesystem::is_directory(resources, ec)) {
+        err = "cannot load plug-in " + library.string() + ": its resource folder " + resources.string() +
+              " is missing";
+        plugIn->Terminate();
+        dlclose(handle);
+        return false;
+    }
+    if (!LoadResourceFolder(resources, PluginID(), err)) {
+        err = "cannot load plug-in " + library.string() + ": " + err;
+        plugIn->Terminate();
+        dlclose(handle);
+        return false;
+    }
+    const PluginID id = fPendingPluginID != PluginID() ? fPendingPluginID : PluginID(0x00FF0000 + fPlugIns.size());
+    if (!fPendingPluginName.empty()) name = fPendingPluginName;
+    fPlugIns.push_back(PlugInInfo{id, name, std::filesystem::absolute(library, ec), handle, plugIn});
+    fTranscript.Add("load", name + " " + HexID(id) + " from " + library.filename().string());
+    plugIn->SetPluginID(id);
+    const ErrorCode rc = plugIn->Register(id);
+    if (rc != kSuccess) {
+        err = "plug-in " + name + " failed to register (code " + std::to_string(rc) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool Session::AddPlugIn(IPlugIn* plugIn, PluginID id, const std::string& name, const std::filesystem::path& file) {
+    if (!plugIn) return false;
+    plugIn->AttachHost(Link());
+    fPlugIns.push_back(PlugInInfo{id, name, file, nullptr, plugIn});
+    fTranscript.Add("load", name + " " + HexID(id));
+    plugIn->SetPluginID(id);
+    return plugIn->Register(id) == kSuccess;
+}
+
+void Session::StartUp() {
+    if (fStarted) return;
+    fStarted = true;
+    for (ClassID cls : fStartupServices) {
+        auto* svc = static_cast<IStartupShutdownService*>(fObjects.CreateBoss(cls, kStartupShutdownIID));
+        if (!svc) {
+            fTranscript.Add("startup", fObjects.ClassName(cls) + " has no start-up service");
+            continue;
+        }
+        fTranscript.Add("startup", fObjects.ClassName(cls));
+        svc->Startup();
+        fStartedServices.emplace_back(cls, svc);
+    }
+}
+
+void Session::ShutDown() {
+    if (!fStarted) return;
+    fStarted = false;
+    for (auto it = fStartedServices.rbegin(); it != fStartedServices.rend(); ++it) {
+        auto* svc = static_cast<IStartupShutdownService*>(it->second);
+        fTranscript.Add("shutdown", fObjects.ClassName(it->first));
+        svc->Shutdown();
+        svc->Release();
+    }
+    fStartedServices.clear();
+}
+
+void Session::UnloadPlugIns() {
+    ShutDown();
+    fScheduler.Clear();
+    for (auto& [cls, comp] : fComponents) comp->Release();
+    fComponents.clear();
+    if (fPlugIns.empty()) return;
+    // The session's and application's implementations may be the plug-ins' code: make fresh
+    // bosses of the host's own classes once the plug-ins' factories are gone.
+    if (fIApplication) fIApplication->Release();
+    if (fISession) fISession->Release();
+    fIApplication = nullptr;
+    fISession = nullptr;
+    for (auto it = fPlugIns.rbegin(); it != fPlugIns.rend(); ++it) {
+        fObjects.RemoveFactoriesOf(it->id);
+        if (it->plugIn) it->plugIn->Terminate();
+        if (it->handle) {
+            fTranscript.Add("unload", it->name);
+            dlclose(it->handle);
+        }
+    }
+    fPlugIns.clear();
+    fISession = static_cast<ISession*>(fObjects.CreateBoss(kSessionBoss, kSessionIID));
+    fIApplication = static_cast<IApplication*>(fObjects.CreateBoss(kApplicationBoss, kApplicationIID));
+}
+
+// --- Actions ------------------------------------------------------------------------------
+
+const ActionDef* Session::FindAction(const std::string& nameOrId) const {
+    for (const auto& a : fActions) {
+        if (a.name == nameOrId || HexID(a.id) == nameOrId || std::to_string(a.id.Get()) == nameOrId) return &a;
+    }
+    std::string lower = nameOrId;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const auto& a : fActions) {
+        std::string n = a.name;
+        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (n == lower) return &a;
+    }
+    return nullptr;
+}
+
+IActionComponent* Session::Component(ClassID cls) {
+    auto it = fComponents.find(cls);
+    if (it != fComponents.end()) return static_cast<IActionComponent*>(it->second);
+    auto* comp = static_cast<IActionComponent*>(fObjects.CreateBoss(cls, kActionComponentIID));
+    if (comp) fComponents[cls] = comp;
+    return comp;
+}
+
+int16 Session::GetActionState(ActionID id) {
+    const ActionDef* def = nullptr;
+    for (const auto& a : fActions)
+        if (a.id == id) def = &a;
+    if (!def) return -1;
+    if (!def->customEnabling) return kEnabledAction;
+    IActionComponent* comp = Component(def->component);
+    if (!comp) return kDisabled_Unselected;
+    ActionStateList list;
+    list.Add(id, kDisabled_Unselected);
+    ActiveContext ac(fISession);
+    comp->UpdateActionStates(&ac, list);
+    return list.GetNthActionState(0);
+}
+
+bool Session::DoAction(const std::string& nameOrId, std::string& err) {
+    const ActionDef* def = FindAction(nameOrId);
+    if (!def) {
+        err = "no action \"" + nameOrId + "\"";
+        return false;
+    }
+    const ActionDef a = *def;
+    if (GetActionState(a.id) != kEnabledAction) {
+        fTranscript.Add("action", a.name + " " + HexID(a.id) + " is disabled");
+        err = "action " + a.name + " is disabled";
+        return false;
+    }
+    IActionComponent* comp = Component(a.component);
+    if (!comp) {
+        err = "action " + a.name + ": class " + fObjects.ClassName(a.component) + " has no action component";
+        return false;
+    }
+    fTranscript.Add("action", a.name + " " + HexID(a.id));
+    ActiveContext ac(fISession);
+    comp->DoAction(&ac, a.id);
+    return true;
+}
+
+// --- Alerts, URLs --------------------------------------------------------------------------
+
+int Session::ShowAlert(const std::string& kind, const std::string& message, const std::vector<std::string>& buttons,
+                       int defaultButton) {
+    const int answer = fUser.AnswerAlert(buttons, defaultButton);
+    std::string text = kind + " \"" + message + "\"";
+    if (!buttons.empty()) {
+        text += " [";
+        for (size_t i = 0; i < buttons.size(); ++i) text += (i ? "|" : "") + buttons[i];
+        text += "]";
+        if (answer >= 1 && answer <= static_cast<int>(buttons.size()))
+            text += " -> " + buttons[static_cast<size_t>(answer - 1)];
+    }
+    fTranscript.Add("alert", text);
+    return answer;
+}
+
+void Session::RecordOpenedURL(const std::string& url) { fTranscript.Add("url", url); }
+
+}  // namespace host
+
+// --- What plug-in code calls ------------------------------------------------------------------
+
+ISession* GetExecutionContextSession() {
+    host::Session* s = host::Session::Current();
+    return s ? s->GetISession() : nullptr;
+}
+
+namespace WLocaleSetting {
+PMLocaleId GetLocale() {
+    host::Session* s = host::Session::Current();
+    return PMLocaleId(s ? host::LanguageIdFromCode(s->Settings().uiLanguage) : 1);
+}
+PMLocaleId GetSystemLocale() {
+    host::Session* s = host::Session::Current();
+    return PMLocaleId(s ? host::LanguageIdFromCode(s->Settings().systemLanguage) : 1);
+}
+}  // namespace WLocaleSetting
