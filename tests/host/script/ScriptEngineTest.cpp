@@ -224,3 +224,45 @@ TEST_F(ScriptEngineTest, DocumentsAndTheirKeywords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, HostFormsOfTheScriptUtility) {
+    auto& engine = ScriptEngine::Instance();
+    const std::filesystem::path file = fHome.Root() / "s.jsx";
+    testsupport::WriteFile(file, "#target\napp.scriptArgs.set('from', 'disk');");
+    EXPECT_EQ(engine.RunFileInEngine(PMString("main"), IDFile(file), nullptr, false), kSuccess);
+    EXPECT_EQ(Arg("from"), "disk");
+    EXPECT_EQ(engine.RunFileInEngine(PMString("other"), IDFile(file)), host::kScriptErrEngine);
+    EXPECT_EQ(engine.RunFileInEngine(PMString("main"), IDFile(fHome.Root() / "none.jsx")), host::kScriptErrNoFile);
+    // The given bytes run, whatever the file holds.
+    EXPECT_EQ(engine.RunFileTextInEngine(PMString("main"), IDFile(file), "app.scriptArgs.set('from', 'bytes');"),
+              kSuccess);
+    EXPECT_EQ(Arg("from"), "bytes");
+    EXPECT_EQ(engine.RunScriptInEngine(PMString("main"), PMString("app.scriptArgs.set('from', 'text');")), kSuccess);
+    EXPECT_EQ(Arg("from"), "text");
+
+    auto& args = ScriptArgs::Instance();
+    EXPECT_EQ(args.Set(PMString("n"), PMString("v\xC3\xA4")), kSuccess);
+    EXPECT_TRUE(args.IsDefined(PMString("n")));
+    EXPECT_EQ(args.Get(PMString("n")).GetUTF8String(), "v\xC3\xA4");
+    EXPECT_TRUE(args.Get(PMString("missing")).empty());
+}
+
+TEST(MetaDataTest, ArrayItemsCountFromOne) {
+    host::MetaData meta;
+    const PMString ns(host::kDublinCoreNamespace), path("subject");
+    EXPECT_EQ(meta.CountContainerItems(ns, path), 0);
+    EXPECT_TRUE(meta.AppendArrayItem(ns, path, PMString("a"), 1, 0));
+    EXPECT_TRUE(meta.AppendArrayItem(ns, path, PMString("b"), 1, 0));
+    EXPECT_EQ(meta.CountContainerItems(ns, path), 2);
+    PMString item;
+    EXPECT_FALSE(meta.GetArrayItem(ns, path, 0, item));
+    EXPECT_TRUE(meta.GetArrayItem(ns, path, 1, item));
+    EXPECT_EQ(item.GetUTF8String(), "a");
+    EXPECT_TRUE(meta.GetArrayItem(ns, path, 2, item));
+    EXPECT_EQ(item.GetUTF8String(), "b");
+    EXPECT_FALSE(meta.GetArrayItem(ns, path, 3, item));
+}
+
+}  // namespace
