@@ -71,18 +71,31 @@ bool ReadFileBytes(const std::filesystem::path& p, std::string& out) {
 }
 
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode) {
+    return WriteFileAtomic(p, bytes, mode, nullptr);
+}
+
+bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
+                     AtomicWriteFailure* failed) {
+    auto fail = [failed](AtomicWriteFailure step) {
+        if (failed) *failed = step;
+        return false;
+    };
+    if (failed) *failed = AtomicWriteFailure::None;
     std::filesystem::path dir = p.parent_path();
     if (dir.empty()) dir = ".";
     std::string tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
     UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!fd.Valid()) return false;
+    if (!fd.Valid()) return fail(AtomicWriteFailure::CreateAside);
     bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.Get(), bytes) &&
               ::fsync(fd.Get()) == 0;
     ok = fd.Close() && ok;
-    if (ok) ok = ::rename(tmpl.c_str(), p.c_str()) == 0;
     if (!ok) {
         ::unlink(tmpl.c_str());
-        return false;
+        return fail(AtomicWriteFailure::Write);
+    }
+    if (::rename(tmpl.c_str(), p.c_str()) != 0) {
+        ::unlink(tmpl.c_str());
+        return fail(AtomicWriteFailure::Rename);
     }
     // Make the rename itself durable.
     UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

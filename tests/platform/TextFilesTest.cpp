@@ -96,12 +96,15 @@ TEST(WholeFileTest, FailedAtomicWriteKeepsTheOldFile) {
     // The target is a non-empty folder: the rename fails, even for root, and nothing is lost.
     auto p = home.Root() / "target";
     testsupport::WriteFile(p / "inside", "keep");
-    EXPECT_FALSE(platform::WriteFileAtomic(p, "new"));
+    platform::AtomicWriteFailure step{};
+    EXPECT_FALSE(platform::WriteFileAtomic(p, "new", 0644, &step));
+    EXPECT_EQ(step, platform::AtomicWriteFailure::Rename);
     EXPECT_EQ(testsupport::ReadFile(p / "inside"), "keep");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(home.Root())) ++entries;
     EXPECT_EQ(1, entries) << "temporary file left behind";
-    EXPECT_FALSE(platform::WriteFileAtomic(home.Root() / "no" / "such" / "f", "x"));
+    EXPECT_FALSE(platform::WriteFileAtomic(home.Root() / "no" / "such" / "f", "x", 0644, &step));
+    EXPECT_EQ(step, platform::AtomicWriteFailure::CreateAside);
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ bool ReadTextModeFile(const std::filesystem::path& p, std::string& out);
 bool ReadFileBytes(const std::filesystem::path& p, std::string& out);
 // Write aside, flush, rename: the old file stays until the new one is whole.
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0644);
+// The same, telling which step failed: the file aside could not be made, written and flushed,
+// or put in place. The old file is untouched after any of them.
+enum class AtomicWriteFailure { None, CreateAside, Write, Rename };
+bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
+                     AtomicWriteFailure* failed);
 
 // --- Random, system ---------------------------------------------------------------------
 // Cryptographically secure random bytes (getrandom). False when the system gives none.

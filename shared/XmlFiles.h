@@ -1,0 +1,19 @@
+// TinyXML documents on disk as the plug-ins keep them: saved the way a text-mode stream
+// writes (every line ending CR LF) and replaced atomically, so a crash never leaves half a file.
+#pragma once
+
+#include <tinyxml.h>
+
+#include <filesystem>
+
+namespace pgx {
+
+// Loads the file into doc (the library's own reading: CR LF and lone CR become LF).
+bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p);
+// The document's bytes as the library prints them to a file, line ends turned to CR LF; a
+// byte-order mark leads when the document was read with one.
+std::string XmlFileBytes(const TiXmlDocument& doc);
+// Writes those bytes aside and renames them into place.
+bool SaveXmlFileAtomic(const TiXmlDocument& doc, const std::filesystem::path& p);
+
+}  // namespace pgx

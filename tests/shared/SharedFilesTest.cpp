@@ -1,0 +1,55 @@
+#include "shared/SharedFiles.h"
+
+#include <gtest/gtest.h>
+
+#include "shared/Edition.h"
+#include "shared/XmlFiles.h"
+#include "support/TempHome.h"
+
+namespace {
+
+TEST(EditionTest, NamesOfBothPlugIns) {
+    EXPECT_EQ(pgx::kLeafcraft.prefix, 0x16F100u);
+    EXPECT_EQ(pgx::kPanelcraft.prefix, 0x184600u);
+    EXPECT_EQ(pgx::kLeafcraft.StringKey("UnknownLoginFailure"), "0x16f100kUnknownLoginFailure");
+    EXPECT_EQ(pgx::kPanelcraft.StringKey("X"), "0x184600kX");
+    EXPECT_EQ(pgx::kLeafcraft.VersionText(""), "2.10.7.0d0");
+    EXPECT_EQ(pgx::kPanelcraft.VersionText("3"), "1.0.5.0d3");
+}
+
+TEST(SharedFilesTest, TrimTable) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {" \t\r\n\v\f", ""}, {" 37\r\n", "37"}, {"a b", "a b"}, {"\nx\n", "x"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(pgx::TrimWhiteSpace(in), out) << in;
+}
+
+TEST(SharedFilesTest, TextReaderSkipsByteOrderMarkAndTranslatesLineEnds) {
+    testsupport::TempHome home;
+    testsupport::WriteFile(home.Root() / "a.txt", "\xEF\xBB\xBF" "ab\r\nc");
+    testsupport::WriteFile(home.Root() / "b.txt", "\xEF\xBB");
+    std::string text;
+    ASSERT_TRUE(pgx::ReadTextFileUTF8(home.Root() / "a.txt", text));
+    EXPECT_EQ(text, "ab\nc");
+    ASSERT_TRUE(pgx::ReadTextFileUTF8(home.Root() / "b.txt", text));
+    EXPECT_EQ(text, "\xEF\xBB");
+    EXPECT_FALSE(pgx::ReadTextFileUTF8(home.Root() / "none.txt", text));
+}
+
+TEST(XmlFilesTest, SavedLikeATextModeStreamAndKeepsTheByteOrderMark) {
+    testsupport::TempHome home;
+    TiXmlDocument doc;
+    doc.Parse("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><R><A /><B>x</B></R>");
+    auto p = home.Root() / "f.xml";
+    ASSERT_TRUE(pgx::SaveXmlFileAtomic(doc, p));
+    EXPECT_EQ(testsupport::ReadFile(p),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<R>\r\n    <A />\r\n    <B>x</B>\r\n</R>\r\n");
+
+    testsupport::WriteFile(p, "\xEF\xBB\xBF<R>\r\n<A>y</A></R>");
+    TiXmlDocument withMark;
+    ASSERT_TRUE(pgx::LoadXmlFile(withMark, p));
+    ASSERT_TRUE(pgx::SaveXmlFileAtomic(withMark, p));
+    EXPECT_EQ(testsupport::ReadFile(p), "\xEF\xBB\xBF<R>\r\n    <A>y</A>\r\n</R>\r\n");
+}
+
+}  // namespace
