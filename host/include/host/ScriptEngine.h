@@ -93,4 +93,11 @@ private:
     std::map<std::string, std::string> fApproved;
 };
 
+class ScriptedUser;
+class Transcript;
+// A question handler that lets the scripted user answer (its next "answer-alert" step, by
+// button text or number; no step cancels) and writes the question and the answer to the
+// transcript as a "script-dialog" event when one is given.
+ScriptEngine::QuestionHandler ScriptQuestionsToUser(ScriptedUser& user, Transcript* transcript);
+
 }  // namespace host

@@ -177,7 +177,9 @@ TEST_F(LookupTest, LookupAndRecoveryFlows) {
         EXPECT_EQ(fDownloads, static_cast<int>(c.downloads.size()));
         const auto lines = LogSince(logBefore);
         EXPECT_TRUE(HasInOrder(lines, c.logIncludes));
-        if (c.start == Start::Valid) EXPECT_TRUE(lines.empty());
+        if (c.start == Start::Valid) {
+            EXPECT_TRUE(lines.empty());
+        }
         if (c.result == 0) {
             EXPECT_EQ(script.GetPath(), fData / "scr.jsx");
             EXPECT_EQ(text, testsupport::ReadFile(fData / "scr.jsx"));

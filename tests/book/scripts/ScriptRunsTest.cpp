@@ -305,7 +305,7 @@ TEST_F(ScriptDialogTest, AnswersOtherThanAButtonIndex) {
          {"Unexpected value in Tolva_scriptResult. Expected \"0\", \"1\", or \"2\" but got \"7\" [DoScriptBasedDialog]"},
          {}},
         {"no answer: an earlier run's answer does not count",
-         "",
+         "// answers nothing",
          -1,
          {"Tolva_scriptResult was not defined in ScriptArgs. [DoScriptBasedDialog]"},
          {}},

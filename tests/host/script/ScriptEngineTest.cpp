@@ -266,3 +266,25 @@ TEST(MetaDataTest, ArrayItemsCountFromOne) {
 }
 
 }  // namespace
+
+#include "host/ScriptedUser.h"
+#include "host/Transcript.h"
+
+namespace {
+
+TEST_F(ScriptEngineTest, TheScriptedUserAnswersScriptQuestions) {
+    host::ScriptedUser user;
+    host::Transcript transcript;
+    user.Append({"answer-alert", {{"button", "Cancel"}}, 1});
+    ScriptEngine::Instance().SetQuestionHandler(host::ScriptQuestionsToUser(user, &transcript));
+    ASSERT_EQ(Run("app.scriptArgs.set('a', String(app.askUser('Go?', ['Continue', 'Cancel'], 'ISBN')));"
+                  "app.scriptArgs.set('b', String(app.askUser('Again?', ['Continue', 'Cancel'], 'ISBN')));"),
+              kSuccess);
+    EXPECT_EQ(Arg("a"), "1");
+    EXPECT_EQ(Arg("b"), "-1");  // no step left: the dialog is closed
+    EXPECT_EQ(transcript.Texts("script-dialog"),
+              (std::vector<std::string>{"ISBN: Go? [Continue | Cancel] -> Cancel",
+                                        "ISBN: Again? [Continue | Cancel] -> (closed)"}));
+}
+
+}  // namespace
