@@ -532,11 +532,13 @@ bool ScriptEngine::GetApprovedScript(const std::string& path, std::string& bytes
 
 }  // namespace host
 
-// The engine's execution-timeout hook (see cmake/Dependencies.cmake).
+// The engine's execution-timeout hook (see cmake/Dependencies.cmake). It also ends a run
+// that reached the memory cap, so that a script catching its out-of-memory errors cannot
+// go on.
 duk_bool_t pgx_duk_exec_timeout_check(void* udata) {
     auto* st = static_cast<host::RunState*>(udata);
     if (!st) return 0;
-    if (st->timedOut) return 1;
+    if (st->timedOut || st->capHit) return 1;
     if (std::chrono::steady_clock::now() >= st->deadline) {
         st->timedOut = true;
         return 1;

@@ -47,15 +47,19 @@ TEST_F(ScriptEngineTest, RunsAndReportsEachKindOfFailureWithItsOwnCode) {
         {"directive line later is a syntax error", "var a = 1;\n#x\n", host::kScriptErrSyntax},
         {"uncaught exception", "throw new Error('boom');", host::kScriptErrException},
         {"caught exception", "try { throw 1; } catch (e) {}", kSuccess},
+        // The limit under test is small, the other one far away, so that only it can stop the run.
         {"endless loop", "for (;;) {}", host::kScriptErrTimeLimit},
         {"endless loop that catches", "for (;;) { try { for (;;) {} } catch (e) {} }", host::kScriptErrTimeLimit},
-        {"memory hog", "var a = []; for (;;) a.push(new Array(10000).join('x') + a.length);",
+        {"memory hog", "var s = 'x'; for (;;) s = s + s;", host::kScriptErrMemoryCap},
+        {"memory hog that catches", "var a = [], s = 'y'; for (;;) { try { s = s + s; a.push(s); } catch (e) {} }",
          host::kScriptErrMemoryCap},
         {"no file access beyond File", "require('fs');", host::kScriptErrException},
     };
-    ScriptEngine::Instance().SetLimits({/*timeLimitMs*/ 300, /*memoryCapBytes*/ 2u * 1024u * 1024u});
+    const host::ScriptLimits timeTest{/*timeLimitMs*/ 300, /*memoryCapBytes*/ 256u * 1024u * 1024u};
+    const host::ScriptLimits memoryTest{/*timeLimitMs*/ 600000, /*memoryCapBytes*/ 2u * 1024u * 1024u};
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptEngine::Instance().SetLimits(c.code == host::kScriptErrMemoryCap ? memoryTest : timeTest);
         ScriptArgs::Instance().Erase("r");
         EXPECT_EQ(Run(c.script), c.code) << ScriptEngine::Instance().GetLastErrorText();
         if (c.code == kSuccess && std::string(c.script).find("'r'") != std::string::npos) {
@@ -69,8 +73,8 @@ TEST_F(ScriptEngineTest, EveryRunStartsWithAFreshHeap) {
     ASSERT_EQ(Run("app.scriptArgs.set('seen', typeof leftOver + ',' + typeof alsoLeft);"), kSuccess);
     EXPECT_EQ(Arg("seen"), "undefined,undefined");
     // A run after a failed one is not affected by it.
-    ScriptEngine::Instance().SetLimits({200, 4u * 1024u * 1024u});
-    ASSERT_EQ(Run("var a = []; for (;;) a.push(a.length + 'xxxxxxxxxxxxxxxx');"), host::kScriptErrMemoryCap);
+    ScriptEngine::Instance().SetLimits({600000, 4u * 1024u * 1024u});
+    ASSERT_EQ(Run("var s = 'x'; for (;;) s = s + s;"), host::kScriptErrMemoryCap);
     EXPECT_EQ(Run("app.scriptArgs.set('after', 'ok');"), kSuccess);
     EXPECT_EQ(Arg("after"), "ok");
 }
