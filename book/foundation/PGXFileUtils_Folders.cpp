@@ -4,6 +4,7 @@
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXFileUtilsInternal.h"
 #include "platform/Platform.h"
+#include "shared/PGXPathUtils.h"
 #include "shared/SharedFiles.h"
 
 using namespace pgxfu;
@@ -29,29 +30,13 @@ int32 SupportFile(const char* function, const char* fileName, IDFile* fileOut, s
 }  // namespace
 
 int32 PGXFileUtils::PGXAppendPath(IDFile& folder, const PMString& name, bool createFolder, bool createChild) {
-    if (name.empty()) return 0;
-    std::string child = name.GetUTF8String();
-    if (child.find('/') != std::string::npos) return 1;
-
-    std::filesystem::path base = folder.GetPath().lexically_normal();
-    if (base.has_relative_path() && !base.has_filename()) base = base.parent_path();  // "a/b/" -> "a/b"
-    folder = IDFile(base);
-    std::error_code ec;
-    if (std::filesystem::exists(base, ec)) {
-        if (!std::filesystem::is_directory(base, ec)) return 2;
-    } else {
-        if (!createFolder) return 3;
-        std::filesystem::create_directories(base, ec);
-        if (!std::filesystem::is_directory(base, ec)) return 4;
-    }
-    std::filesystem::path childPath = base / child;
-    folder = IDFile(childPath);
-    if (std::filesystem::exists(childPath, ec)) return 0;
-    if (!(createFolder && createChild)) return 0;
-    bool created = std::filesystem::create_directory(childPath, ec) && !ec;
-    if (created && !std::filesystem::exists(childPath, ec)) return 5;
-    return 0;
+    std::filesystem::path p = folder.GetPath();
+    int32 code = pgx::AppendPath(p, name.GetUTF8String(), createFolder, createChild);
+    folder = IDFile(p);
+    return code;
 }
+
+void PGXFileUtils::SetFolderMakerForTesting(FolderMaker maker) { pgx::SetFolderMakerForTesting(maker); }
 
 int32 PGXFileUtils::GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut) {
     platform::SpecialFolder which;

@@ -52,4 +52,50 @@ TEST(XmlFilesTest, SavedLikeATextModeStreamAndKeepsTheByteOrderMark) {
     EXPECT_EQ(testsupport::ReadFile(p), "\xEF\xBB\xBF<R>\r\n    <A>y</A>\r\n</R>\r\n");
 }
 
+TEST(XmlFilesTest, LoadRefusesWhatIsNoWholeFile) {
+    testsupport::TempHome home;
+    std::filesystem::create_directories(home.Root() / "folder.xml");
+    testsupport::WriteFile(home.Root() / "empty.xml", "");
+    testsupport::WriteFile(home.Root() / "cut.xml", "<R><A>");
+    testsupport::WriteFile(home.Root() / "crlf.xml", "<R>\r\n<A>x\ry</A></R>");
+    for (const char* name : {"folder.xml", "empty.xml", "cut.xml", "missing.xml"}) {
+        TiXmlDocument doc;
+        EXPECT_FALSE(pgx::LoadXmlFile(doc, home.Root() / name)) << name;
+    }
+    TiXmlDocument doc;
+    ASSERT_TRUE(pgx::LoadXmlFile(doc, home.Root() / "crlf.xml"));
+    // The library condenses white space in text, so the CR arrives as a blank.
+    EXPECT_STREQ(doc.FirstChildElement("R")->FirstChildElement("A")->GetText(), "x y");
+}
+
+}  // namespace
+
+#include "shared/PGXChunkFiles.h"
+
+namespace {
+
+TEST(ChunkFilesTest, NamesPerEdition) {
+    EXPECT_EQ(pgx::ChunkFileName(pgx::kLeafcraft, 3), "Chunk_3.lkfchunk");
+    EXPECT_EQ(pgx::ChunkFileName(pgx::kPanelcraft, 1), "Chunk_1.kvrnchunk");
+}
+
+TEST(ChunkFilesTest, RandomFolderFindsTheLastFreeNameAndKnowsWhenAllAreTaken) {
+    testsupport::TempHome home;
+    auto parent = home.Root() / "ChunkedFiles";
+    for (unsigned n : {10u, 11u, 13u}) std::filesystem::create_directories(parent / ("guts_" + std::to_string(n)));
+    for (int i = 0; i < 20; ++i) {
+        auto found = pgx::UniqueRandomFolder(parent, "guts", 10, 4);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, parent / "guts_12");
+    }
+    std::filesystem::create_directories(parent / "guts_12");
+    EXPECT_FALSE(pgx::UniqueRandomFolder(parent, "guts", 10, 4));
+    EXPECT_FALSE(pgx::UniqueRandomFolder(parent, "guts", 10, 0));
+    auto fresh = pgx::UniqueRandomFolder(parent, "cover");
+    ASSERT_TRUE(fresh);
+    unsigned n = static_cast<unsigned>(std::stoul(fresh->filename().string().substr(6)));
+    EXPECT_GE(n, 1000u);
+    EXPECT_LE(n, 19999u);
+}
+
 }  // namespace
