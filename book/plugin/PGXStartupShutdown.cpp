@@ -4,9 +4,11 @@
 #include <jansson.h>
 
 #include "book/data/IPGXBookData.h"
+#include "book/foundation/PGXFileUtils.h"
 #include "book/plugin/PGXID.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
+#include "shared/events/PGXAnalyticsEventsMgr.h"
 
 void PGXStartupShutdown::Startup() {
     // 1. Fresh seed for the JSON library's hash tables (0: drawn from the system's random source).
@@ -28,7 +30,8 @@ void PGXStartupShutdown::Startup() {
 
     // 6. Deleting the temporary-items folder.
     // 7. Moving legacy support files.
-    // 8. The usage-event manager.
+    // 8. The usage-event manager (one per process).
+    PGXFileUtils::InitTolvaEventMgr();
     // 9. The PDF export preset.
 
     // 10.
@@ -48,10 +51,10 @@ void PGXStartupShutdown::Shutdown() {
     // 2. No further usage-event run starts.
     idleTask->UninstallTask();
 
-    // 3.
-    curl_global_cleanup();
-
-    // 4. The usage-event manager.
+    // 3-4. The usage-event manager goes, after its sending run has been stopped and joined;
+    // only then is libcurl cleaned up, unless a run that would not end is still using it.
+    PGXFileUtils::CleanUpTolvaEventMgr();
+    if (PGXAnalyticsEventsMgr::LiveSendingRuns() == 0) curl_global_cleanup();
 
     // 5. The zip library keeps no global memory on this platform: nothing to free.
     // 6. The idle task is released on return.
