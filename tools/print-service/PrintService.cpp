@@ -88,7 +88,11 @@ bool PrintService::Start() {
         return false;
     }
     // The socket listens from here on; connections wait in its backlog until the loop runs.
-    fThread = std::thread([this] { fServer->listen_after_bind(); });
+    fLoopEnded = false;
+    fThread = std::thread([this] {
+        fServer->listen_after_bind();
+        fLoopEnded = true;
+    });
     return true;
 }
 
@@ -98,7 +102,12 @@ void PrintService::Stop() {
         fStopping = true;
     }
     fWake.notify_all();
-    if (fServer) fServer->stop();
+    if (fServer) {
+        // A stop asked for before the loop runs would be lost and the loop would wait for
+        // connections for ever: let it start first.
+        while (fThread.joinable() && !fServer->is_running() && !fLoopEnded) std::this_thread::yield();
+        fServer->stop();
+    }
     if (fThread.joinable()) fThread.join();
     fServer.reset();
 }

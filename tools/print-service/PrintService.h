@@ -8,6 +8,7 @@
 // CMakeLists.txt. Per-group state lives in GroupState<T>("name").
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -154,6 +155,7 @@ private:
     std::string fDataVersion = "1";
     std::unique_ptr<httplib::Server> fServer;
     std::thread fThread;
+    std::atomic<bool> fLoopEnded{false};  // the listening loop has returned
     int fPort = 0;
 
     mutable std::mutex fMutex;  // everything below
