@@ -88,11 +88,13 @@ bool PrintService::Start() {
         return false;
     }
     // The socket listens from here on; connections wait in its backlog until the loop runs.
-    fLoopEnded = false;
+    // Start returns once the loop runs, so that a Stop right after it is never missed.
+    fListenEnded = false;
     fThread = std::thread([this] {
         fServer->listen_after_bind();
-        fLoopEnded = true;
+        fListenEnded = true;
     });
+    while (!fServer->is_running() && !fListenEnded) std::this_thread::yield();
     return true;
 }
 
@@ -102,12 +104,7 @@ void PrintService::Stop() {
         fStopping = true;
     }
     fWake.notify_all();
-    if (fServer) {
-        // A stop asked for before the loop runs would be lost and the loop would wait for
-        // connections for ever: let it start first.
-        while (fThread.joinable() && !fServer->is_running() && !fLoopEnded) std::this_thread::yield();
-        fServer->stop();
-    }
+    if (fServer) fServer->stop();
     if (fThread.joinable()) fThread.join();
     fServer.reset();
 }
@@ -290,6 +287,7 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
         RecordedRequest r{req.method, req.path, req.target, {}, req.body};
         for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
         std::lock_guard<std::mutex> lock(fMutex);
+        r.seq = ++fSeq;
         ++fCounts[endpoint];
         auto& list = fRequests[endpoint];
         if (list.size() >= kKeptRequestsPerEndpoint) list.erase(list.begin());
