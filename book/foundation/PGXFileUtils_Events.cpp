@@ -8,10 +8,7 @@
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#if __has_include("book/foundation/PGXDialogs.h")
 #include "book/foundation/PGXDialogs.h"
-#define PGX_HAVE_DIALOGS 1
-#endif
 #include "host/IdleTask.h"
 #include "host/Session.h"
 #include "platform/Platform.h"
@@ -175,12 +172,7 @@ bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string&
     LogMessage(entry);
 
     if (noConnection) {
-#ifdef PGX_HAVE_DIALOGS
-        if (showAlert) PGXDialogs::DoNoInternetConnectionAlert(alertDetail);
-#else
-        (void)alertDetail;
-        (void)showAlert;
-#endif
+        if (showAlert) PGXDialogs::DoNoInternetConnectionAlert(PGXFileUtils::UTF8StrToPMString(alertDetail, true));
         return true;
     }
     if (GetDoAnalyticsFlag() && code == CURLE_PEER_FAILED_VERIFICATION && !address.empty()) {

@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include "DialogTestKit.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/HostSession.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
@@ -54,23 +55,15 @@ private:
     std::shared_ptr<std::vector<std::string>> fBodies;
 };
 
-struct BookEventsTest : ::testing::Test {
+// Leafcraft's resources (the idle task is an interface of the session) and its alerts.
+struct BookEventsTest : dialogtest::DialogSession {
     static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
     static void TearDownTestSuite() { curl_global_cleanup(); }
 
-    testsupport::TempHome home;
-    PlugIn plugIn;  // outlives the session, as a loaded library does
-    host::Session session;
-
-    void SetUp() override {
-        std::string err;
-        ASSERT_TRUE(session.LoadResourceText(R"({"add-ins": [{"class": "session", "interfaces": [
-            {"iid": "0x16F101", "impl": "0x16F11B"}]}]})",
-                                             0x16F100, "events.json", err))
-            << err;
-        ASSERT_TRUE(session.AddPlugIn(&plugIn, 0x16F100, "Leafcraft", "/x"));
+    void TearDown() override {
+        PGXFileUtils::CleanUpTolvaEventMgr();
+        DialogSession::TearDown();
     }
-    void TearDown() override { PGXFileUtils::CleanUpTolvaEventMgr(); }
 
     // A handle that has talked to the stand-in (so it knows the peer's address).
     static CURL* HandleWithPeer(printservice::testing::StandIn& standIn, bool rightCA, CURLcode& result) {
@@ -158,7 +151,7 @@ TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
     };
     const std::vector<Case> cases = {
         {"success", withPeer, 0, url, caller, true, "", false},
-        {"host not found: no address part", fresh, 6, url, caller, true,
+        {"host not found: no address part, no alert unless asked", fresh, 6, url, caller, true,
          info + "URL: " + url + kNext + "libcurl error: [6] \"Couldn't resolve host name\"", false},
         {"time-out: address, no event", withPeer, 28, url, caller, true,
          info + "URL: " + url + kNext + "IP address: 127.0.0.1" + kNext + "libcurl error: [28] \"Timeout was reached\"",
@@ -213,6 +206,21 @@ TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
     char* text = json_dumps(data, JSON_COMPACT);
     EXPECT_EQ(std::string(text), "{\"LKF_SSL_Error\":{\"connection_failed_error\":\"failed_url: " + url + " [127.0.0.1]\"}}");
     free(text);
+}
+
+TEST_F(BookEventsTest, NoConnectionShowsTheAlertWhenAsked) {
+    CurlRef fresh(curl_easy_init());
+    for (int code : {5, 6, 7}) {
+        User({host::steps::AnswerAlert("OK")});
+        EXPECT_TRUE(PGXFileUtils::LogCurlError(fresh.get(), code, "https://127.0.0.1:9/feed.xml",
+                                               "PGXUpdateHandler::GetStringDataFromHTTP()", "[Alert:GSDFH]", true));
+    }
+    const auto alerts = Transcript("alert");
+    ASSERT_EQ(alerts.size(), 6u);  // each alert: its line and its answer
+    for (size_t i = 0; i < alerts.size(); i += 2) EXPECT_NE(alerts[i].find("[Alert:GSDFH]"), std::string::npos) << alerts[i];
+    // A time-out shows nothing even when an alert is allowed.
+    EXPECT_TRUE(PGXFileUtils::LogCurlError(fresh.get(), 28, "https://127.0.0.1:9/feed.xml", "", "[Alert:GSDFH]", true));
+    EXPECT_EQ(Transcript("alert").size(), 6u);
 }
 
 }  // namespace
