@@ -47,15 +47,7 @@ std::string EventsURL() {
 }
 
 PGXEventsEdition BookEventsEdition() {
-    PGXEventsEdition e;
-    e.build = "011";
-    e.commit = "20231208";
-    e.context = "Adobe InDesign Plugin";
-    e.localesKey = "locales-LKF/ID/OS";
-    e.debugMarkerFile = "debug_pgx_log_ct_analytics_msgs.txt";
-    e.headers = {"Accept: application/json", "Content-Type: application/json"};
-    e.statusFailPlace = "PGXAnalyticsEventsMgr::Uploader()";
-    e.prefix = LeafcraftEdition().prefix;
+    PGXEventsEdition e = PGXLeafcraftEventsEdition();
     e.log = [](const std::string& text) { LogMessage(text); };
     e.versionStr = [] { return PGXFileUtils::GetVersionStr(false); };
     e.instanceID = [](std::string& out) { return PGXFileUtils::GetDataFromPrefsFile("InstanceID", out) == 0; };
