@@ -29,7 +29,8 @@ public:
             if (!grown) {
                 if (request.log) {
                     const std::string name = line.substr(0, line.find(':') + 1);
-                    request.log("curl_slist_append() '" + name + "' failed [PGXAnalyticsEventsMgr::Uploader()].");
+                    request.log("curl_slist_append() '" + name +
+                                "' failed [PGXAnalyticsEventsMgr::Uploader()].");
                 }
                 continue;
             }
@@ -78,6 +79,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PGXEventsTransport> PGXMakeCurlEventsTransport() { return std::make_unique<CurlEventsTransport>(); }
+std::unique_ptr<PGXEventsTransport> PGXMakeCurlEventsTransport() {
+    return std::make_unique<CurlEventsTransport>();
+}
 
-bool PGXIsHttpsURL(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
+bool PGXIsHttpsURL(const std::string& url) {
+    return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+}
