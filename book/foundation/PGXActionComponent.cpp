@@ -9,6 +9,7 @@
 namespace {
 
 bool gFontsRegistered = false;
+PGXActionComponent::UpdateCheck gUpdateCheck = nullptr;
 
 struct FontDef {
     uint32 offset;
@@ -64,6 +65,8 @@ const pgx::AppObserverEdition kLeafcraftAppObserver{pgx::kLeafcraft, &IsTolvaDoc
 
 PGXActionComponent::PGXActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
 
+void PGXActionComponent::SetUpdateCheck(UpdateCheck check) { gUpdateCheck = check; }
+
 bool PGXActionComponent::GetFontsRegistered() { return gFontsRegistered; }
 void PGXActionComponent::ResetFontsRegisteredForTesting() { gFontsRegistered = false; }
 
@@ -104,6 +107,31 @@ void PGXActionComponent::DoCreateTemplateDialog() {
     if (!bookData) return;
     bookData->LoadBookData();
     if (!bookData->GetIsBookDataValid()) return;
+
+    UpdateCheckResult update;
+    if (gUpdateCheck && gUpdateCheck(update)) {
+        if (!update.valid) {
+            LogMessage("pgxUH is NOT valid in PGXActionComponent::DoCreateTemplateDialog().");
+            return;
+        }
+        if (update.code != 0) {
+            LogMessage("pgxUH.GetIsUserUpdating failed in PGXActionComponent::DoCreateTemplateDialog().");
+            if (update.userIsUpdating) {
+                PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString("Error:[AC:001]"));
+                return;
+            }
+        }
+        // An installer was started, a mandatory update declined or failed, or the end of life.
+        if (update.userIsUpdating) return;
+        if (update.dataUpdated) {
+            bookData->LoadBookData();
+            if (!bookData->GetIsBookDataValid()) {
+                LogMessage("A new Tolva Data folder was dowmloaded, but the bookData is not valid in "
+                           "PGXActionComponent::DoCreateTemplateDialog().");
+                return;
+            }
+        }
+    }
 
     IDialog* dialog = CreateDialog(kPGXProjectDialogRsrcID, 2, false, false, false);
     if (!dialog) return;
