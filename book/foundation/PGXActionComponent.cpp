@@ -52,9 +52,30 @@ std::optional<std::string> AboutVersionText() {
     return version;
 }
 
-// Whether the front document carries the plug-in's stamp. The document check comes with the
-// data-folder scripts; until then no document counts as the plug-in's.
-bool IsTolvaDocumentFrontmost() { return false; }
+// Whether the front document carries the plug-in's stamp.
+bool IsTolvaDocumentFrontmost() { return PGXFileUtils::GetIsTolvaDocumentFrontmost(); }
+
+// The signature self-test of the About action: every script checked against its companion,
+// one log entry with all the results, one alert when any failed.
+void ValidateScriptUnlocks() {
+    std::string text = "\n-- SCRIPT UNLOCK CHECK --";
+    bool anyFailed = false;
+    for (const char* name : {"dlgscr.jsx", "scr.jsx", "scromni.jsx", "scribl.jsx", "scrres.jsx", "swc.jsx"}) {
+        text += std::string("\n") + name + ": ";
+        IDFile script;
+        const bool failed = PGXFileUtils::GetAndVerifyScriptFile(name, script) != 0;
+        text += failed ? "FAIL" : "PASS";
+        anyFailed = anyFailed || failed;
+    }
+    LogMessage(text);
+    if (!anyFailed) return;
+    PMString message("At least one script failed unlock verification. See log for details.");
+    message.SetTranslatable(false);
+    PMString title(pgx::kLeafcraft.StringKey("AlertDialogTitleKey"));
+    title.SetTranslatable(true);
+    PGXDialogs::DoCustomAlert(message, PMString(), PMString(), PMString(), PMString(), 0, title,
+                              pgx::kAlertIconWarning);
+}
 
 void ShowUploadReminder() { PGXDialogs::DoUploadPDFFromLKFAlert(); }
 
@@ -100,6 +121,7 @@ void PGXActionComponent::DoAbout() {
         PGXDialogs::DoShowAllAlerts();
     }
     if (IDialog* dialog = CreateDialog(pgx::kAboutDialogRsrcID, 1, true, true, false)) dialog->Open(nullptr, true);
+    if (PGXFileUtils::GetDoValidateScriptUnlocksFlag()) ValidateScriptUnlocks();
 }
 
 void PGXActionComponent::DoCreateTemplateDialog() {
