@@ -156,6 +156,26 @@ TEST_F(MenuActionsTest, TheShowAllMarkerShowsEveryAlertBeforeTheAboutBox) {
     EXPECT_EQ(alerts.front().rfind("\"Leafcraft\" The template document could not be made.", 0), 0u) << alerts.front();
 }
 
+TEST_F(MenuActionsTest, TheUnlockMarkerChecksEveryScriptAfterTheAboutBoxOpens) {
+    testsupport::WriteFile(home.Desktop() / "debug_validate_script_unlocks.txt", "");
+    actions->DoAction(&context, kPGXAboutActionID);
+    // No data folder here: every script fails (each lookup offers fresh data files, which the
+    // scripted user does not take), one log entry names all six, one alert says so.
+    std::string log = testsupport::ReadFile(home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log");
+    std::erase(log, '\r');
+    EXPECT_NE(log.find("\n-- SCRIPT UNLOCK CHECK --\ndlgscr.jsx: FAIL\nscr.jsx: FAIL\nscromni.jsx: FAIL\n"
+                       "scribl.jsx: FAIL\nscrres.jsx: FAIL\nswc.jsx: FAIL"),
+              std::string::npos)
+        << log;
+    const auto opened = Opened();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0], "4600");  // the About box first
+    const auto alerts = Transcript("alert");
+    ASSERT_GE(alerts.size(), 2u);
+    EXPECT_EQ(alerts[alerts.size() - 2],
+              "\"Leafcraft\" At least one script failed unlock verification. See log for details. [OK]");
+}
+
 TEST_F(MenuActionsTest, ThePDFProofAnswersWhetherTheUserAccepted) {
     User({host::steps::Press(1538)});
     EXPECT_TRUE(PGXDialogs::DoPDFProofDialog());
