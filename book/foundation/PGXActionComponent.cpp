@@ -155,6 +155,9 @@ void PGXActionComponent::DoCreateTemplateDialog() {
         }
     }
 
+    // Usage events, when the update feed enables them: the idle task is installed once per run.
+    if (PGXFileUtils::GetDoAnalyticsFlag()) PGXFileUtils::DoStartEventMgrIdleTask();
+
     IDialog* dialog = CreateDialog(kPGXProjectDialogRsrcID, 2, false, false, false);
     if (!dialog) return;
     bookData->SetProjectDialog(dialog);
