@@ -10,6 +10,7 @@ namespace {
 
 bool gFontsRegistered = false;
 PGXActionComponent::UpdateCheck gUpdateCheck = nullptr;
+PGXActionComponent::TreeNodeSelector gTreeNodeSelector = nullptr;
 
 struct FontDef {
     uint32 offset;
@@ -87,6 +88,7 @@ const pgx::AppObserverEdition kLeafcraftAppObserver{pgx::kLeafcraft, &IsTolvaDoc
 PGXActionComponent::PGXActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
 
 void PGXActionComponent::SetUpdateCheck(UpdateCheck check) { gUpdateCheck = check; }
+void PGXActionComponent::SetTreeNodeSelector(TreeNodeSelector selector) { gTreeNodeSelector = selector; }
 
 bool PGXActionComponent::GetFontsRegistered() { return gFontsRegistered; }
 void PGXActionComponent::ResetFontsRegisteredForTesting() { gFontsRegistered = false; }
@@ -162,4 +164,6 @@ void PGXActionComponent::DoCreateTemplateDialog() {
     if (!dialog) return;
     bookData->SetProjectDialog(dialog);
     dialog->Open(nullptr, true);
+    InterfacePtr<IDialogController> controller(dialog->GetDialogPanel(), host::kDialogControllerIID);
+    if (controller && gTreeNodeSelector) gTreeNodeSelector(controller);
 }

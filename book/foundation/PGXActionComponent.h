@@ -34,6 +34,11 @@ public:
     using UpdateCheck = bool (*)(UpdateCheckResult& result);
     static void SetUpdateCheck(UpdateCheck check);
 
+    // Selects the projects tree's node right after the project dialog has opened (the
+    // dialog's controller, interface 1578 of its main panel).
+    using TreeNodeSelector = void (*)(IDialogController* controller);
+    static void SetTreeNodeSelector(TreeNodeSelector selector);
+
     // Whether the plug-in's interface fonts are registered (once per run, at the first action).
     static bool GetFontsRegistered();
     static void ResetFontsRegisteredForTesting();

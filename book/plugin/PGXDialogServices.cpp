@@ -1,5 +1,6 @@
 #include "book/plugin/PGXDialogServices.h"
 
+#include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXScriptServices.h"
 #include "book/service/PGXUpdateHandler.h"
@@ -70,4 +71,5 @@ void PGXConnectDialogServices() {
     SetPGXScriptServices(std::move(services));
 
     PGXActionComponent::SetUpdateCheck(&PGXRunUpdateCheck);
+    PGXActionComponent::SetTreeNodeSelector(&PGXProjectDialogController::AutoSelectTreeViewNode);
 }
