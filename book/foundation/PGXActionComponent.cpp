@@ -53,7 +53,7 @@ std::optional<std::string> AboutVersionText() {
     return version;
 }
 
-// Whether the front document carries the plug-in's stamp.
+// Whether the front document carries the plug-in's stamp (its keywords hold a version text).
 bool IsTolvaDocumentFrontmost() { return PGXFileUtils::GetIsTolvaDocumentFrontmost(); }
 
 // The signature self-test of the About action: every script checked against its companion,
