@@ -89,7 +89,8 @@ public:
 
 private:
     PGXRequestContext Context(IPGXBookData* bookData) const;
-    void Log(const std::string& line) const;        // masked
+    void Log(const std::string& line) const;        // secrets masked
+    void LogAsIs(const std::string& line) const;    // lines that hold no secret (the password shown as "*")
     std::string Translate(const std::string& key) const;
     void Alert(const std::string& name) const;
     int64_t Now() const;

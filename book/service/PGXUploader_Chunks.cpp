@@ -62,7 +62,9 @@ int PGXUploader::ProgressBarUploadCallback(void* p, curl_off_t, curl_off_t, curl
             d->progressBar->SetPosition(static_cast<int32>(d->totalBytesSent / d->fileSize * 100.0));
         }
     }
-    return CURL_PROGRESSFUNC_CONTINUE;
+    // 0, not CURL_PROGRESSFUNC_CONTINUE: that would also run libcurl's own progress meter,
+    // which writes to the standard error of the host.
+    return 0;
 }
 
 std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index, PGXUploadProgressData* progress) {

@@ -94,7 +94,7 @@ int32 PGXUploader::DoTolvaLogIn(std::string userName, std::string password, std:
             Log("Login failed due to a cURL error: " + pgxservice::Quoted(text) + " (error = " +
                 std::to_string(static_cast<int>(rc)) + ")." + kWhere);
             Log(urlLine + kWhere);
-            Log(paramsLine + kWhere);
+            LogAsIs(paramsLine + kWhere);
             *message = Translate("0x16f100kUnknownLoginFailure");
             return -1;
         }
@@ -102,7 +102,7 @@ int32 PGXUploader::DoTolvaLogIn(std::string userName, std::string password, std:
         const PGXLogInReply parsed = PGXLogInReply::Parse(replyText);
         if (!parsed.wellFormed) {
             Log(urlLine);
-            Log(paramsLine);
+            LogAsIs(paramsLine);
             Log("Error parsing the following login result as XML [PGXUploader::DoTolvaLogIn]:");
             Log(replyText);
             *message = Translate("0x16f100kUnknownLoginFailure");

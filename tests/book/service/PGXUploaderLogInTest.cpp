@@ -139,3 +139,45 @@ TEST_F(LogInTest, TraceAndLogNeverShowTheSecrets) {
 
 }  // namespace
 }  // namespace servicetest
+
+#include "book/service/PGXBookLogIn.h"
+#include "platform/SecretStore.h"
+
+namespace servicetest {
+namespace {
+
+// The book edition end to end: the session record, the preferences and the sealed password.
+TEST_F(LogInTest, BookEditionRemembersAndLogsInAgain) {
+    platform::SetSecretStoreForTesting(platform::SecretStoreKind::EncryptedFile);
+    const auto s = Settings();
+    PGXBookLogInEdition edition(fEnv);
+    PGXRememberedLogIn rl(edition.Get());
+    fBookDataObject->SetLogInCredentials(s.userName, s.password, true);
+    ASSERT_EQ(rl.PGXDoLogInWithUserPass(nullptr), 0) << AllLog();
+    EXPECT_FALSE(fBookDataObject->GetSessionID().empty());
+    std::string password;
+    ASSERT_EQ(rl.ReadPassword(&password), 0);
+    EXPECT_EQ(password, s.password);
+    // Nothing of the password in clear on disk.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(fHome.Root(), ec)) {
+        if (e.is_regular_file()) {
+            EXPECT_EQ(testsupport::ReadFile(e.path()).find(s.password), std::string::npos) << e.path();
+        }
+    }
+    // A new session: the remembered log-in needs no dialog.
+    fBookDataObject->ClearLogInInfo();
+    bool in = false;
+    EXPECT_EQ(rl.PGXDoRememberedLogIn(&in), 0);
+    EXPECT_TRUE(in);
+    EXPECT_EQ(fStandIn.Service().RequestCount("login"), 2);
+    // A refused log-in leaves its message and the user name in the record.
+    fBookDataObject->SetLogInCredentials(s.userName, "wrong", true);
+    EXPECT_EQ(rl.PGXDoLogInWithUserPass(nullptr), 0);
+    EXPECT_EQ(fBookDataObject->GetLogInMessage(), "T(0x16f100kLoginUserPassInvalid)");
+    EXPECT_EQ(fBookDataObject->GetLastLogInUserName(), s.userName);
+    platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic);
+}
+
+}  // namespace
+}  // namespace servicetest

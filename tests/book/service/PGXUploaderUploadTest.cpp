@@ -58,8 +58,8 @@ TEST_F(UploadTest, WholeRoadInWireOrderThenTheBookPageOpens) {
     ASSERT_EQ(fin.size(), 2u);
     EXPECT_NE(fin[1].body.find("{\"ETag\":\"\\\""), std::string::npos) << fin[1].body;
     EXPECT_NE(fin[1].body.find("\"PartNumber\":3}]"), std::string::npos) << fin[1].body;
-    EXPECT_EQ(fin[1].body.find("\"upload_id\""), fin[1].body.find("\"file_id\"") + 20 + fin[1].body.substr(
-        fin[1].body.find("\"file_id\"") + 11).find('"') + 1 - 9);
+    EXPECT_EQ(fin[1].body.rfind("{\"file_id\":\"", 0), 0u) << fin[1].body;
+    EXPECT_LT(fin[1].body.find(",\"upload_id\":\""), fin[1].body.find(",\"parts\":[{\"ETag\""));
     // The assembled files equal what was sent.
     auto& st = printservice::BookService(fStandIn.Service());
     std::lock_guard<std::mutex> lock(st.mutex);
@@ -78,7 +78,8 @@ TEST_F(UploadTest, ChunkCountsAtTheBoundary) {
     for (const Row& r : {Row{2 * kMiB5, 2}, Row{2 * kMiB5 + 1, 3}}) {
         const size_t before = Wire().size();
         ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", r.size)), 0) << AllLog();
-        const std::vector<std::string> wire(Wire().begin() + static_cast<long>(before), Wire().end());
+        const std::vector<std::string> all = Wire();
+        const std::vector<std::string> wire(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(Count(wire, "part guts"), r.parts) << r.size;
         EXPECT_EQ(Count(wire, "part cover"), 1);
     }
@@ -110,7 +111,8 @@ TEST_F(UploadTest, PartReplyFaults) {
         EXPECT_EQ(fOutcome, PGXUploadOutcome::kFailed);
         EXPECT_TRUE(Logged(r.logged)) << r.name << "\n" << AllLog();
         EXPECT_TRUE(Logged("ERROR: UploadChunkedPDFFileV2() for the cover failed")) << r.name;
-        const std::vector<std::string> wire(Wire().begin() + static_cast<long>(before), Wire().end());
+        const std::vector<std::string> all = Wire();
+        const std::vector<std::string> wire(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(Count(wire, "finish"), 0) << r.name;
         EXPECT_EQ(Count(wire, "part guts"), 0) << r.name;
         // The cover's chunk file: deleted after a 200, kept otherwise.
@@ -127,6 +129,7 @@ TEST_F(UploadTest, PartReplyFaults) {
 
 TEST_F(UploadTest, StallIsResentWithAFreshClockAfterAPause) {
     // The clock jumps while the first try of the cover's chunk waits for its first byte.
+    fEnv.limits.resendWindowSeconds = 100000;
     std::atomic<bool> stalling{true};
     auto base = fEnv.now;
     fEnv.now = [this, base, &stalling] {

@@ -157,7 +157,7 @@ Reply Status(const Call& c) {
     const std::string guid = LastStep(c.req.path);
     if (bookservice::Query(c.req, "api_key") != s.apiKey) return Error(401, "api_key invalid");
     if (!SessionKnown(state, bookservice::Query(c.req, "session_id"))) return Error(401, "session invalid");
-    if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"))) return Error(401, "signature invalid");
+    if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"), s.signatureMaxAge, s.signatureWindow)) return Error(401, "signature invalid");
     std::string status = "processing";
     std::string url;
     {

@@ -54,10 +54,10 @@ std::string MD5Hex(const std::string& bytes) {
     return out;
 }
 
-bool SignatureValid(const Call& c, const std::string& sig) {
+bool SignatureValid(const Call& c, const std::string& sig, int64_t before, int64_t after) {
     const BookServiceSettings s = GetBookServiceSettings(c.service);
     const int64_t now = Now(c);
-    for (int64_t t = now - s.signatureWindow; t <= now + s.signatureWindow; ++t) {
+    for (int64_t t = now - before; t <= now + after; ++t) {
         if (MD5Hex(s.apiKey + s.signingValue + std::to_string(t)) == sig) return true;
     }
     return false;

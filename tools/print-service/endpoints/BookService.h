@@ -32,8 +32,11 @@ struct BookServiceSettings {
     // The service clock in seconds since 1970 (real time unless a test sets it); each
     // endpoint's "date_skew" switch moves it further.
     std::function<int64_t()> clock;
-    // Signatures more than this many seconds from the service clock are refused.
+    // Log-in signatures more than this many seconds from the service clock are refused.
     int64_t signatureWindow = 4;
+    // Other signed requests (finalize, status) may be this old: the status poll repeats its
+    // address, signature included, for about two minutes.
+    int64_t signatureMaxAge = 300;
     // Processing: the status reads "processing" for this many polls, then finalStatus
     // ("success", "failure" or "invalid"); "success" turns into "invalid" when an assembled
     // file is no PDF.
@@ -91,8 +94,9 @@ namespace bookservice {
 
 // The service clock for one request: the settings' clock plus the endpoint's date skew.
 int64_t Now(const Call& c);
-// "sig" of the query: MD5 hex of api key + signing value + a time within the window.
-bool SignatureValid(const Call& c, const std::string& sig);
+// "sig" of the query: MD5 hex of api key + signing value + a time from `before` seconds
+// before the service clock to `after` seconds after it.
+bool SignatureValid(const Call& c, const std::string& sig, int64_t before, int64_t after);
 // The query value of a key ("" when missing).
 std::string Query(const httplib::Request& req, const std::string& key);
 // HTTP date text of a time.

@@ -79,7 +79,7 @@ void RegisterLogInEndpoints(PrintService& service) {
             return Xml(401, "<errors><error code=\"api_key.invalid\"><message>Unknown API key.</message></error></errors>\n",
                        now);
         }
-        if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"))) {
+        if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"), s.signatureWindow, s.signatureWindow)) {
             // The request's time is too far from the service's: neither a session nor an error.
             return Xml(200, "<api_session></api_session>\n", now);
         }

@@ -72,7 +72,7 @@ Reply Finish(const Call& c) {
     const BookServiceSettings s = GetBookServiceSettings(c.service);
     const std::string fileID = c.req.matches.size() > 1 ? c.req.matches[1].str() : std::string();
     if (bookservice::Query(c.req, "api_key") != s.apiKey) return Text(401, "api_key invalid");
-    if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"))) return Text(401, "signature invalid");
+    if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"), s.signatureMaxAge, s.signatureWindow)) return Text(401, "signature invalid");
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (!state.sessions.count(bookservice::Query(c.req, "session_id"))) return Text(401, "session invalid");
