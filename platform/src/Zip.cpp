@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "FdUtil.h"
+#include "platform/UniqueFd.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -84,7 +84,7 @@ bool MakeFolders(const std::filesystem::path& root, const std::vector<std::strin
 bool Extract(zip_t* z, zip_uint64_t i, const std::filesystem::path& target, std::uint64_t& total, std::string* err) {
     ZipFilePtr in(zip_fopen_index(z, i, 0));
     if (!in) return Fail(err, "cannot read entry " + target.filename().string() + ": " + zip_strerror(z));
-    detail::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!out.Valid()) return Fail(err, "cannot create " + target.string());
     char buf[65536];
     for (;;) {
@@ -93,7 +93,7 @@ bool Extract(zip_t* z, zip_uint64_t i, const std::filesystem::path& target, std:
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
         if (total > kMaxTotalBytes) return Fail(err, "archive unpacks to more than the allowed size");
-        if (!detail::WriteAll(out.Get(), std::string_view(buf, static_cast<std::size_t>(n))))
+        if (!WriteAll(out.Get(), std::string_view(buf, static_cast<std::size_t>(n))))
             return Fail(err, "cannot write " + target.string());
     }
     if (!out.Close()) return Fail(err, "cannot write " + target.string());

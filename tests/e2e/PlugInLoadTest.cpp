@@ -100,8 +100,12 @@ TEST(PlugInStartupTest, DeletesTheTemporaryItemsFolderAndLeavesTheBookDataReady)
 
 TEST(PlugInLoadFailureTest, ALibraryWithoutItsResourcesIsRefused) {
     testsupport::TempHome home;
-    const auto copy = home.Root() / "libLeafcraft.so";
-    std::filesystem::copy_file(LEAFCRAFT_LIBRARY, copy);
+    // A loaded library may stay mapped after it is closed, so its copy lives in the build
+    // folder rather than in the temporary home that goes at the end of the test.
+    const auto dir = std::filesystem::path(PGX_BINARY_DIR) / "tests" / "e2e" / "without-resources";
+    std::filesystem::create_directories(dir);
+    const auto copy = dir / "libLeafcraft.so";
+    std::filesystem::copy_file(LEAFCRAFT_LIBRARY, copy, std::filesystem::copy_options::overwrite_existing);
     host::Session session;
     std::string err;
     EXPECT_FALSE(session.LoadPlugIn(copy, err));
