@@ -5,6 +5,7 @@
 
 #include "book/data/PGXBookDataEnv.h"
 #include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/service/PGXServiceEnv.h"
 #include "platform/Platform.h"
@@ -24,10 +25,9 @@ PGXServiceEnv PGXMakeBookServiceEnv() {
     env.translate = [](const std::string& key) { return PGXBookDataEnv::Translate(key); };
     env.bookData = [] { return PGXBookDataEnv::QuerySessionBookData(); };
     env.caFile = [] {
-        // "cacert.pem" in the data folder's "Resources".
-        IDFile folder;
-        if (PGXFileUtils::GetTolvaDataFolderIDFile(folder) != 0) return std::string();
-        return (folder.GetPath() / "Resources" / "cacert.pem").string();
+        std::string path;
+        PGXFileUtils::GetSSLCertsFilePath(path);
+        return path;
     };
     env.debugFileExists = [](const std::string& name) {
         std::error_code ec;
@@ -45,14 +45,24 @@ PGXServiceEnv PGXMakeBookServiceEnv() {
     };
     env.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     env.sleepMs = [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    env.alert = [](const std::string& name) { LogMessage("Alert shown: " + name); };
-    env.openURL = [](const std::string& url) { return platform::OpenURL(url); };
+    env.alert = [](const std::string& name) {
+        if (name == "DoUploadSuccessfulAlert") {
+            PGXDialogs::DoUploadSuccessfulAlert();
+        } else if (name == "DoNoInternetConnectionAlert") {
+            PGXDialogs::DoNoInternetConnectionAlert(PMString(""));
+        } else if (name == "DoUnknownServerLoginErrorAlert") {
+            PGXDialogs::DoUnknownServerLoginErrorAlert();
+        } else if (name == "DoUnknownInternalLoginErrorAlert") {
+            PGXDialogs::DoUnknownInternalLoginErrorAlert();
+        }
+    };
+    env.openURL = [](const std::string& url) { return PGXFileUtils::OpenURLInBrowser(url); };
     env.splitFile = [](const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count) {
         return PGXFileUtils::SplitFile(source, folder, chunkSize, count);
     };
     env.createChunkFolder = [](const std::string& prefix, IDFile& folder) {
         return PGXFileUtils::CreateUniqueChunkedFileFolder(prefix, folder);
     };
-    env.createUUID = [] { return PGXBookDataEnv::CreateUUIDString(); };
+    env.createUUID = [] { return PGXFileUtils::CreateUUIDString(); };
     return env;
 }
