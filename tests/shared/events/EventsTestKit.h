@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,15 @@ struct Script {
     std::vector<std::string> bodies;
     bool openFails = false;
     bool hang = false;  // every POST waits for the stop flag, then reports an abort
+    // Runs wait at their start until the test lets one through (-1: no gate).
+    int permits = -1;
+    std::condition_variable gate;
+
+    void LetRunsThrough(int n) {
+        std::lock_guard<std::mutex> g(lock);
+        permits = n < 0 ? -1 : permits + n;
+        gate.notify_all();
+    }
 };
 
 class ScriptedTransport final : public PGXEventsTransport {
@@ -89,7 +99,9 @@ public:
     explicit ScriptedTransport(std::shared_ptr<Script> s) : fScript(std::move(s)) {}
     bool Open(const PGXEventsRequest& request) override {
         fStop = request.stop;
-        std::lock_guard<std::mutex> g(fScript->lock);
+        std::unique_lock<std::mutex> g(fScript->lock);
+        fScript->gate.wait(g, [this] { return fScript->permits != 0; });
+        if (fScript->permits > 0) --fScript->permits;
         return !fScript->openFails;
     }
     PGXEventsPostResult Post(const std::string& body) override {
@@ -114,6 +126,27 @@ private:
     std::shared_ptr<Script> fScript;
     const std::atomic<bool>* fStop = nullptr;
 };
+
+// A JSON object with one string member.
+inline json_t* Field(const char* key, const char* value) {
+    json_t* o = json_object();
+    json_object_set_new(o, key, json_string(value));
+    return o;
+}
+
+// The names of the events in one batch (its JSON text), in order.
+inline std::vector<std::string> EventNames(const std::string& batch) {
+    std::vector<std::string> names;
+    PGXJsonRef doc(json_loads(batch.c_str(), 0, nullptr));
+    size_t i;
+    json_t* entry;
+    json_array_foreach(json_object_get(doc.get(), "events"), i, entry) {
+        const char* key;
+        json_t* v;
+        json_object_foreach(json_object_get(entry, "data"), key, v) names.emplace_back(key);
+    }
+    return names;
+}
 
 inline PGXEventsTransportFactory Factory(std::shared_ptr<Script> s) {
     return [s] { return std::make_unique<ScriptedTransport>(s); };

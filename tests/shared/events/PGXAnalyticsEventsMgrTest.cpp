@@ -12,11 +12,7 @@ using eventskit::Knobs;
 using eventskit::Recorder;
 using eventskit::Script;
 
-json_t* Field(const char* key, const char* value) {
-    json_t* o = json_object();
-    json_object_set_new(o, key, json_string(value));
-    return o;
-}
+using eventskit::Field;
 
 PGXJsonRef ParseBody(const std::string& body) {
     EXPECT_EQ(body.rfind("data=", 0), 0u) << body;
@@ -25,16 +21,8 @@ PGXJsonRef ParseBody(const std::string& body) {
 
 // The names of the events in one posted body, in order.
 std::vector<std::string> EventNames(const std::string& body) {
-    std::vector<std::string> names;
-    PGXJsonRef doc = ParseBody(body);
-    size_t i;
-    json_t* entry;
-    json_array_foreach(json_object_get(doc.get(), "events"), i, entry) {
-        const char* key;
-        json_t* v;
-        json_object_foreach(json_object_get(entry, "data"), key, v) names.emplace_back(key);
-    }
-    return names;
+    EXPECT_EQ(body.rfind("data=", 0), 0u) << body;
+    return eventskit::EventNames(body.substr(5));
 }
 
 struct EventsMgrTest : ::testing::Test {

@@ -15,25 +15,8 @@ using eventskit::Knobs;
 using eventskit::Recorder;
 using printservice::testing::StandIn;
 
-json_t* Field(const char* key, const char* value) {
-    json_t* o = json_object();
-    json_object_set_new(o, key, json_string(value));
-    return o;
-}
-
-// The names of the events in one stored batch, in order.
-std::vector<std::string> EventNames(const std::string& batch) {
-    std::vector<std::string> names;
-    PGXJsonRef doc(json_loads(batch.c_str(), 0, nullptr));
-    size_t i;
-    json_t* entry;
-    json_array_foreach(json_object_get(doc.get(), "events"), i, entry) {
-        const char* key;
-        json_t* v;
-        json_object_foreach(json_object_get(entry, "data"), key, v) names.emplace_back(key);
-    }
-    return names;
-}
+using eventskit::EventNames;
+using eventskit::Field;
 
 // The libcurl transport, telling the test when a POST is under way.
 class SignallingTransport final : public PGXEventsTransport {
