@@ -19,7 +19,7 @@
 #define PGX_SERVICE_EVENTS_HOST "events.tolva.invalid"
 #endif
 
-PGXBookData::PGXBookData(IPMUnknown* boss) : fBoss(boss) {
+PGXBookData::PGXBookData(IPMUnknown* boss) : CPMUnknown<IPGXBookData>(boss) {
     ClearBookData();
     LoadURLs();
 }
@@ -27,29 +27,6 @@ PGXBookData::PGXBookData(IPMUnknown* boss) : fBoss(boss) {
 PGXBookData::~PGXBookData() {
     ClearBookData();
     PGXWipeString(fPassword);
-}
-
-IPMUnknown* PGXBookData::QueryInterface(PMIID iid) const {
-    if (fBoss) return fBoss->QueryInterface(iid);
-    if (iid != IID_IPGXBOOKDATA) return nullptr;
-    AddRef();
-    return const_cast<PGXBookData*>(this);
-}
-
-void PGXBookData::AddRef() const {
-    if (fBoss) {
-        fBoss->AddRef();
-    } else {
-        ++fRefCount;
-    }
-}
-
-void PGXBookData::Release() const {
-    if (fBoss) {
-        fBoss->Release();
-    } else {
-        --fRefCount;
-    }
 }
 
 WideString PGXBookData::GetTestString() const { return WideString(std::u16string(u"Got it!")); }

@@ -1,27 +1,23 @@
 // The one implementation of IPGXBookData. The host makes it on its session object with
 // the object that carries it (the "boss"); reference counting and further interfaces are
-// the boss's. Made without a boss (tests), the object belongs to whoever made it.
+// the boss's. Made without a boss (tests), the object belongs to whoever made it and
+// answers no queries.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "book/data/IPGXBookData.h"
 #include "book/data/PGXProductTables.h"
+#include "host/ObjectModel.h"
 
-class PGXBookData : public IPGXBookData {
+class PGXBookData : public CPMUnknown<IPGXBookData> {
 public:
     explicit PGXBookData(IPMUnknown* boss = nullptr);
     ~PGXBookData() override;
     PGXBookData(const PGXBookData&) = delete;
     PGXBookData& operator=(const PGXBookData&) = delete;
-
-    // IPMUnknown
-    IPMUnknown* QueryInterface(PMIID iid) const override;
-    void AddRef() const override;
-    void Release() const override;
 
     void LoadBookData() override;
     void SetSuppressErrorAlerts(bool suppress) override { fSuppressErrorAlerts = suppress; }
@@ -166,9 +162,6 @@ private:
     void SetForgotPasswordURL(std::string v) { fForgotPasswordURL = std::move(v); }
     void SetValidateHTTPS(std::string v) { fValidateHTTPS = std::move(v); }
     void SetCTEventsURL(std::string v) { fCTEventsURL = std::move(v); }
-
-    IPMUnknown* fBoss = nullptr;
-    mutable std::atomic<int32> fRefCount{0};
 
     bool fBookDataValid = false;
     bool fSuppressErrorAlerts = false;
