@@ -4,6 +4,7 @@
 
 #include "host/HostSession.h"
 #include "host/Session.h"
+#include "platform/Platform.h"
 
 namespace {
 // An address inside the module that holds this copy of the code.
@@ -31,4 +32,10 @@ void PlugIn::AttachHost(const host::HostLink& link) {
     if (link.version != 1) return;
     host::Session::SetCurrent(link.session);
     host::StringTables::UseInstance(link.strings);
+    if (link.recordOpenedURLs && link.session) {
+        host::Session* session = link.session;
+        platform::SetOpener([session](const std::string& kind, const std::string& target) {
+            return session->RecordOpened(kind, target);
+        });
+    }
 }

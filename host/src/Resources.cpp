@@ -194,7 +194,6 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
             def.customEnabling = json_is_true(json_object_get(a, "custom-enabling"));
             if (def.name.empty()) def.name = HexID(id);
             fActions.push_back(def);
-            fTranscript.Add("menu", def.menu + " -> " + def.name + " " + HexID(id));
         }
     }
 

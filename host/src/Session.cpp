@@ -7,6 +7,7 @@
 
 #include "host/Actions.h"
 #include "host/IStartupShutdownService.h"
+#include "platform/Platform.h"
 
 namespace host {
 namespace {
@@ -49,6 +50,12 @@ Session::Session(SessionSettings settings) : fSettings(std::move(settings)), fSt
     if (!LanguageIdFromCode(fSettings.systemLanguage)) fSettings.systemLanguage = "enUS";
     fStrings->SetUILanguage(fSettings.uiLanguage);
     MakeHostObjects();
+    if (fSettings.recordOpenedURLs) {
+        fPreviousOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
+            return RecordOpened(kind, target);
+        });
+        fOpenerReplaced = true;
+    }
 }
 
 Session::~Session() {
@@ -57,6 +64,7 @@ Session::~Session() {
     if (fISession) fISession->Release();
     fIApplication = nullptr;
     fISession = nullptr;
+    if (fOpenerReplaced) platform::SetOpener(std::move(fPreviousOpener));
     if (gCurrent == this) gCurrent = fPrevious;
 }
 
@@ -132,6 +140,8 @@ bool Session::LoadPlugIn(const std::filesystem::path& library, std::string& err)
     }
     const PluginID id = fPendingPluginID != PluginID() ? fPendingPluginID : PluginID(0x00FF0000 + fPlugIns.size());
     if (!fPendingPluginName.empty()) name = fPendingPluginName;
+    for (auto& a : fActions)
+        if (a.plugin == PluginID()) a.plugin = id;  // read before the file that names the plug-in
     fPlugIns.push_back(PlugInInfo{id, name, std::filesystem::absolute(library, ec), handle, plugIn});
     fTranscript.Add("load", name + " " + HexID(id) + " from " + library.filename().string());
     plugIn->SetPluginID(id);
@@ -139,6 +149,16 @@ bool Session::LoadPlugIn(const std::filesystem::path& library, std::string& err)
     if (rc != kSuccess) {
         err = "plug-in " + name + " failed to register (code " + std::to_string(rc) + ")";
         return false;
+    }
+    // The plug-in's menu entries, in the UI language.
+    for (const auto& a : fActions) {
+        if (a.plugin != id) continue;
+        std::string entry = a.menu;
+        if (auto text = a.key.empty() ? std::nullopt : fStrings->Translate(a.key)) {
+            const size_t colon = entry.rfind(':');
+            entry = (colon == std::string::npos ? "" : entry.substr(0, colon + 1)) + *text;
+        }
+        fTranscript.Add("menu", entry + " -> " + a.name + " " + HexID(a.id));
     }
     return true;
 }
@@ -283,7 +303,10 @@ int Session::ShowAlert(const std::string& kind, const std::string& message, cons
     return answer;
 }
 
-void Session::RecordOpenedURL(const std::string& url) { fTranscript.Add("url", url); }
+bool Session::RecordOpened(const std::string& kind, const std::string& target) {
+    fTranscript.Add(kind == "url" ? "url" : "open", target);
+    return true;
+}
 
 }  // namespace host
 

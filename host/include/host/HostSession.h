@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct SessionSettings {
     std::string appDescriptiveText = "Linux Edition";
     std::string appVersionText = "1.0";
     int32 appBuildNumber = 1;
+    // URLs and files the plug-ins open are recorded in the transcript, not handed to the desktop.
+    bool recordOpenedURLs = true;
 };
 
 struct ActionDef {
@@ -108,7 +111,8 @@ public:
     // Records an alert and answers the number (1-based) of the button the scripted user pressed.
     int ShowAlert(const std::string& kind, const std::string& message, const std::vector<std::string>& buttons,
                   int defaultButton);
-    void RecordOpenedURL(const std::string& url);
+    // Records an opened URL ("url") or file ("file"); answers true as the desktop would.
+    bool RecordOpened(const std::string& kind, const std::string& target);
 
     // --- Interface fonts -------------------------------------------------------------------
     struct Font {
@@ -118,7 +122,7 @@ public:
     };
     std::map<int32, Font>& Fonts() { return fFonts; }
 
-    HostLink Link() { return HostLink{1, this, fStrings}; }
+    HostLink Link() { return HostLink{1, this, fStrings, fSettings.recordOpenedURLs}; }
 
 private:
     void MakeHostObjects();
@@ -142,6 +146,8 @@ private:
     std::string fPendingPluginName;
     Session* fPrevious = nullptr;
     bool fStarted = false;
+    bool fOpenerReplaced = false;
+    std::function<bool(const std::string&, const std::string&)> fPreviousOpener;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Basic types and ID spaces of the host's plug-in SDK, as the plug-ins use them.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 using int16 = std::int16_t;

@@ -15,6 +15,9 @@ struct HostLink {
     uint32 version = 1;
     Session* session = nullptr;
     StringTables* strings = nullptr;
+    // Whether the library's URL and file opening goes to the session's transcript instead
+    // of the desktop.
+    bool recordOpenedURLs = false;
 };
 }  // namespace host
 

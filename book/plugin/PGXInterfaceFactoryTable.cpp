@@ -1,0 +1,51 @@
+// Leafcraft's registration table: one record per implementation, made in this order before
+// the host calls anything. Each record goes to the head of the list, so the host is handed
+// them in the reverse order.
+#include "book/data/PGXBookData.h"
+#include "book/plugin/PGXID.h"
+#include "book/plugin/PGXPendingImpl.h"
+#include "book/plugin/PGXStartupShutdown.h"
+
+#ifdef PGX_HAVE_EVENTS_IDLE_TASK
+#include "shared/events/PGXProjectObserverIdleTask.h"
+using PGXProjectObserverIdleTaskImpl = PGXProjectObserverIdleTask;
+#else
+using PGXProjectObserverIdleTaskImpl = PGXProjectObserverIdleTaskPending;
+#endif
+
+namespace {
+
+template <class Impl>
+using Factory = InterfaceFactory<Impl>;
+// Persistent implementations carry their read/write function.
+template <class Impl>
+struct Persistent : InterfaceFactory<Impl> {
+    explicit Persistent(ImplementationID id) : InterfaceFactory<Impl>(id, &Impl::ReadWrite) {}
+};
+
+Factory<PGXAboutBoxDialogControllerPending> r01(kPGXAboutBoxDialogControllerImpl);
+Factory<PGXAboutBoxDialogObserverPending> r02(kPGXAboutBoxDialogObserverImpl);
+Factory<PGXActionComponentPending> r03(kPGXActionComponentImpl);
+Factory<PGXAlertDialogControllerPending> r04(kPGXAlertDialogControllerImpl);
+Factory<PGXAlertDialogDataPending> r05(kPGXAlertDialogDataImpl);
+Factory<PGXAlertDialogObserverPending> r06(kPGXAlertDialogObserverImpl);
+Factory<PGXAppObserverPending> r07(kPGXAppObserverImpl);
+Persistent<PGXAuthorTextValidationPending> r08(kPGXAuthorTextValidationImpl);
+Factory<PGXBookData> r09(kPGXBookDataImplID);
+Factory<PGXBooksTreeViewAdapterPending> r10(kPGXBooksTreeViewAdapterImpl);
+Factory<PGXBooksTVWidgetMgrPending> r11(kPGXBooksTVWidgetMgrImpl);
+Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r12(kPGXColorInfoStaticTextWidgetControlViewImpl);
+Factory<PGXLogInDialogControllerPending> r13(kPGXLogInDialogControllerImpl);
+Factory<PGXLogInDialogObserverPending> r14(kPGXLogInDialogObserverImpl);
+Factory<PGXProjectObserverIdleTaskImpl> r15(kPGXProjectObserverIdleTaskImpl);
+Factory<PGXPDFProofDialogControllerPending> r16(kPGXPDFProofDialogControllerImpl);
+Factory<PGXPDFProofDialogObserverPending> r17(kPGXPDFProofDialogObserverImpl);
+Persistent<PGXPNGPictureWidgetControlViewPending> r18(kPGXPNGPictureWidgetControlViewImpl);
+Factory<PGXProjectDialogControllerPending> r19(kPGXProjectDialogControllerImpl);
+Factory<PGXProjectDialogCreatorPending> r20(kPGXProjectDialogCreatorImpl);
+Factory<PGXProjectDialogObserverPending> r21(kPGXProjectDialogObserverImpl);
+Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r22(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
+Factory<PGXStartupShutdown> r23(kPGXStartupShutdownImpl);
+Persistent<PGXColorButtonWidgetControlViewPending> r24(kPGXColorButtonWidgetControlViewImpl);
+
+}  // namespace

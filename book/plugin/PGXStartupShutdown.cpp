@@ -1,0 +1,58 @@
+#include "book/plugin/PGXStartupShutdown.h"
+
+#include <curl/curl.h>
+#include <jansson.h>
+
+#include "book/data/IPGXBookData.h"
+#include "book/plugin/PGXID.h"
+#include "host/IdleTask.h"
+#include "host/Session.h"
+
+void PGXStartupShutdown::Startup() {
+    // 1. Fresh seed for the JSON library's hash tables (0: drawn from the system's random source).
+    json_object_seed(0);
+
+    // 2. Nothing to do without the session's book data.
+    ISession* session = GetExecutionContextSession();
+    if (!session) return;
+    InterfacePtr<IPGXBookData> bookData(session, UseDefaultIID());
+    if (!bookData) return;
+
+    // 3. While start-up runs, failures that would show an alert are only logged.
+    bookData->SetSuppressErrorAlerts(true);
+
+    // 4. Trimming the log file.
+
+    // 5. libcurl's global initialisation (all parts); its result is not examined.
+    curl_global_init(CURL_GLOBAL_ALL);
+
+    // 6. Deleting the temporary-items folder.
+    // 7. Moving legacy support files.
+    // 8. The usage-event manager.
+    // 9. The PDF export preset.
+
+    // 10.
+    bookData->SetSuppressErrorAlerts(false);
+
+    // 11. Attaching the application observer.
+    // 12. The book data is released on return.
+}
+
+void PGXStartupShutdown::Shutdown() {
+    // 1. Nothing to do without the session's idle task.
+    ISession* session = GetExecutionContextSession();
+    if (!session) return;
+    InterfacePtr<IIdleTask> idleTask(static_cast<IIdleTask*>(session->QueryInterface(IID_IPGXIDLETASK)));
+    if (!idleTask) return;
+
+    // 2. No further usage-event run starts.
+    idleTask->UninstallTask();
+
+    // 3.
+    curl_global_cleanup();
+
+    // 4. The usage-event manager.
+
+    // 5. The zip library keeps no global memory on this platform: nothing to free.
+    // 6. The idle task is released on return.
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/TempHome.h"
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs headless-host with the given arguments (each quoted for the shell); stderr joins stdout.
+HostRun HeadlessHost(const std::vector<std::string>& args) {
+    std::string cmd = "'" HEADLESS_HOST "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    HostRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+
+TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "fresh";
+    const HostRun r = HeadlessHost({"--plugin", "leafcraft", "--home", dir.string(), "--ui-language", "deDE",
+                                "--action", "About"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "load: Leafcraft 0x16F100 from libLeafcraft.so")) << r.out;
+    EXPECT_TRUE(Has(r.out, "register: PGXColorButtonWidgetControlView 0x16F11C")) << r.out;
+    EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x9C" "ber Leafcraft... -> About 0x16F100")) << r.out;
+    EXPECT_TRUE(Has(r.out, "action: About 0x16F100")) << r.out;
+    const auto startup = r.out.find("startup: "), action = r.out.find("action: "), shutdown = r.out.find("shutdown: ");
+    EXPECT_LT(startup, action);
+    EXPECT_LT(action, shutdown);
+    EXPECT_NE(shutdown, std::string::npos);
+    for (const char* sub : {".local/share", ".config", "Desktop"})
+        EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
+}
+
+TEST(HeadlessHostTest, SessionFileStepsRunAndUnknownStepsAreReported) {
+    testsupport::TempHome home;
+    const auto session = home.Root() / "s.json";
+    testsupport::WriteFile(session, R"({"ui-language": "frFR", "steps": [
+        {"do": "action", "name": "About"},
+        {"do": "answer-alert", "button": "OK"},
+        {"do": "press", "widget": "0x16F103"},
+        {"do": "dance"}]})");
+    const HostRun r = HeadlessHost({"--home", (home.Root() / "h").string(), session.string()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x80 propos de Leafcraft... -> About 0x16F100")) << r.out;
+    EXPECT_TRUE(Has(r.out, "action: About 0x16F100")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 2 (answer-alert): no alert is up")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 3 (press): no dialog is up")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 4 (dance): not a step this host knows")) << r.out;
+}
+
+TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {
+    testsupport::TempHome home;
+    const auto bad = home.Root() / "bad.json";
+    testsupport::WriteFile(bad, R"({"steps": [{"name": "About"}]})");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--plugin", "/nowhere/libX.so"}, 2, "headless-host: cannot load plug-in /nowhere/libX.so: no such file"},
+        {{"--ui-language", "xxXX"}, 64, "headless-host: unknown UI language xxXX"},
+        {{"--frobnicate"}, 64, "headless-host: unknown option --frobnicate"},
+        {{bad.string()}, 2, "needs \"do\""},
+        {{"--action", "Nope"}, 1, "error: --action Nope: no action \"Nope\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--home", (home.Root() / "h").string()});
+        const HostRun r = HeadlessHost(args);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+    const HostRun help = HeadlessHost({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: headless-host"), std::string::npos);
+}
+
+}  // namespace

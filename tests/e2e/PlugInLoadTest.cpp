@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "host/HostSession.h"
+#include "host/IdleTask.h"
+#include "support/TempHome.h"
+
+namespace {
+
+// The implementation IDs in the order of the library's registration table.
+constexpr uint32 kTableOrder[] = {
+    0x16F101, 0x16F102, 0x16F100, 0x16F121, 0x16F123, 0x16F122, 0x16F120, 0x16F11F,
+    0x16F110, 0x16F116, 0x16F117, 0x16F124, 0x16F114, 0x16F115, 0x16F11B, 0x16F11E,
+    0x16F11D, 0x16F103, 0x16F118, 0x16F11A, 0x16F119, 0x16F10C, 0x16F106, 0x16F11C,
+};
+
+class PlugInLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.LoadPlugIn(LEAFCRAFT_LIBRARY, err)) << err; }
+    testsupport::TempHome home;
+    host::Session session;
+    std::string err;
+};
+
+TEST_F(PlugInLoadTest, RegistersTheTableInReverseOrder) {
+    std::vector<uint32> handed;
+    for (auto id : session.Objects().RegisteredOrder())
+        if ((id.Get() & 0xFFFF00) == 0x16F100) handed.push_back(id.Get());
+    const std::vector<uint32> table(std::begin(kTableOrder), std::end(kTableOrder));
+    ASSERT_EQ(handed.size(), 24u);
+    EXPECT_EQ(std::vector<uint32>(handed.rbegin(), handed.rend()), table);
+    const auto registered = session.GetTranscript().Texts("register");
+    ASSERT_EQ(registered.size(), 24u);
+    EXPECT_EQ(registered.front(), "PGXColorButtonWidgetControlView 0x16F11C");
+    EXPECT_EQ(registered.back(), "PGXAboutBoxDialogController 0x16F101");
+}
+
+TEST_F(PlugInLoadTest, PlugInListAnswersTheLibraryAndItsResourcesSitBesideIt) {
+    InterfacePtr<IPlugInList> list(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_TRUE(list);
+    IDFile file;
+    ASSERT_TRUE(list->GetPathName(0x16F100, file));
+    EXPECT_EQ(file.GetPath().filename(), "libLeafcraft.so");
+    EXPECT_TRUE(std::filesystem::is_directory(file.GetPath().parent_path() / "(Leafcraft Resources)"));
+    ASSERT_NE(session.FindAction("About"), nullptr);
+    ASSERT_NE(session.FindAction("Projects"), nullptr);
+}
+
+TEST_F(PlugInLoadTest, StartupAndShutdownRunOnceInOrderAndShutdownStopsTheIdleTask) {
+    session.StartUp();
+    session.StartUp();  // a second call starts nothing more
+    InterfacePtr<IIdleTask> task(static_cast<IIdleTask*>(GetExecutionContextSession()->QueryInterface(0x16F101)));
+    ASSERT_TRUE(task);
+    task->InstallTask(2000);
+    EXPECT_TRUE(task->IsInstalled());
+    session.ShutDown();
+    EXPECT_FALSE(task->IsInstalled());
+    task.reset();
+    const auto events = session.GetTranscript().Events();
+    std::vector<std::string> kinds;
+    for (const auto& e : events)
+        if (e.kind == "startup" || e.kind == "shutdown") kinds.push_back(e.kind + " " + e.text);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"startup kPGXStartupShutdownBoss", "shutdown kPGXStartupShutdownBoss"}));
+}
+
+TEST(PlugInLoadFailureTest, ALibraryWithoutItsResourcesIsRefused) {
+    testsupport::TempHome home;
+    const auto copy = home.Root() / "libLeafcraft.so";
+    std::filesystem::copy_file(LEAFCRAFT_LIBRARY, copy);
+    host::Session session;
+    std::string err;
+    EXPECT_FALSE(session.LoadPlugIn(copy, err));
+    EXPECT_NE(err.find("(Leafcraft Resources)"), std::string::npos) << err;
+    EXPECT_TRUE(session.PlugIns().empty());
+}
+
+}  // namespace
