@@ -135,11 +135,16 @@ private:
     PGXCoverInfoRows MatchingRows(const WideString* size, const WideString* paper, const WideString* cover) const;
     std::vector<uint64> AvailableIndexes(const WideString* size, const WideString* filter, bool coversWanted) const;
     std::vector<uint64> IndexesExcept(uint32 kind, const std::vector<uint64>& leaveOut) const;
+    // Size, paper and cover codes made from names or indexes; [i] is nullptr for one not given.
+    struct Codes {
+        WideString code[3];
+        bool given[3] = {false, false, false};
+        const WideString* operator[](int i) const { return given[i] ? &code[i] : nullptr; }
+    };
     // Localized names to codes (kinds 1, 2, 0); false when a given name is not found.
-    bool CodesFromNames(const PMString* size, const PMString* paper, const PMString* cover, WideString codes[3],
-                        bool given[3]) const;
+    bool CodesFromNames(const PMString* size, const PMString* paper, const PMString* cover, Codes& codes) const;
     // Indexes to codes; false for a size of kNoIndex or an index out of range.
-    bool CodesFromIndexes(uint64 size, uint64 paper, uint64 cover, WideString codes[3], bool given[3]) const;
+    bool CodesFromIndexes(uint64 size, uint64 paper, uint64 cover, Codes& codes) const;
 
     bool LoadBookDataPass(bool secondPass, bool& freshDataFolder);
     int32 LoadNameLocalizations(const IDFile& file, std::vector<PGXCodeTextPair>& table);

@@ -5,13 +5,15 @@
 #include <filesystem>
 
 #include "book/data/PGXBookDataEnv.h"
+#include "platform/Platform.h"
 
 namespace {
 
 const char kEmptyProjectsFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    return PGXBookDataEnv::ReadUTF8TextFile(IDFile(std::filesystem::path(path)), text);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && platform::ReadFileBytes(path, text);
 }
 
 // Moves an unreadable projects file aside ("Projects.xml.unreadable", then "-2", ...);
