@@ -2,17 +2,29 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "platform/Platform.h"
 
 namespace pgx {
 
 bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p) {
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, &std::fclose);
-    return doc.LoadFile(f);
+    // Read here rather than by the library, which takes a folder for a file of absurd size.
+    std::string bytes;
+    if (!platform::ReadFileBytes(p, bytes) || bytes.empty()) return false;
+    // The library's own line-end rule: CR LF and a lone CR both become LF.
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            text.push_back('\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text.push_back(bytes[i]);
+        }
+    }
+    doc.Clear();
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !doc.Error();
 }
 
 std::string XmlFileBytes(const TiXmlDocument& doc) {

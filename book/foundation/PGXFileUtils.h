@@ -22,6 +22,10 @@ public:
     // 2 the folder is not a folder; 3 the folder is missing and creating it was not asked;
     // 4 creating the folder failed; 5 the child was created yet does not exist.
     static int32 PGXAppendPath(IDFile& folder, const PMString& name, bool createFolder, bool createChild);
+    // The call PGXAppendPath makes a child folder with (true when it reports success). Tests
+    // replace it to reach a creation that reports success yet leaves nothing; nullptr restores it.
+    using FolderMaker = bool (*)(const std::string& path);
+    static void SetFolderMakerForTesting(FolderMaker maker);
     static int32 GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut);
     static int32 GetSpecialFolderPathStr(int32 csidl, std::string& pathOut);
     static int32 GetPGXSupportFolder(IDFile* folderOut, std::string* pathOut);

@@ -1,4 +1,5 @@
 // Folder layout: the support, data, caches and temporary-items folders and the cached files.
+#include <atomic>
 #include <system_error>
 
 #include "book/foundation/PGXFileUtils.h"
@@ -11,6 +12,13 @@ using namespace pgxfu;
 namespace {
 
 const pgx::Edition& Ed() { return LeafcraftEdition(); }
+
+bool MakeFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::create_directory(path, ec) && !ec;
+}
+
+std::atomic<PGXFileUtils::FolderMaker> gFolderMaker{&MakeFolder};
 
 // Getters of one file in the support folder; the file may not exist.
 int32 SupportFile(const char* function, const char* fileName, IDFile* fileOut, std::string* pathOut) {
@@ -48,10 +56,12 @@ int32 PGXFileUtils::PGXAppendPath(IDFile& folder, const PMString& name, bool cre
     folder = IDFile(childPath);
     if (std::filesystem::exists(childPath, ec)) return 0;
     if (!(createFolder && createChild)) return 0;
-    bool created = std::filesystem::create_directory(childPath, ec) && !ec;
+    bool created = gFolderMaker.load()(childPath.string());
     if (created && !std::filesystem::exists(childPath, ec)) return 5;
     return 0;
 }
+
+void PGXFileUtils::SetFolderMakerForTesting(FolderMaker maker) { gFolderMaker = maker ? maker : &MakeFolder; }
 
 int32 PGXFileUtils::GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut) {
     platform::SpecialFolder which;

@@ -52,4 +52,20 @@ TEST(XmlFilesTest, SavedLikeATextModeStreamAndKeepsTheByteOrderMark) {
     EXPECT_EQ(testsupport::ReadFile(p), "\xEF\xBB\xBF<R>\r\n    <A>y</A>\r\n</R>\r\n");
 }
 
+TEST(XmlFilesTest, LoadRefusesWhatIsNoWholeFile) {
+    testsupport::TempHome home;
+    std::filesystem::create_directories(home.Root() / "folder.xml");
+    testsupport::WriteFile(home.Root() / "empty.xml", "");
+    testsupport::WriteFile(home.Root() / "cut.xml", "<R><A>");
+    testsupport::WriteFile(home.Root() / "crlf.xml", "<R>\r\n<A>x\ry</A></R>");
+    for (const char* name : {"folder.xml", "empty.xml", "cut.xml", "missing.xml"}) {
+        TiXmlDocument doc;
+        EXPECT_FALSE(pgx::LoadXmlFile(doc, home.Root() / name)) << name;
+    }
+    TiXmlDocument doc;
+    ASSERT_TRUE(pgx::LoadXmlFile(doc, home.Root() / "crlf.xml"));
+    // The library condenses white space in text, so the CR arrives as a blank.
+    EXPECT_STREQ(doc.FirstChildElement("R")->FirstChildElement("A")->GetText(), "x y");
+}
+
 }  // namespace
