@@ -17,7 +17,7 @@ struct Element {
 
 std::string Record(const std::string& bookData, const std::string& projectData = "<ProjectName>n</ProjectName>"
                                                                                  "<ProjectID>pid</ProjectID>"
-                                                                                 "<CreationDate>2019-03-04 05:06:07</CreationDate>") {
+                                                                                 "<CreationDate>Mon, 04 Mar 2019 05:06:07 GMT</CreationDate>") {
     return "<ProjectItem><ProjectData>" + projectData + "</ProjectData><BookData>" + bookData +
            "</BookData></ProjectItem>";
 }
@@ -177,8 +177,9 @@ TEST_F(Migration, VersionOneGoesAllTheWay) {
     EXPECT_EQ(item.Peek("UploadDates"), "");
     EXPECT_EQ(item.Peek("CreateAsBookType"), "printed");
     EXPECT_EQ(item.Peek("version"), "8");
-    EXPECT_NE(item.GetCreationDate(), "2019-03-04 05:06:07");
-    EXPECT_EQ(item.GetCreationDate().rfind("2019-03-04T05:06:07", 0), 0u);
+    const std::string created = item.GetCreationDate();  // ISO-8601 in local time
+    EXPECT_EQ(created.rfind("2019-03-0", 0), 0u) << created;
+    EXPECT_EQ(created.substr(10, 1), "T") << created;
     EXPECT_TRUE(item.GetNeedsResave());
     EXPECT_TRUE(item.IsValid());
 }

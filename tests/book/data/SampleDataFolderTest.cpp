@@ -6,6 +6,7 @@
 #include "BookDataTestKit.h"
 #include "book/data/PGXBookData.h"
 #include "book/data/PGXProductTables.h"
+#include "host/StringTables.h"
 
 namespace {
 
@@ -23,7 +24,16 @@ std::set<std::string> Codes(const std::filesystem::path& file) {
     return codes;
 }
 
-class SampleDataFolder : public bookdatatest::BookDataTest {};
+class SampleDataFolder : public bookdatatest::BookDataTest {
+protected:
+    void SetUp() override {
+        BookDataTest::SetUp();
+        auto& t = host::StringTables::Instance();
+        t.Add("enUS", "0x16f100kCreateAccountURL", "https://www.tolva.invalid/join");
+        t.Add("enUS", "0x16f100kForgotPasswordURL", "https://www.tolva.invalid/password");
+        t.Add("enUS", "0x16f100kVolumePricingURL", "https://www.tolva.invalid/pricing");
+    }
+};
 
 TEST_F(SampleDataFolder, LoadsAndEveryRowHasNames) {
     std::filesystem::create_directories(Support());
