@@ -8,7 +8,7 @@
 
 #include "book/data/PGXBookDataEnv.h"
 #include "book/data/ProjectManager.h"
-#include "support/TempHome.h"
+#include "BenchHome.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Fixture {
         }
         m.SaveProjectsFile();
     }
-    testsupport::TempHome home;
+    BenchHome home;
     std::string path;
 };
 

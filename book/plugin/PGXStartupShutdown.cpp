@@ -3,7 +3,11 @@
 #include <curl/curl.h>
 #include <jansson.h>
 
+#include <string>
+
 #include "book/data/IPGXBookData.h"
+#include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXFileUtils.h"
 #include "book/plugin/PGXID.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
@@ -21,21 +25,29 @@ void PGXStartupShutdown::Startup() {
     // 3. While start-up runs, failures that would show an alert are only logged.
     bookData->SetSuppressErrorAlerts(true);
 
-    // 4. Trimming the log file.
+    // 4. A log of more than 20000 lines keeps its last 10000.
+    PGXLogFile logFile(LeafcraftEdition(), "Leafcraft_2024.log", PGXLogFile::kLocalAppDataFolder2, "Leafcraft");
+    const int32 trimmed = logFile.CleanLogFile(20000, 10000);
+    if (trimmed != 0) {
+        LogMessage("CleanLogFile() failed in Startup(). Error: " + std::to_string(trimmed) +
+                   ". [PGXStartupShutdown::Startup]");
+    }
 
     // 5. libcurl's global initialisation (all parts); its result is not examined.
     curl_global_init(CURL_GLOBAL_ALL);
 
-    // 6. Deleting the temporary-items folder.
-    // 7. Moving legacy support files.
+    // 6. and 7. Results are not examined: each step logs its own failures.
+    PGXFileUtils::DeleteTempItemsFolder();
+    PGXFileUtils::CleanLKFLegacySupportFilesIfNeeded();
+
     // 8. The usage-event manager.
     // 9. The PDF export preset.
 
-    // 10.
+    // 10. Alerts may show again.
     bookData->SetSuppressErrorAlerts(false);
 
     // 11. Attaching the application observer.
-    // 12. The book data is released on return.
+    // 12. The log-file object goes and the book data is released on return.
 }
 
 void PGXStartupShutdown::Shutdown() {

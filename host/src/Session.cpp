@@ -105,7 +105,9 @@ bool Session::LoadPlugIn(const std::filesystem::path& library, std::string& err)
         err = "cannot load plug-in " + library.string() + ": no such file";
         return false;
     }
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The mapping stays after dlclose: a thread the plug-in left behind (an opener's reaper)
+    // never runs in unmapped code, and the library's static objects go at process exit.
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* why = dlerror();
         err = "cannot load plug-in " + library.string() + ": " + (why ? why : "unknown error");

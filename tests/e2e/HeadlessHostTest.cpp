@@ -66,6 +66,18 @@ TEST(HeadlessHostTest, SessionFileStepsRunAndUnknownStepsAreReported) {
     EXPECT_TRUE(Has(r.out, "error: step 4 (dance): not a step this host knows")) << r.out;
 }
 
+TEST(HeadlessHostTest, StandInIsStartedAndThePlugInPointedAtIt) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "h";
+    const HostRun r = HeadlessHost({"--home", dir.string(), "--standin"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_NE(r.out.find("note: stand-in service at https://127.0.0.1:"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "Desktop" / "debug_pgx_plugin_url_overrides.xml"));
+    const HostRun noHome = HeadlessHost({"--standin"});
+    EXPECT_EQ(noHome.status, 64) << noHome.out;
+}
+
 TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {
     testsupport::TempHome home;
     const auto bad = home.Root() / "bad.json";

@@ -62,10 +62,50 @@ TEST_F(PlugInLoadTest, StartupAndShutdownRunOnceInOrderAndShutdownStopsTheIdleTa
     EXPECT_EQ(kinds, (std::vector<std::string>{"startup kPGXStartupShutdownBoss", "shutdown kPGXStartupShutdownBoss"}));
 }
 
+std::string LogLines(int from, int count) {
+    std::string s;
+    for (int i = from; i < from + count; ++i) s += "line " + std::to_string(i) + "\r\r\n";
+    return s;
+}
+
+TEST(PlugInStartupTest, TrimsALogOfMoreThan20000LinesToItsLast10000) {
+    const struct {
+        int lines;
+        int firstKept;
+        int kept;
+    } cases[] = {{20000, 1, 20000}, {20001, 10002, 10000}};
+    for (const auto& c : cases) {
+        testsupport::TempHome home;
+        const auto log = home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log";
+        testsupport::WriteFile(log, LogLines(1, c.lines));
+        host::Session session;
+        std::string err;
+        ASSERT_TRUE(session.LoadPlugIn(LEAFCRAFT_LIBRARY, err)) << err;
+        session.StartUp();
+        EXPECT_EQ(testsupport::ReadFile(log), LogLines(c.firstKept, c.kept)) << c.lines << " lines";
+    }
+}
+
+TEST(PlugInStartupTest, DeletesTheTemporaryItemsFolderAndLeavesTheBookDataReady) {
+    testsupport::TempHome home;
+    const auto temp = home.LocalAppData() / "Leafcraft" / "CC19" / "Tolva_TemporaryItems";
+    testsupport::WriteFile(temp / "chunk_1", "x");
+    host::Session session;
+    std::string err;
+    ASSERT_TRUE(session.LoadPlugIn(LEAFCRAFT_LIBRARY, err)) << err;
+    session.StartUp();
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_TRUE(std::filesystem::exists(temp.parent_path()));
+}
+
 TEST(PlugInLoadFailureTest, ALibraryWithoutItsResourcesIsRefused) {
     testsupport::TempHome home;
-    const auto copy = home.Root() / "libLeafcraft.so";
-    std::filesystem::copy_file(LEAFCRAFT_LIBRARY, copy);
+    // A loaded library may stay mapped after it is closed, so its copy lives in the build
+    // folder rather than in the temporary home that goes at the end of the test.
+    const auto dir = std::filesystem::path(PGX_BINARY_DIR) / "tests" / "e2e" / "without-resources";
+    std::filesystem::create_directories(dir);
+    const auto copy = dir / "libLeafcraft.so";
+    std::filesystem::copy_file(LEAFCRAFT_LIBRARY, copy, std::filesystem::copy_options::overwrite_existing);
     host::Session session;
     std::string err;
     EXPECT_FALSE(session.LoadPlugIn(copy, err));

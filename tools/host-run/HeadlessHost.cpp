@@ -9,11 +9,15 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SessionFile.h"
 #include "host/HostSession.h"
+#ifdef PGX_HAVE_STANDIN
+#include "testing/StandIn.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -34,7 +38,8 @@ options:
   --action NAME            runs a menu action (About, Projects, or an action ID); repeatable,
                            run in order before the session file's steps
   --idle-ms N              lets idle tasks run for N ms of real time before shutting down
-  --standin                runs against the local stand-in service
+  --standin                starts the local stand-in service (HTTPS on 127.0.0.1) and points the
+                           plug-in at it with the URL override file on DIR's Desktop (needs --home)
   --help                   this text
 
 The session file is described in README.md (section "headless-host").
@@ -197,6 +202,7 @@ int main(int argc, char** argv) {
         std::cerr << "headless-host: cannot read the session file " << err << "\n";
         return 2;
     }
+    if (standIn && home.empty()) return Usage("--standin needs --home (its override file goes on that Desktop)");
     if (!uiLanguage.empty()) file.uiLanguage = uiLanguage;
     if (!file.uiLanguage.empty() && !host::LanguageIdFromCode(file.uiLanguage))
         return Usage("unknown UI language " + file.uiLanguage);
@@ -209,7 +215,20 @@ int main(int argc, char** argv) {
         host::Session session(settings);
         session.User().SetSteps(file.steps);
         auto& t = session.GetTranscript();
-        if (standIn) t.Add("note", "the stand-in service is not available yet: running without it");
+#ifdef PGX_HAVE_STANDIN
+        std::unique_ptr<printservice::testing::StandIn> service;
+        if (standIn) {
+            service = std::make_unique<printservice::testing::StandIn>();
+            const char* homeDir = std::getenv("HOME");
+            if (!service->Start() || !homeDir || !service->WriteUrlOverrides(fs::path(homeDir) / "Desktop")) {
+                std::cerr << "headless-host: cannot start the stand-in service\n";
+                return 2;
+            }
+            t.Add("note", "stand-in service at " + service->Url());
+        }
+#else
+        if (standIn) t.Add("note", "the stand-in service is not part of this build: running without it");
+#endif
 
         const fs::path library = ResolvePlugIn(plugInArg);
         std::string name = library.stem().string();
