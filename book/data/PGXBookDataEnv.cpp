@@ -10,6 +10,9 @@
 #include "host/CAlert.h"
 #include "host/Session.h"
 #include "platform/Platform.h"
+#include "shared/ProjectItem.h"
+
+#include <tinyxml.h>
 
 namespace PGXBookDataEnv {
 namespace {
@@ -61,6 +64,34 @@ std::vector<IDFile> GetFilesWithExtension(const IDFile& folder, const std::strin
     std::vector<IDFile> files;
     PGXFileUtils::GetFilesWithExtension(folder, PMString(ext), files);
     return files;
+}
+
+std::string NormalizeLineEnds(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            out += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
+bool LoadXMLFile(const IDFile& file, TiXmlDocument& doc, std::string& error) {
+    std::string bytes;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file.GetPath(), ec) || !platform::ReadFileBytes(file.GetPath(), bytes)) {
+        error = "Failed to open file";
+        return false;
+    }
+    if (!ParseProjectXML(NormalizeLineEnds(bytes), doc)) {
+        error = doc.ErrorDesc() ? doc.ErrorDesc() : "";
+        return false;
+    }
+    return true;
 }
 
 bool WriteFileAtomic(const IDFile& file, const std::string& bytes) {

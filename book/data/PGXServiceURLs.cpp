@@ -22,17 +22,6 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
     return s.size() > i;
 }
 
-// TinyXML's white-space condensing is a global switch; reads here keep values exactly.
-class KeepWhiteSpace {
-public:
-    KeepWhiteSpace() : fOld(TiXmlBase::IsWhiteSpaceCondensed()) { TiXmlBase::SetCondenseWhiteSpace(false); }
-    ~KeepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(fOld); }
-    KeepWhiteSpace(const KeepWhiteSpace&) = delete;
-    KeepWhiteSpace& operator=(const KeepWhiteSpace&) = delete;
-
-private:
-    bool fOld;
-};
 
 }  // namespace
 
@@ -99,12 +88,10 @@ void PGXBookData::LoadURLs() {
     // 4. Load it.
     fDebugURLOverridesEnabled = true;
     TiXmlDocument doc;
-    {
-        KeepWhiteSpace keep;
-        if (!doc.LoadFile(file.GetString().c_str(), TIXML_ENCODING_UTF8)) {
-            fDebugURLOverridesEnabled = false;
-            return;
-        }
+    std::string error;
+    if (!LoadXMLFile(file, doc, error)) {
+        fDebugURLOverridesEnabled = false;
+        return;
     }
 
     // 5. The root.

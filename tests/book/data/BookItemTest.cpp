@@ -93,6 +93,26 @@ TEST(BookItemTest, ValuesSurviveExactly) {
     }
 }
 
+TEST(BookItemTest, BytesThatAreNotUTF8BecomeReplacementCharacters) {
+    struct Case {
+        std::string value, back;
+    } cases[] = {
+        {"a\xCB>b", "a\xEF\xBF\xBD>b"},          // a lead byte must not swallow the escaped '>'
+        {"x\xC0\xAFy", "x\xEF\xBF\xBD\xEF\xBF\xBDy"},  // overlong form
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"end\xE2\x82", "end\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut short
+        {"\xF0\x9F\x93\x96 ok \xE2\x80\x94", "\xF0\x9F\x93\x96 ok \xE2\x80\x94"},
+    };
+    for (const auto& c : cases) {
+        BookItem item;
+        item.SetTitle(c.value);
+        const std::string written = Render(item);
+        Element back(written.substr(written.find("<ProjectItem>")));
+        BookItem again(back.get());
+        EXPECT_EQ(again.GetTitle(), c.back) << c.value;
+    }
+}
+
 TEST(BookItemTest, OlderFilesWithCharacterReferencesLoad) {
     Element e(Record("<version>8</version><TolvaBookID>a&#x07;b&#x07;c&#x07;d&#x09;x</TolvaBookID>"));
     BookItem item(e.get());
