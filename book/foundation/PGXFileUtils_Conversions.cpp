@@ -2,22 +2,13 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/PGXTextUtils.h"
 #include "shared/SharedFiles.h"
 
 namespace {
-
-// "+HH:MM" / "-HH:MM" for an offset east of UTC in seconds.
-std::string FormatOffset(long seconds) {
-    char sign = seconds < 0 ? '-' : '+';
-    long total = std::labs(seconds) / 60;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, (total / 60) % 100, total % 60);
-    return buf;
-}
 
 // The digits at the start of a group read as a fraction of their own length: "5" is 0.5,
 // "50" 0.5, "234" 0.234.
@@ -77,39 +68,14 @@ double PGXFileUtils::GetDoubleFromString(std::string numberText) {
     return negative ? -result : result;
 }
 
-std::string PGXFileUtils::GetISO8601TimeStr(int64 instant) {
-    std::time_t t = instant < 0 ? std::time(nullptr) : static_cast<std::time_t>(instant);
-    std::tm local{};
-    if (t == static_cast<std::time_t>(-1) || localtime_r(&t, &local) == nullptr) {
-        LogMessage("could not convert calendar time to local time [PGXFileUtils::GetISO8601TimeStr()]");
-        return {};
-    }
-    char buf[64];
-    std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
-    if (n == 0) {
-        LogMessage("could not convert calendar time to local time [PGXFileUtils::GetISO8601TimeStr()]");
-        return {};
-    }
-    // The offset in force at that instant, so that a time across a daylight-saving change is right.
-    std::string offset = FormatOffset(local.tm_gmtoff);
-    if (offset.size() != 6) offset = "-00:00";
-    return std::string(buf, n) + offset;
-}
+std::string PGXFileUtils::GetISO8601TimeStr(int64 instant) { return pgx::ISO8601TimeStr(LeafcraftEdition(), instant); }
 
 std::string PGXFileUtils::GetISO8601StrFromDateStr(std::string dateText) {
     std::time_t t = curl_getdate(dateText.c_str(), nullptr);
     return GetISO8601TimeStr(t < 0 ? -1 : static_cast<int64>(t));
 }
 
-std::string PGXFileUtils::GetUTCOffsetStr() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
-        LogMessage("could not convert calendar time to local time [PGXFileUtils::GetUTCOffsetStr()]");
-        return {};
-    }
-    return FormatOffset(local.tm_gmtoff);
-}
+std::string PGXFileUtils::GetUTCOffsetStr() { return pgx::UTCOffsetStr(LeafcraftEdition()); }
 
 std::string PGXFileUtils::PMStringToUTF8Str(const PMString& text) { return text.GetUTF8String(); }
 

@@ -1,10 +1,10 @@
 // Folder layout: the support, data, caches and temporary-items folders and the cached files.
-#include <atomic>
 #include <system_error>
 
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXFileUtilsInternal.h"
 #include "platform/Platform.h"
+#include "shared/PGXPathUtils.h"
 #include "shared/SharedFiles.h"
 
 using namespace pgxfu;
@@ -12,13 +12,6 @@ using namespace pgxfu;
 namespace {
 
 const pgx::Edition& Ed() { return LeafcraftEdition(); }
-
-bool MakeFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::create_directory(path, ec) && !ec;
-}
-
-std::atomic<PGXFileUtils::FolderMaker> gFolderMaker{&MakeFolder};
 
 // Getters of one file in the support folder; the file may not exist.
 int32 SupportFile(const char* function, const char* fileName, IDFile* fileOut, std::string* pathOut) {
@@ -37,31 +30,13 @@ int32 SupportFile(const char* function, const char* fileName, IDFile* fileOut, s
 }  // namespace
 
 int32 PGXFileUtils::PGXAppendPath(IDFile& folder, const PMString& name, bool createFolder, bool createChild) {
-    if (name.empty()) return 0;
-    std::string child = name.GetUTF8String();
-    if (child.find('/') != std::string::npos) return 1;
-
-    std::filesystem::path base = folder.GetPath().lexically_normal();
-    if (base.has_relative_path() && !base.has_filename()) base = base.parent_path();  // "a/b/" -> "a/b"
-    folder = IDFile(base);
-    std::error_code ec;
-    if (std::filesystem::exists(base, ec)) {
-        if (!std::filesystem::is_directory(base, ec)) return 2;
-    } else {
-        if (!createFolder) return 3;
-        std::filesystem::create_directories(base, ec);
-        if (!std::filesystem::is_directory(base, ec)) return 4;
-    }
-    std::filesystem::path childPath = base / child;
-    folder = IDFile(childPath);
-    if (std::filesystem::exists(childPath, ec)) return 0;
-    if (!(createFolder && createChild)) return 0;
-    bool created = gFolderMaker.load()(childPath.string());
-    if (created && !std::filesystem::exists(childPath, ec)) return 5;
-    return 0;
+    std::filesystem::path p = folder.GetPath();
+    int32 code = pgx::AppendPath(p, name.GetUTF8String(), createFolder, createChild);
+    folder = IDFile(p);
+    return code;
 }
 
-void PGXFileUtils::SetFolderMakerForTesting(FolderMaker maker) { gFolderMaker = maker ? maker : &MakeFolder; }
+void PGXFileUtils::SetFolderMakerForTesting(FolderMaker maker) { pgx::SetFolderMakerForTesting(maker); }
 
 int32 PGXFileUtils::GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut) {
     platform::SpecialFolder which;

@@ -2,6 +2,9 @@
 // the host calls anything. Each record goes to the head of the list, so the host is handed
 // them in the reverse order.
 #include "book/data/PGXBookData.h"
+#include "book/dialog/PGXPDFProofDialog.h"
+#include "book/dialog/PGXProjectDialog.h"
+#include "book/foundation/PGXActionComponent.h"
 #include "book/plugin/PGXID.h"
 #include "book/plugin/PGXPendingImpl.h"
 #include "book/plugin/PGXStartupShutdown.h"
@@ -23,13 +26,13 @@ struct Persistent : InterfaceFactory<Impl> {
     explicit Persistent(ImplementationID id) : InterfaceFactory<Impl>(id, &Impl::ReadWrite) {}
 };
 
-Factory<PGXAboutBoxDialogControllerPending> r01(kPGXAboutBoxDialogControllerImpl);
-Factory<PGXAboutBoxDialogObserverPending> r02(kPGXAboutBoxDialogObserverImpl);
-Factory<PGXActionComponentPending> r03(kPGXActionComponentImpl);
-Factory<PGXAlertDialogControllerPending> r04(kPGXAlertDialogControllerImpl);
-Factory<PGXAlertDialogDataPending> r05(kPGXAlertDialogDataImpl);
-Factory<PGXAlertDialogObserverPending> r06(kPGXAlertDialogObserverImpl);
-Factory<PGXAppObserverPending> r07(kPGXAppObserverImpl);
+Factory<PGXAboutBoxDialogController> r01(kPGXAboutBoxDialogControllerImpl);
+Factory<PGXAboutBoxDialogObserver> r02(kPGXAboutBoxDialogObserverImpl);
+Factory<PGXActionComponent> r03(kPGXActionComponentImpl);
+Factory<PGXAlertDialogController> r04(kPGXAlertDialogControllerImpl);
+Factory<PGXAlertDialogData> r05(kPGXAlertDialogDataImpl);
+Factory<PGXAlertDialogObserver> r06(kPGXAlertDialogObserverImpl);
+Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
 Persistent<PGXAuthorTextValidationPending> r08(kPGXAuthorTextValidationImpl);
 Factory<PGXBookData> r09(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapterPending> r10(kPGXBooksTreeViewAdapterImpl);
@@ -38,12 +41,12 @@ Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r12(kPGXColorInfoStat
 Factory<PGXLogInDialogControllerPending> r13(kPGXLogInDialogControllerImpl);
 Factory<PGXLogInDialogObserverPending> r14(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTaskImpl> r15(kPGXProjectObserverIdleTaskImpl);
-Factory<PGXPDFProofDialogControllerPending> r16(kPGXPDFProofDialogControllerImpl);
-Factory<PGXPDFProofDialogObserverPending> r17(kPGXPDFProofDialogObserverImpl);
+Factory<PGXPDFProofDialogController> r16(kPGXPDFProofDialogControllerImpl);
+Factory<PGXPDFProofDialogObserver> r17(kPGXPDFProofDialogObserverImpl);
 Persistent<PGXPNGPictureWidgetControlViewPending> r18(kPGXPNGPictureWidgetControlViewImpl);
-Factory<PGXProjectDialogControllerPending> r19(kPGXProjectDialogControllerImpl);
+Factory<PGXProjectDialogController> r19(kPGXProjectDialogControllerImpl);
 Factory<PGXProjectDialogCreatorPending> r20(kPGXProjectDialogCreatorImpl);
-Factory<PGXProjectDialogObserverPending> r21(kPGXProjectDialogObserverImpl);
+Factory<PGXProjectDialogObserver> r21(kPGXProjectDialogObserverImpl);
 Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r22(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
 Factory<PGXStartupShutdown> r23(kPGXStartupShutdownImpl);
 Persistent<PGXColorButtonWidgetControlViewPending> r24(kPGXColorButtonWidgetControlViewImpl);

@@ -9,6 +9,7 @@
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/plugin/PGXID.h"
+#include "host/Dialogs.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
 
@@ -47,6 +48,11 @@ void PGXStartupShutdown::Startup() {
     bookData->SetSuppressErrorAlerts(false);
 
     // 11. Attaching the application observer.
+    {
+        InterfacePtr<IApplication> app(session->QueryApplication());
+        InterfacePtr<IObserver> appObserver(app, IID_IPGXAPPOBSERVER);
+        if (appObserver) appObserver->AutoAttach();
+    }
     // 12. The log-file object goes and the book data is released on return.
 }
 

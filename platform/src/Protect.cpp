@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "FdUtil.h"
+#include "platform/UniqueFd.h"
 #include "Store.h"
 #include "platform/Platform.h"
 
@@ -54,10 +54,10 @@ bool LoadOrCreateKey(bool create, Key& key) {
     KeyGuard fresh;
     if (!RandomBytes(fresh.key.data(), fresh.key.size())) return false;
     std::string tmpl = (*folder / ".user.key.XXXXXX").string();
-    detail::UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
     if (!fd.Valid()) return false;
     bool ok = ::fchmod(fd.Get(), 0600) == 0 &&
-              detail::WriteAll(fd.Get(), std::string_view(reinterpret_cast<const char*>(fresh.key.data()), kKeyLen)) &&
+              WriteAll(fd.Get(), std::string_view(reinterpret_cast<const char*>(fresh.key.data()), kKeyLen)) &&
               ::fsync(fd.Get()) == 0;
     ok = fd.Close() && ok;
     if (ok) ::link(tmpl.c_str(), p.c_str());  // fails harmlessly when another made it first

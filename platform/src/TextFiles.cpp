@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "FdUtil.h"
+#include "platform/UniqueFd.h"
 #include "platform/Platform.h"
 
 namespace platform {
 
-using detail::UniqueFd;
-using detail::WriteAll;
 
 std::string ToTextMode(std::string_view text) {
     std::string out;

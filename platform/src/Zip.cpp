@@ -6,15 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "FdUtil.h"
+#include "platform/UniqueFd.h"
 #include "platform/Platform.h"
 
 namespace platform {
 namespace {
 
-// Limits on what one archive may unpack to, whatever its headers claim.
-constexpr zip_int64_t kMaxEntries = 100000;
-constexpr std::uint64_t kMaxTotalBytes = 2ULL * 1024 * 1024 * 1024;
 
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -81,10 +78,11 @@ bool MakeFolders(const std::filesystem::path& root, const std::vector<std::strin
     return true;
 }
 
-bool Extract(zip_t* z, zip_uint64_t i, const std::filesystem::path& target, std::uint64_t& total, std::string* err) {
+bool Extract(zip_t* z, zip_uint64_t i, const std::filesystem::path& target, std::uint64_t& total,
+             std::uint64_t maxTotal, std::string* err) {
     ZipFilePtr in(zip_fopen_index(z, i, 0));
     if (!in) return Fail(err, "cannot read entry " + target.filename().string() + ": " + zip_strerror(z));
-    detail::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!out.Valid()) return Fail(err, "cannot create " + target.string());
     char buf[65536];
     for (;;) {
@@ -92,8 +90,8 @@ bool Extract(zip_t* z, zip_uint64_t i, const std::filesystem::path& target, std:
         if (n < 0) return Fail(err, "cannot read entry " + target.filename().string() + ": " + zip_file_strerror(in.get()));
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
-        if (total > kMaxTotalBytes) return Fail(err, "archive unpacks to more than the allowed size");
-        if (!detail::WriteAll(out.Get(), std::string_view(buf, static_cast<std::size_t>(n))))
+        if (total > maxTotal) return Fail(err, "archive unpacks to more than the allowed size");
+        if (!WriteAll(out.Get(), std::string_view(buf, static_cast<std::size_t>(n))))
             return Fail(err, "cannot write " + target.string());
     }
     if (!out.Close()) return Fail(err, "cannot write " + target.string());
@@ -127,12 +125,18 @@ bool AddTree(zip_t* z, const std::filesystem::path& dir, const std::string& pref
 }  // namespace
 
 bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::path& folder, std::string* err) {
+    return UnzipToFolder(zipPath, folder, err, UnzipLimits{});
+}
+
+// Limits on what one archive may unpack to, whatever its headers claim.
+bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::path& folder, std::string* err,
+                   const UnzipLimits& limits) {
     int code = 0;
     ZipPtr z(zip_open(zipPath.c_str(), ZIP_RDONLY, &code));
     if (!z) return Fail(err, "cannot open " + zipPath.string() + ": " + OpenError(code));
     zip_int64_t count = zip_get_num_entries(z.get(), 0);
     if (count < 0) return Fail(err, "cannot list " + zipPath.string());
-    if (count > kMaxEntries) return Fail(err, "archive holds more entries than allowed");
+    if (static_cast<std::uint64_t>(count) > limits.maxEntries) return Fail(err, "archive holds more entries than allowed");
 
     // Every name is checked before anything is written.
     struct Item {
@@ -162,7 +166,7 @@ bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::
         if (item.isDir) continue;
         std::filesystem::path target = folder;
         for (const std::string& part : item.parts) target /= part;
-        if (!Extract(z.get(), item.index, target, total, err)) return false;
+        if (!Extract(z.get(), item.index, target, total, limits.maxTotalBytes, err)) return false;
     }
     return true;
 }

@@ -69,3 +69,33 @@ TEST(XmlFilesTest, LoadRefusesWhatIsNoWholeFile) {
 }
 
 }  // namespace
+
+#include "shared/PGXChunkFiles.h"
+
+namespace {
+
+TEST(ChunkFilesTest, NamesPerEdition) {
+    EXPECT_EQ(pgx::ChunkFileName(pgx::kLeafcraft, 3), "Chunk_3.lkfchunk");
+    EXPECT_EQ(pgx::ChunkFileName(pgx::kPanelcraft, 1), "Chunk_1.kvrnchunk");
+}
+
+TEST(ChunkFilesTest, RandomFolderFindsTheLastFreeNameAndKnowsWhenAllAreTaken) {
+    testsupport::TempHome home;
+    auto parent = home.Root() / "ChunkedFiles";
+    for (unsigned n : {10u, 11u, 13u}) std::filesystem::create_directories(parent / ("guts_" + std::to_string(n)));
+    for (int i = 0; i < 20; ++i) {
+        auto found = pgx::UniqueRandomFolder(parent, "guts", 10, 4);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, parent / "guts_12");
+    }
+    std::filesystem::create_directories(parent / "guts_12");
+    EXPECT_FALSE(pgx::UniqueRandomFolder(parent, "guts", 10, 4));
+    EXPECT_FALSE(pgx::UniqueRandomFolder(parent, "guts", 10, 0));
+    auto fresh = pgx::UniqueRandomFolder(parent, "cover");
+    ASSERT_TRUE(fresh);
+    unsigned n = static_cast<unsigned>(std::stoul(fresh->filename().string().substr(6)));
+    EXPECT_GE(n, 1000u);
+    EXPECT_LE(n, 19999u);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SessionFile.h"
+#include "host/DialogHost.h"
 #include "host/HostSession.h"
 #ifdef PGX_HAVE_STANDIN
 #include "testing/StandIn.h"
@@ -35,8 +36,9 @@ options:
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
                            beneath it) set to DIR; DIR is made when missing
   --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...
-  --action NAME            runs a menu action (About, Projects, or an action ID); repeatable,
-                           run in order before the session file's steps
+  --action NAME            runs a menu action (about, project, or an action's name or ID);
+                           repeatable, run in order before the session file's steps; a dialog
+                           the action leaves open takes the session file's dialog steps
   --idle-ms N              lets idle tasks run for N ms of real time before shutting down
   --standin                starts the local stand-in service (HTTPS on 127.0.0.1) and points the
                            plug-in at it with the URL override file on DIR's Desktop (needs --home)
@@ -123,13 +125,31 @@ void PrintNewLogLines(const std::map<fs::path, uintmax_t>& before, const std::ma
     }
 }
 
+// The short names the command line accepts for the menu actions.
+std::string ActionName(const std::string& a) {
+    std::string lower = a;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == "project" || lower == "projects") return "Projects";
+    if (lower == "about") return "About";
+    return a;
+}
+
 // Runs one step of the scripted user at the top level (no dialog or alert is up).
 bool RunStep(host::Session& session, const host::UserStep& step) {
     auto& t = session.GetTranscript();
     const std::string where = "step " + std::to_string(step.number) + " (" + step.kind + ")";
     if (step.kind == "action") {
         std::string err;
-        if (session.DoAction(step.Arg("name"), err)) return true;
+        if (session.DoAction(step.Arg("name"), err)) {
+            host::RunOpenDialogs(session);  // dialogs the action left open take the next steps
+            return true;
+        }
+        t.Add("error", where + ": " + err);
+        return false;
+    }
+    if (step.kind == "host-dialog" || (host::IsDialogStep(step.kind) && host::OpenDialogCount(session) > 0)) {
+        std::string err;
+        if (host::RunDialogStep(session, step, err)) return true;
         t.Add("error", where + ": " + err);
         return false;
     }
@@ -213,8 +233,10 @@ int main(int argc, char** argv) {
     std::map<fs::path, uintmax_t> logsBefore, logsAfter;
     {
         host::Session session(settings);
+        host::InstallDialogs(session);
         session.User().SetSteps(file.steps);
         auto& t = session.GetTranscript();
+        t.SetListener([](const host::Transcript::Event& e) { std::cout << host::Transcript::Line(e) << std::endl; });
 #ifdef PGX_HAVE_STANDIN
         std::unique_ptr<printservice::testing::StandIn> service;
         if (standIn) {
@@ -235,23 +257,25 @@ int main(int argc, char** argv) {
         if (name.rfind("lib", 0) == 0) name = name.substr(3);
         logsBefore = FindLogs(name);
         if (!session.LoadPlugIn(library, err)) {
-            for (const auto& line : t.Lines()) std::cout << line << "\n";
             std::cerr << "headless-host: " << err << "\n";
             return 2;
         }
         session.StartUp();
         for (const auto& a : actions) {
-            if (!session.DoAction(a, err)) {
+            if (!session.DoAction(ActionName(a), err)) {
                 t.Add("error", "--action " + a + ": " + err);
                 status = 1;
             }
+            host::RunOpenDialogs(session);
         }
         while (auto step = session.User().TakeNext())
             if (!RunStep(session, *step)) status = 1;
         if (idleMs > 0) session.Scheduler().RunRealTime(static_cast<uint64_t>(idleMs));
+        host::RunOpenDialogs(session);
         session.ShutDown();
+        host::CloseAllDialogs(session);
         session.UnloadPlugIns();
-        for (const auto& line : t.Lines()) std::cout << line << "\n";
+        t.SetListener(nullptr);
         logsAfter = FindLogs(name);
     }
     PrintNewLogLines(logsBefore, logsAfter);

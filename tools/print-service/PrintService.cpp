@@ -88,7 +88,13 @@ bool PrintService::Start() {
         return false;
     }
     // The socket listens from here on; connections wait in its backlog until the loop runs.
-    fThread = std::thread([this] { fServer->listen_after_bind(); });
+    // Start returns once the loop runs, so that a Stop right after it is never missed.
+    fListenEnded = false;
+    fThread = std::thread([this] {
+        fServer->listen_after_bind();
+        fListenEnded = true;
+    });
+    while (!fServer->is_running() && !fListenEnded) std::this_thread::yield();
     return true;
 }
 
@@ -281,6 +287,7 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
         RecordedRequest r{req.method, req.path, req.target, {}, req.body};
         for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
         std::lock_guard<std::mutex> lock(fMutex);
+        r.seq = ++fSeq;
         ++fCounts[endpoint];
         auto& list = fRequests[endpoint];
         if (list.size() >= kKeptRequestsPerEndpoint) list.erase(list.begin());

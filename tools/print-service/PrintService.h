@@ -8,6 +8,7 @@
 // CMakeLists.txt. Per-group state lives in GroupState<T>("name").
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,7 @@ struct RecordedRequest {
     std::string target;  // path with query
     std::multimap<std::string, std::string> headers;
     std::string body;
+    uint64_t seq = 0;  // arrival order across all endpoints, from 1
 };
 
 struct Reply {
@@ -154,6 +156,7 @@ private:
     std::string fDataVersion = "1";
     std::unique_ptr<httplib::Server> fServer;
     std::thread fThread;
+    std::atomic<bool> fListenEnded{false};
     int fPort = 0;
 
     mutable std::mutex fMutex;  // everything below
@@ -164,6 +167,7 @@ private:
     FeedSettings fFeed;
     std::map<std::string, std::vector<RecordedRequest>> fRequests;
     std::map<std::string, int> fCounts;
+    uint64_t fSeq = 0;
     std::vector<std::string> fNotices;
     std::map<std::string, std::shared_ptr<void>> fGroupState;
     std::mutex fStateMutex;  // free for endpoint groups

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <random>
 #include <regex>
 
 #include "FoundationTestKit.h"
@@ -17,10 +16,16 @@ using foundationtest::SupportFolder;
 
 constexpr std::uint64_t kChunk = 5242880;  // the uploader's 5 MiB
 
-std::string RandomBytes(std::size_t n) {
-    std::mt19937 gen(42);
+// Bytes that differ from chunk to chunk and never run to zeros for long.
+std::string PatternBytes(std::size_t n) {
     std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(gen() & 0xFF);
+    std::uint32_t x = 2463534242u;
+    for (char& c : s) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xFF);
+    }
     return s;
 }
 
@@ -52,7 +57,7 @@ TEST(SplitFileTest, ChunkBoundaries) {
     };
     for (const auto& c : cases) {
         testsupport::TempHome home;
-        const std::string source = RandomBytes(c.size);
+        const std::string source = PatternBytes(c.size);
         testsupport::WriteFile(home.Root() / "in.pdf", source);
         auto out = home.Root() / "chunks";
         std::filesystem::create_directories(out);
@@ -145,16 +150,22 @@ TEST(ChunkFolderTest, FreshMachineGetsEveryLevel) {
     EXPECT_NE(first, second);
 }
 
+}  // namespace
+
+namespace {
+
 TEST(ChunkFolderTest, TheLastFreeNumberIsFound) {
     testsupport::TempHome home;
     auto parent = home.Root() / "ChunkedUploads";
+    std::filesystem::create_directories(parent);
     for (int n = 1000; n <= 19999; ++n) {
-        if (n != 12345) std::filesystem::create_directories(parent / ("cover_" + std::to_string(n)));
+        if (n == 12345) continue;
+        ASSERT_EQ(0, ::mkdir((parent / ("cover_" + std::to_string(n))).c_str(), 0755));
     }
     IDFile out;
     ASSERT_EQ(0, PGXFileUtils::GetUniqueRandomFolder(IDFile(parent), "cover", out));
     EXPECT_EQ(out.GetPath(), parent / "cover_12345");
-    std::filesystem::create_directories(parent / "cover_12345");
+    ASSERT_EQ(0, ::mkdir((parent / "cover_12345").c_str(), 0755));
     EXPECT_EQ(1, PGXFileUtils::GetUniqueRandomFolder(IDFile(parent), "cover", out)) << "every name taken";
 }
 

@@ -46,9 +46,14 @@ Reply Serve(const Call& c) {
     std::string bytes;
     if (EndsWith(name, kUnlock)) {
         const std::string target = name.substr(0, name.size() - std::char_traits<char>::length(kUnlock));
-        std::filesystem::path stored;
-        if (!c.misbehaviour.wrongSignature && c.service.FindDownload(name, stored) && ReadAll(stored, bytes)) {
-            return Reply{200, bytes, "application/octet-stream", {}};
+        // A companion file is used only when it lies beside the file it belongs to.
+        std::filesystem::path targetPath;
+        if (!c.misbehaviour.wrongSignature && c.service.FindDownload(target, targetPath)) {
+            const auto stored = targetPath.parent_path() / name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(stored, ec) && ReadAll(stored, bytes)) {
+                return Reply{200, bytes, "application/octet-stream", {}};
+            }
         }
         std::string content;
         if (!Content(c.service, target, content)) return Reply{404, "not found", "text/plain", {}};

@@ -1,4 +1,4 @@
-// Small RAII and I/O helpers shared by the platform sources.
+// A file descriptor that closes itself, and writing a whole buffer to one.
 #pragma once
 
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform::detail {
+namespace platform {
 
 class UniqueFd {
 public:
@@ -56,4 +56,4 @@ inline bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-}  // namespace platform::detail
+}  // namespace platform

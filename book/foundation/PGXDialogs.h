@@ -1,0 +1,137 @@
+// Every message the book plug-in shows: one function per alert, composed from translation
+// keys and the caller's values and shown with the plug-in's alert dialog; the PDF proof and
+// ISBN dialog entries; the debug routine that shows every alert.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/PMString.h"
+#include "shared/dialogs/PGXAlertDialog.h"
+
+namespace PGXDialogs {
+
+// The alert dialog itself. Answers the index of the button pressed (0 to 3), 0 when the alert
+// is suppressed (or what the user answered when suppressing it), -1 when it cannot be shown.
+int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2, const PMString& button3,
+              const PMString& button4, const int32& dontShowID, const PMString& title, int16 iconID);
+int16 DoCustomAlert(const PMString& message, const PMString& button1, const PMString& button2,
+                    const PMString& button3, const PMString& button4, const int32& dontShowID,
+                    const PMString& title, int16 iconID);
+
+// Questions.
+bool DoOptionalPlugInUpdateAlert();
+bool DoMandatoryPlugInUpdateAlert();
+bool DoMandatoryDataUpdateAlert();
+bool DoOptionalDataUpdateAlert();
+bool DoWantToUpdateDataFilesAlert();
+bool DoDataUpdateFailedAlert();
+int16 DoReplacePagesTemplateAlert();
+int16 DoReplaceCoverTemplateAlert();
+int16 DoDeleteProjectItemConfirmAlert();
+int16 DoReallyLogOutNowAlert();
+int16 DoBeforeCoverCreationAlert();
+int16 DoConfirmAddingISBNAlert();
+int16 DoConfirmAddingISBNTradeBookAlert();
+int16 DoVisitLargeOrderWebpageAlert();
+
+// Messages.
+void DoMessageAlert(PMString message);
+void DoCantConnectToTolvaUpdatesAlert();
+void DoUpdaterUnexpectedErrorAlert(PMString errorCode);
+void DoOptionalUpdateNonAdminAlert();
+void DoMandatoryUpdateNonAdminAlert();
+void DoMissingUpdatesXMLFileAlert();
+void DoShowDownloadProgressTextsAlert();
+void DoCannotUpdatePDFPresetAlert();
+void DoFailedOperationDueToBadDataAlert();
+void DoNoInternetConnectionAlert(PMString detail);
+void DoErrorGettingHelpAlert();
+void DoErrorOpeningJoinTodayAlert();
+void DoUnknownServerLoginErrorAlert();
+void DoUnknownInternalLoginErrorAlert();
+void DoRemoveLegacyBrochureBookAlert(PMString bookTypeName);
+void DoRemoveLegacyBrochureOrMagazineBookAlert();
+void DoRemoveLegacyLetterBookAlert();
+void DoPhotoToTradeBookAlert(PMString oldSizeName, PMString newSizeName);
+void DoCantChangeBookSizeAlert();
+void DoCantChangeCoverTypeAlert();
+void DoCantChangePaperTypeAlert();
+void DoCantChangePageCountAlert(PMString firstCount, PMString secondCount);
+void DoMod4PageCountMatchedAlert(PMString sizeName, int32 pageCount, int32 maxPageCount);
+void DoMod6PageCountMatchedAlert(PMString sizeName, int32 pageCount, int32 maxPageCount);
+void DoMod4BlankPagesWillBeAddedAlert(PMString sizeName, int32 blankPages);
+void DoMod6BlankPagesWillBeAddedAlert(PMString sizeName, int32 blankPages);
+void DoPotentialBlankPagesAlert();
+void DoCantUploadWithoutTitleAlert();
+void DoCantUploadWithoutAuthorAlert();
+void DoAuthorTextRestrictionsAlert();
+void DoAuthorCannotContainCommasUploadAlert();
+void DoAuthorCannotContainCommasLoseFocusAlert();
+void DoAuthorCannotContainCommasMagazineAlert();
+void DoTCAppLaunchFailedWarningAlert();
+void DoPlansmithAppLaunchFailedWarningAlert();
+void DoCannotFindCoverINDDFileAlert();
+void DoCannotFindPagesINDDFileAlert();
+void DoPagesCoverFilesNotCreatedAlert();
+void DoCanOnlyLinkToINDDFileAlert();
+void DoBoundsLoaderScriptErrorAlert();
+void DoOpenMissingPagesFileAlert();
+void DoOpenMissingCoverFileAlert();
+void DoPreflightErrorLinkCancelledAlert();
+void DoLinkingErrorAlert();
+void DoResizingErrorAlert();
+void DoSaveConvertedDocBeforeOpenCoverAlert(PMString documentName);
+void DoSaveConvertedDocBeforeOpenPagesAlert(PMString documentName);
+void DoSaveConvertedDocUploadAlert(PMString documentName);
+void DoSaveConvertedDocAfterOpenCoverAlert();
+void DoSaveConvertedDocAfterOpenPagesAlert();
+void DoSaveConvertedDocAfterOpenCoverUploadStoppedAlert();
+void DoSaveConvertedDocAfterOpenPagesUploadStoppedAlert();
+void DoPreflightErrorAlert();
+void DoBeforeViewingPDFFilesAlert();
+void DoErrorDisplayingPDFAlert();
+void DoPDFWasEditedAlert();
+void DoCannotUploadDueToNoBookIDAlert();
+void DoCannotUploadBadBookSetupAlert(PMString firstCount, PMString secondCount);
+void DoUploadSuccessfulAlert();
+void DoUploadFailedAlert();
+// The application observer's hint; dontShowID 0 shows it with no don't-show box.
+void DoUploadPDFFromLKFAlert(int32 dontShowID = 0x16F108);
+
+// The PDF proof dialog (resource 5000): true when the user accepted the proof.
+bool DoPDFProofDialog();
+// The ISBN dialog: the index of the button chosen; -1 when it could not be shown.
+int16 DoAddISBNDialog();
+
+// Debug: every alert in turn, with sample values.
+void DoShowAllAlerts();
+
+// --- The catalogue, for tests and for the routines above ------------------------------------------
+
+// What one alert shows: the message as handed to the dialog, its buttons, title, icon, id.
+struct AlertContent {
+    PMString message;
+    PMString buttons[4];
+    int32 dontShowID = 0;
+    PMString title;
+    int16 icon = 23015;
+};
+
+enum class ResultKind { kNone, kBool, kIndex };
+
+// A value handed to a message function.
+struct AlertArg {
+    PMString text;
+    int32 number = 0;
+};
+
+// The catalogue's row names (the function names without "Do" and "Alert").
+std::vector<std::string> CatalogueRowNames();
+ResultKind CatalogueResultKind(const std::string& rowName);
+// Composes a row with the caller's values; false for an unknown row.
+bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out);
+// Every translation key a row uses (message parts, parameter keys, buttons, title).
+std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
+
+}  // namespace PGXDialogs

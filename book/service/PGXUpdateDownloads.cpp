@@ -1,0 +1,307 @@
+// The download operations of PGXUpdateHandler: one file under the host's progress bar, the
+// data folder (companion first, verified, unpacked into a staging folder and swapped in by
+// rename) and the plug-in installer (run only when its own companion verifies).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "book/service/PGXUpdateHandler.h"
+#include "shared/request/PGXRequestCore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDataTitle = "0x16f100kDownloadDataProgressBarTitle";
+constexpr const char* kDataTask = "0x16f100kDownloadingData";
+constexpr const char* kInstallerTitle = "0x16f100kDownloadProgressBarTitle";
+constexpr const char* kInstallerTask = "0x16f100kDownloadProgressBarTaskText";
+constexpr const char* kDataPlace = "[PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall]";
+
+struct Transfer {
+    PGXProgress* bar = nullptr;
+    const PGXUpdateEnv* env = nullptr;
+    int64_t lastTime = 0;
+    double lastBytes = 0;
+    FILE* file = nullptr;
+    int64_t written = 0;
+    int64_t cap = 0;
+    bool tooBig = false;
+};
+
+int64_t Now(const PGXUpdateEnv& env) {
+    if (env.monotonicSeconds) return env.monotonicSeconds();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+size_t WriteFileCallback(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->written + static_cast<int64_t>(n) > t->cap) {
+        t->tooBig = true;
+        return 0;
+    }
+    const size_t w = std::fwrite(data, 1, n, t->file);
+    t->written += static_cast<int64_t>(w);
+    return w;
+}
+
+int DownloadProgressCallback(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->bar && t->bar->WasCancelled(true)) {
+        t->bar->Abort();
+        return 1;
+    }
+    const int64_t now = Now(*t->env);
+    const double received = static_cast<double>(dlnow);
+    if (received == t->lastBytes && now - t->lastTime > t->env->stallSeconds) return 1;
+    if (received > t->lastBytes) {
+        t->lastBytes = received;
+        t->lastTime = now;
+        if (t->bar && dltotal > 0) t->bar->SetPosition(static_cast<int32_t>(received * 100.0 / static_cast<double>(dltotal)));
+    }
+    return 0;  // go on (CURL_PROGRESSFUNC_CONTINUE would also print libcurl's own meter)
+}
+
+// The text after the URL's last "/", or empty when there is none or it names no file.
+std::string FileNameOfURL(const std::string& url) {
+    const size_t slash = url.rfind('/');
+    if (url.empty() || slash == std::string::npos) return {};
+    std::string name = url.substr(slash + 1);
+    if (name == "." || name == "..") return {};
+    return name;
+}
+
+bool IsTlsError(CURLcode c) {
+    switch (static_cast<int>(c)) {
+        case 35: case 53: case 54: case 58: case 59: case 60: case 64:
+        case 66: case 77: case 80: case 82: case 83: case 90: case 91:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int32_t PGXUpdateHandler::GetCreateUpdateFolderIDFile(std::string& folder, bool startEmpty) {
+    std::string support;
+    if (!fEnv.supportFolder || fEnv.supportFolder(support) != 0) {
+        Log("PGXAppendPath error in PGXUpdateHandler::GetCreateUpdateFolderIDFile() appending \"Leafcraft\". [Err: 1]");
+        return 1;
+    }
+    const fs::path updater = fs::path(support) / "Updater";
+    folder = updater.string();
+    std::error_code ec;
+    if (startEmpty && fs::exists(fs::symlink_status(updater, ec))) {
+        // Deleted only under its own name, and never through a link.
+        if (updater.filename() != "Updater" || fs::is_symlink(updater, ec)) return 1;
+        fs::remove_all(updater, ec);
+        if (ec) return 1;
+    }
+    fs::create_directories(updater, ec);
+    return fs::is_directory(updater, ec) ? 0 : 1;
+}
+
+int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string& path, const std::string& titleKey,
+                                       const std::string& taskKey, bool barOption) {
+    PGXCurlHandle curl = PGXMakeCurlHandle();
+    if (!curl) return 1;
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return 1;
+    std::unique_ptr<PGXProgress> bar = fEnv.progress ? fEnv.progress(titleKey, taskKey, barOption) : nullptr;
+    Transfer t;
+    t.bar = bar.get();
+    t.env = &fEnv;
+    t.lastTime = Now(fEnv);
+    t.file = file.get();
+    t.cap = fEnv.maxDownloadBytes;
+
+    PGXUpdateURLs urls;
+    if (fEnv.bookData) fEnv.bookData(urls);
+    PGXRequestContext ctx;
+    ctx.log = fEnv.log;
+    ctx.caFile = fEnv.caFile ? fEnv.caFile() : std::string();
+    ctx.validateHTTPS = urls.validateHTTPS;
+    ctx.debugProxy = fEnv.debugProxy ? fEnv.debugProxy() : std::string();
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    PGXRequestCore::SetUpTLS(curl.get(), ctx, "PGXUpdateHandler::DownloadFile()");
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &WriteFileCallback);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &DownloadProgressCallback);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(fEnv.maxDownloadBytes));
+
+    const CURLcode code = curl_easy_perform(curl.get());
+    file.reset();
+    int32_t result = 1;
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    const std::string shownURL = PGXRequestCore::MaskSecrets(url);
+    if (code == CURLE_OK && status == 200) {
+        result = 0;
+    } else if (code == CURLE_OK) {
+        Log("   Failed: HTTP status code of " + std::to_string(status) + " in PGXUpdateHandler::DownloadFile().");
+    } else {
+        if (t.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
+            Log("Download larger than " + std::to_string(fEnv.maxDownloadBytes) +
+                " bytes refused in PGXUpdateHandler::DownloadFile(). URL: " + shownURL);
+        }
+        if (code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT) {
+            Log("DownloadFile() Failed. URL: " + shownURL);
+        } else if (IsTlsError(code)) {
+            Log("Curl SSL failed in PGXUpdateHandler::DownloadFile().");
+        }
+        Log(std::string("cURL error in PGXUpdateHandler::DownloadFile(). Error: \"") + curl_easy_strerror(code) +
+            "\" [Error Num: " + std::to_string(static_cast<int>(code)) + "]");
+    }
+    return result;
+}
+
+int32_t PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall(std::string url) {
+    if (url.empty()) url = fDataArchiveURL;
+    std::string updater;
+    if (GetCreateUpdateFolderIDFile(updater, true) != 0) return 1;
+    const std::string name = FileNameOfURL(url);
+    if (name.empty()) {
+        Log(std::string("Couldn't get filename from URL. ") + kDataPlace);
+        return 1;
+    }
+    const std::string archivePath = (fs::path(updater) / name).string();
+    const std::string companionPath = archivePath + "_unlock";
+
+    if (DownloadFile(url + "_unlock", companionPath, kDataTitle, kDataTask, false) != 0) {
+        Log(std::string("DownloadFile() failed when downloading the file, \"Tolva_Data.zip_unlock\". ") + kDataPlace);
+        return 1;
+    }
+    Log("The file \"Tolva Data.zip_unlock\", was successfully downloaded PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
+    if (DownloadFile(url, archivePath, kDataTitle, kDataTask, true) != 0) {
+        Log(std::string("DownloadFile() failed when downloading the file, \"Tolva_Data.zip\". ") + kDataPlace);
+        return 1;
+    }
+    Log("The file \"Tolva_Data.zip\", was successfully downloaded in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
+    PSSignSettings sign = fEnv.sign;
+    sign.log = fEnv.log;
+    if (!PSSignTool(sign).GetIsFileValid(archivePath)) {
+        Log(std::string("The file \"Tolva Data.zip\", failed validation. ") + kDataPlace);
+        return 1;
+    }
+    Log(std::string("The file \"Tolva_Data.zip\", was successfully validated. ") + kDataPlace);
+    return InstallDataArchive(archivePath) ? 0 : 1;
+}
+
+bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
+    std::string dataPath;
+    if (!fEnv.dataFolder || fEnv.dataFolder(dataPath) != 0 || dataPath.empty()) {
+        Log(std::string("GetTolvaDataParentFolderIDFile() failed. ") + kDataPlace);
+        return false;
+    }
+    const fs::path data = fs::path(dataPath);
+    const fs::path parent = data.parent_path();
+    const fs::path staging = parent / ".Tolva Data.staging";
+    const fs::path old = parent / ".Tolva Data.old";
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    fs::remove_all(staging, ec);
+    fs::remove_all(old, ec);
+
+    // Unpacked beside the data folder; the old folder stays whole until the new one is.
+    std::string err;
+    if (!platform::UnzipToFolder(archivePath, staging, &err, fEnv.unzipLimits)) {
+        Log(err.rfind("cannot open", 0) == 0
+                ? "zip.OpenZip() failed in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall()."
+                : "zip.Unzip() failed in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
+        if (!err.empty()) Log("   " + err + " " + kDataPlace);
+        fs::remove_all(staging, ec);
+        return false;
+    }
+    // An archive whose only top entry is the folder "Tolva Data" brings that folder; one with
+    // the data files at its top level is the folder itself.
+    fs::path fresh = staging;
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(staging, ec)) {
+        (void)e;
+        ++entries;
+    }
+    if (entries == 1 && fs::is_directory(staging / "Tolva Data", ec) && !fs::is_symlink(staging / "Tolva Data", ec)) {
+        fresh = staging / "Tolva Data";
+    }
+
+    const bool hadOld = fs::exists(fs::symlink_status(data, ec));
+    if (hadOld) {
+        fs::rename(data, old, ec);
+        if (ec) {
+            Log(std::string("Deleting the old \"Tolva Data\" folder failed. ") + kDataPlace);
+            fs::remove_all(staging, ec);
+            return false;
+        }
+    }
+    fs::rename(fresh, data, ec);
+    if (ec) {
+        Log("FileUtils::CreateFolderIfNeeded failed in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
+        std::error_code back;
+        if (hadOld) fs::rename(old, data, back);
+        fs::remove_all(staging, back);
+        return false;
+    }
+    fs::remove_all(old, ec);
+    fs::remove_all(staging, ec);
+    return true;
+}
+
+int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
+    std::string updater;
+    GetCreateUpdateFolderIDFile(updater, true);
+    const std::string appPath = fEnv.appPath ? fEnv.appPath() : std::string();
+    {
+        std::ofstream out(fs::path(updater) / "IDAppPath.txt", std::ios::binary | std::ios::trunc);
+        if (!out) return 1;
+        out << appPath;
+    }
+    const std::string url = fInstallerURL;
+    const size_t dot = url.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : url.substr(dot + 1);
+    std::string lowerExt;
+    for (char c : ext) lowerExt.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    if (lowerExt != "zip" && lowerExt != "exe") return 1;
+    const std::string name = FileNameOfURL(url);
+    if (name.empty()) return 1;
+    const std::string local = (fs::path(updater) / name).string();
+
+    // The installer runs only when it passes the same check as the data archive.
+    const bool haveCompanion = DownloadFile(url + "_unlock", local + "_unlock", kInstallerTitle, kInstallerTask, false) == 0;
+    if (DownloadFile(url, local, kInstallerTitle, kInstallerTask, true) != 0) return 1;
+    PSSignSettings sign = fEnv.sign;
+    sign.log = fEnv.log;
+    if (!haveCompanion || !PSSignTool(sign).GetIsFileValid(local)) {
+        Log("The installer \"" + name +
+            "\" failed validation and was not started; it is kept in the Updater folder. "
+            "[PGXUpdateHandler::DownloadPlugInUpdateAndInstall]");
+        if (fEnv.alert) fEnv.alert(PGXUpdateAlert::kInstallerNotVerified, local);
+        return 1;
+    }
+    std::string program = local;
+    if (lowerExt == "zip") {
+        std::string err;
+        if (!platform::UnzipToFolder(local, updater, &err, fEnv.unzipLimits)) {
+            Log(err.rfind("cannot open", 0) == 0
+                    ? "zip.OpenZip() failed in PGXUpdateHandler::DownloadPlugInUpdateAndInstall()."
+                    : "zip.Unzip() failed in PGXUpdateHandler::DownloadPlugInUpdateAndInstall().");
+            return 1;
+        }
+        program = local.substr(0, local.size() - 4) + ".exe";
+    }
+    if (!fEnv.openFile || !fEnv.openFile(program)) {
+        Log("The installer \"" + program + "\" could not be handed to the desktop opener. "
+            "[PGXUpdateHandler::DownloadPlugInUpdateAndInstall]");
+    }
+    if (lowerExt == "zip") {
+        std::error_code ec;
+        fs::remove(local, ec);
+    }
+    return 0;
+}

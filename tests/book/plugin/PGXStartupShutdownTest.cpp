@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "book/data/PGXBookData.h"
+#include "book/plugin/PGXStartupShutdown.h"
+#include "host/HostSession.h"
+#include "support/TempHome.h"
+
+namespace {
+
+// Only the start-up service and (when asked) the book data: no registration table.
+InterfaceFactory<PGXStartupShutdown> gStartup(0x16F106);
+InterfaceFactory<PGXBookData> gBookData(0x16F110);
+
+std::string LogLines(int count) {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\r\r\n";
+    return s;
+}
+
+class StartupTest : public ::testing::TestWithParam<bool> {};
+
+// Without the session's book data Startup stops at once: a log over the limit stays whole.
+TEST_P(StartupTest, RunsItsStepsOnlyWithTheSessionsBookData) {
+    const bool withBookData = GetParam();
+    testsupport::TempHome home;
+    const auto log = home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log";
+    testsupport::WriteFile(log, LogLines(20001));
+    PlugIn plugIn;
+    host::Session session;
+    std::string err;
+    std::string res = R"({"classes": [{"id": "0x16F101", "interfaces": [
+        {"iid": "IStartupShutdownService", "impl": "0x16F106"}]}],
+        "services": [{"kind": "startup-shutdown", "class": "0x16F101"}])";
+    if (withBookData) res += R"(, "add-ins": [{"class": "session", "interfaces": [{"iid": "0x16F100", "impl": "0x16F110"}]}])";
+    ASSERT_TRUE(session.LoadResourceText(res + "}", 0x16F100, "r.json", err)) << err;
+    ASSERT_TRUE(session.AddPlugIn(&plugIn, 0x16F100, "Leafcraft", "/x/libLeafcraft.so"));
+    session.StartUp();
+    const std::string after = testsupport::ReadFile(log);
+    if (withBookData) {
+        EXPECT_EQ(after.size(), LogLines(20001).size() - LogLines(10001).size());
+        InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(bookData);
+        EXPECT_FALSE(bookData->GetSuppressErrorAlerts());
+    } else {
+        EXPECT_EQ(after, LogLines(20001));
+    }
+    session.ShutDown();  // without the idle task: nothing to do
+}
+
+INSTANTIATE_TEST_SUITE_P(BookData, StartupTest, ::testing::Bool());
+
+}  // namespace

@@ -1,0 +1,70 @@
+// A fake plug-in around PGXUpdateHandler: a stand-in service, a temporary home, a scripted
+// clock, recorded log lines, alerts, questions, progress bars and opened files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "book/service/PGXUpdateHandler.h"
+#include "support/TempHome.h"
+#include "testing/StandIn.h"
+
+struct ZipEntry {
+    std::string name;
+    std::string content;
+    bool link = false;  // a symbolic link whose target is content
+};
+// Writes an archive with exactly these entries (names as given, also unsafe ones).
+std::string MakeZip(const std::filesystem::path& where, const std::vector<ZipEntry>& entries);
+
+class UpdateHandlerTest : public ::testing::Test {
+public:  // the case tables of the tests reach the fixture through lambdas
+    void SetUp() override;
+
+    PGXUpdateEnv Env();
+    std::filesystem::path Support() const { return fHome.LocalAppData() / "Leafcraft"; }
+    std::filesystem::path DataFolder() const { return Support() / "Tolva Data"; }
+    std::filesystem::path CachedFeed() const { return Support() / "Last Update Check.xml"; }
+    std::filesystem::path CachedVolume() const { return Support() / "Last Volume Prices.xml"; }
+    bool Logged(const std::string& line) const;
+    bool LoggedPart(const std::string& part) const;
+    // An old data folder with a marker file that must survive every failed install.
+    void MakeOldDataFolder();
+    bool OldDataFolderIntact() const;
+    // No staging or old copies are left beside the data folder.
+    bool NoLeftovers() const;
+
+    testsupport::TempHome fHome;
+    printservice::testing::StandIn fStandIn;
+
+    // What the fake plug-in records and answers.
+    std::vector<std::string> fLog;
+    std::vector<std::string> fUpdaterLog;  // lines "<time> [v_w] <message>"
+    bool fUpdaterLogValid = true;
+    int64_t fClock = 1800000000;  // seconds (the local time text is made from it as UTC)
+    std::string fRunningVersion = "2.10.7.0d1";
+    int32_t fUILanguage = 1;
+    bool fHasBookData = true;
+    bool fOverrides = false;
+    std::string fDownloadUpdaterURL;
+    std::vector<std::pair<PGXUpdateAlert, std::string>> fAlerts;
+    std::map<PGXUpdateQuestion, bool> fAnswers;
+    std::vector<PGXUpdateQuestion> fAsked;
+    std::vector<std::string> fOpened;
+    int fAnalyticsFlag = -1;  // -1 never set
+    // Progress: the bar cancels when WasCancelled has been asked this many times (-1 never).
+    int fCancelAfterAsks = -1;
+    std::vector<std::string> fBars;  // title keys of the bars shown
+    // Stall clock: after the first reading it is fMonoOnce seconds later, and every reading
+    // adds fMonoStep seconds more.
+    int64_t fMonoOnce = 0;
+    int64_t fMonoStep = 0;
+    int64_t fMonoReads = 0;
+};
+
+std::string TimeText(int64_t seconds);
