@@ -52,8 +52,8 @@ void PGXBookData::LoadURLs() {
     SetValidateHTTPS("true");
     SetCTEventsURL(events + "/notice");
 
-    // 2. Addresses from the translated strings. A translation that is not an address the
-    // setting may hold leaves the setting empty.
+    // 2. Addresses from the translated strings. A key without a translation, or a translation
+    // that is not an address the setting may hold, leaves the setting empty.
     struct Translated {
         const char* key;
         const char* setting;
@@ -66,7 +66,9 @@ void PGXBookData::LoadURLs() {
     };
     for (const Translated& t : translated) {
         std::string value = Translate(t.key);
-        if (!PGXIsAllowedServiceURL(t.setting, value)) {
+        if (value == t.key) {
+            value.clear();  // no translation: no address
+        } else if (!PGXIsAllowedServiceURL(t.setting, value)) {
             Log(std::string("Translated address for \"") + t.setting +
                 "\" is not an https address and is not used in BookData::LoadURLs().");
             value.clear();
