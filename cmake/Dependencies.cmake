@@ -36,7 +36,13 @@ if(EXISTS /usr/share/duktape/duktape.c)
     _pgx_duk_cfg "${_pgx_duk_cfg}")
   file(WRITE ${_pgx_duk_dir}/duk_config.h.new "${_pgx_duk_cfg}")
   file(COPY_FILE ${_pgx_duk_dir}/duk_config.h.new ${_pgx_duk_dir}/duk_config.h ONLY_IF_DIFFERENT)
-  configure_file(/usr/share/duktape/duktape.c ${_pgx_duk_dir}/duktape.cpp COPYONLY)
+  # The engine looks at the time limit (and the memory cap) every 1024 instructions instead
+  # of every 256 Ki, so that a run that reached the cap ends quickly.
+  file(READ /usr/share/duktape/duktape.c _pgx_duk_src)
+  string(REPLACE "#define DUK_HTHREAD_INTCTR_DEFAULT (256L * 1024L)" "#define DUK_HTHREAD_INTCTR_DEFAULT (1024L)"
+    _pgx_duk_src "${_pgx_duk_src}")
+  file(WRITE ${_pgx_duk_dir}/duktape.cpp.new "${_pgx_duk_src}")
+  file(COPY_FILE ${_pgx_duk_dir}/duktape.cpp.new ${_pgx_duk_dir}/duktape.cpp ONLY_IF_DIFFERENT)
   configure_file(/usr/share/duktape/duktape.h ${_pgx_duk_dir}/duktape.h COPYONLY)
   add_library(duktape_amalg STATIC ${_pgx_duk_dir}/duktape.cpp)
   target_include_directories(duktape_amalg SYSTEM PUBLIC ${_pgx_duk_dir})

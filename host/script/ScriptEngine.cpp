@@ -13,6 +13,7 @@
 
 #include "host/Document.h"
 #include "host/ScriptArgs.h"
+#include "platform/Platform.h"
 
 namespace host {
 namespace {
@@ -128,7 +129,7 @@ duk_ret_t NArgsIsDefined(duk_context* ctx) {
     return 1;
 }
 duk_ret_t NFileExecute(duk_context* ctx) {
-    duk_push_boolean(ctx, ScriptEngine::Instance().OpenFile(ArgStr(ctx, 0)));
+    duk_push_boolean(ctx, platform::OpenFile(std::filesystem::path(ArgStr(ctx, 0))));
     return 1;
 }
 duk_ret_t NFileExists(duk_context* ctx) {
@@ -511,20 +512,6 @@ int32 ScriptEngine::AskUser(const ScriptQuestion& q) {
     return handler ? handler(q) : -1;
 }
 
-ScriptEngine::FileOpener ScriptEngine::SetFileOpener(FileOpener opener) {
-    std::lock_guard<std::mutex> lock(fMutex);
-    return std::exchange(fFileOpener, std::move(opener));
-}
-
-bool ScriptEngine::OpenFile(const std::string& path) {
-    FileOpener opener;
-    {
-        std::lock_guard<std::mutex> lock(fMutex);
-        opener = fFileOpener;
-    }
-    return opener ? opener(path) : false;
-}
-
 void ScriptEngine::ApproveScriptFile(const IDFile& file, std::string bytes) {
     std::lock_guard<std::mutex> lock(fMutex);
     fApproved.insert_or_assign(file.GetPath().string(), std::move(bytes));
@@ -545,11 +532,13 @@ bool ScriptEngine::GetApprovedScript(const std::string& path, std::string& bytes
 
 }  // namespace host
 
-// The engine's execution-timeout hook (see cmake/Dependencies.cmake).
+// The engine's execution-timeout hook (see cmake/Dependencies.cmake). It also ends a run
+// that reached the memory cap, so that a script catching its out-of-memory errors cannot
+// go on.
 duk_bool_t pgx_duk_exec_timeout_check(void* udata) {
     auto* st = static_cast<host::RunState*>(udata);
     if (!st) return 0;
-    if (st->timedOut) return 1;
+    if (st->timedOut || st->capHit) return 1;
     if (std::chrono::steady_clock::now() >= st->deadline) {
         st->timedOut = true;
         return 1;

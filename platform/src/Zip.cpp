@@ -12,7 +12,6 @@
 namespace platform {
 namespace {
 
-
 struct ZipDiscard {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -128,7 +127,6 @@ bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::
     return UnzipToFolder(zipPath, folder, err, UnzipLimits{});
 }
 
-// Limits on what one archive may unpack to, whatever its headers claim.
 bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::path& folder, std::string* err,
                    const UnzipLimits& limits) {
     int code = 0;
@@ -145,6 +143,7 @@ bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::
         bool isDir;
     };
     std::vector<Item> items;
+    std::uint64_t declared = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         const char* raw = zip_get_name(z.get(), i, 0);
         if (!raw) return Fail(err, "entry without a name");
@@ -152,6 +151,12 @@ bool UnzipToFolder(const std::filesystem::path& zipPath, const std::filesystem::
         Item item{i, {}, !name.empty() && (name.back() == '/' || name.back() == '\\')};
         if (!SafeComponents(name, item.parts)) return Fail(err, "refused entry outside the folder: " + name);
         if (IsLinkEntry(z.get(), i)) return Fail(err, "refused link entry: " + name);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z.get(), i, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            declared += st.size;
+            if (declared > limits.maxTotalBytes) return Fail(err, "archive unpacks to more than the allowed size");
+        }
         if (item.parts.empty()) continue;
         items.push_back(std::move(item));
     }

@@ -100,3 +100,29 @@ TEST(ZipTest, MissingOrDamagedArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZipLimitTest, EntryCountAndSizeAreCappedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        platform::UnzipLimits limits;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"within both", {3, 30}, true},
+        {"one entry too many", {2, 1000}, false},
+        {"one byte too many", {10, 29}, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempHome home;
+        // Three entries of ten bytes each.
+        MakeZip(home.Root() / "z.zip", {{"a.txt", "0123456789"}, {"b.txt", "0123456789"}, {"c.txt", "0123456789"}});
+        std::string err;
+        auto out = home.Root() / "out";
+        EXPECT_EQ(platform::UnzipToFolder(home.Root() / "z.zip", out, &err, c.limits), c.ok) << c.what << ": " << err;
+        EXPECT_EQ(std::filesystem::exists(out / "a.txt"), c.ok) << c.what;
+    }
+}
+
+}  // namespace

@@ -6,7 +6,8 @@
 //               metadataPreferences.keywords (array; the document's XMP subject items),
 //               metadataPreferences.countContainer(ns, path),
 //               metadataPreferences.getProperty(ns, "path[i]"), save()
-//   File(path) / new File(path): fsName, fullName, name, exists, execute()
+//   File(path) / new File(path): fsName, fullName, name, exists, execute() (hands the file
+//     to the platform's opener, platform::OpenFile)
 //   app.doScript(fileOrText, ScriptLanguage.JAVASCRIPT)
 //   app.askUser(message, buttons, title, defaultButton) -> index chosen by the user, or -1
 // Scripts get no other file or network access. Every run has a fresh heap, a time limit and
@@ -79,12 +80,6 @@ public:
     QuestionHandler SetQuestionHandler(QuestionHandler handler);
     int32 AskUser(const ScriptQuestion& q);
 
-    // Who File.execute() hands a file to (the platform's opener). Without one, execute()
-    // answers false.
-    using FileOpener = std::function<bool(const std::string& path)>;
-    FileOpener SetFileOpener(FileOpener opener);
-    bool OpenFile(const std::string& path);
-
     // app.doScript(File) runs only files the host approved, with the approved bytes.
     void ApproveScriptFile(const IDFile& file, std::string bytes);
     void ForgetApprovedScripts();
@@ -95,8 +90,14 @@ private:
     ScriptLimits fLimits;
     std::string fLastError;
     QuestionHandler fQuestionHandler;
-    FileOpener fFileOpener;
     std::map<std::string, std::string> fApproved;
 };
+
+class ScriptedUser;
+class Transcript;
+// A question handler that lets the scripted user answer (its next "answer-alert" step, by
+// button text or number; no step cancels) and writes the question and the answer to the
+// transcript as a "script-dialog" event when one is given.
+ScriptEngine::QuestionHandler ScriptQuestionsToUser(ScriptedUser& user, Transcript* transcript);
 
 }  // namespace host

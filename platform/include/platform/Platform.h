@@ -71,7 +71,8 @@ bool UnprotectData(std::string_view sealed, std::string& plain);
 // Unpacks every entry of the archive below folder. Entries that would land outside the
 // folder (absolute paths, "..") are refused and fail the whole unzip. err gets a text.
 bool UnzipToFolder(const std::filesystem::path& zip, const std::filesystem::path& folder, std::string* err);
-// The same with the caller's caps on the number of entries and the bytes unpacked.
+// What one archive may unpack to: the number of entries and the bytes of all entries together
+// (as the archive declares them, checked before anything is written, and as they are read).
 struct UnzipLimits {
     std::uint64_t maxEntries = 100000;
     std::uint64_t maxTotalBytes = 2ULL * 1024 * 1024 * 1024;

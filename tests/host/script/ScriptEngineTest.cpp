@@ -6,6 +6,7 @@
 #include "host/Document.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
+#include "platform/Platform.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -22,7 +23,6 @@ protected:
         host::DocumentList::GetAppDocumentList()->CloseAll();
     }
     void TearDown() override {
-        ScriptEngine::Instance().SetFileOpener(nullptr);
         ScriptEngine::Instance().SetQuestionHandler(nullptr);
         ScriptEngine::Instance().SetLimits(host::ScriptLimits{});
         host::DocumentList::GetAppDocumentList()->CloseAll();
@@ -47,15 +47,19 @@ TEST_F(ScriptEngineTest, RunsAndReportsEachKindOfFailureWithItsOwnCode) {
         {"directive line later is a syntax error", "var a = 1;\n#x\n", host::kScriptErrSyntax},
         {"uncaught exception", "throw new Error('boom');", host::kScriptErrException},
         {"caught exception", "try { throw 1; } catch (e) {}", kSuccess},
+        // The limit under test is small, the other one far away, so that only it can stop the run.
         {"endless loop", "for (;;) {}", host::kScriptErrTimeLimit},
         {"endless loop that catches", "for (;;) { try { for (;;) {} } catch (e) {} }", host::kScriptErrTimeLimit},
-        {"memory hog", "var a = []; for (;;) a.push(new Array(10000).join('x') + a.length);",
+        {"memory hog", "var s = 'x'; for (;;) s = s + s;", host::kScriptErrMemoryCap},
+        {"memory hog that catches", "var a = [], s = 'y'; for (;;) { try { s = s + s; a.push(s); } catch (e) {} }",
          host::kScriptErrMemoryCap},
         {"no file access beyond File", "require('fs');", host::kScriptErrException},
     };
-    ScriptEngine::Instance().SetLimits({/*timeLimitMs*/ 300, /*memoryCapBytes*/ 2u * 1024u * 1024u});
+    const host::ScriptLimits timeTest{/*timeLimitMs*/ 300, /*memoryCapBytes*/ 256u * 1024u * 1024u};
+    const host::ScriptLimits memoryTest{/*timeLimitMs*/ 600000, /*memoryCapBytes*/ 2u * 1024u * 1024u};
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ScriptEngine::Instance().SetLimits(c.code == host::kScriptErrMemoryCap ? memoryTest : timeTest);
         ScriptArgs::Instance().Erase("r");
         EXPECT_EQ(Run(c.script), c.code) << ScriptEngine::Instance().GetLastErrorText();
         if (c.code == kSuccess && std::string(c.script).find("'r'") != std::string::npos) {
@@ -69,8 +73,8 @@ TEST_F(ScriptEngineTest, EveryRunStartsWithAFreshHeap) {
     ASSERT_EQ(Run("app.scriptArgs.set('seen', typeof leftOver + ',' + typeof alsoLeft);"), kSuccess);
     EXPECT_EQ(Arg("seen"), "undefined,undefined");
     // A run after a failed one is not affected by it.
-    ScriptEngine::Instance().SetLimits({200, 4u * 1024u * 1024u});
-    ASSERT_EQ(Run("var a = []; for (;;) a.push(a.length + 'xxxxxxxxxxxxxxxx');"), host::kScriptErrMemoryCap);
+    ScriptEngine::Instance().SetLimits({600000, 4u * 1024u * 1024u});
+    ASSERT_EQ(Run("var s = 'x'; for (;;) s = s + s;"), host::kScriptErrMemoryCap);
     EXPECT_EQ(Run("app.scriptArgs.set('after', 'ok');"), kSuccess);
     EXPECT_EQ(Arg("after"), "ok");
 }
@@ -107,22 +111,26 @@ TEST_F(ScriptEngineTest, NonAsciiTextRoundTrips) {
 }
 
 TEST_F(ScriptEngineTest, FileExecuteHandsThePathToTheOpener) {
+    const std::string pdf = (fHome.Root() / "a b" / "x.pdf").string();
+    testsupport::WriteFile(pdf, "%PDF-1.4\n");
     std::vector<std::string> opened;
-    ScriptEngine::Instance().SetFileOpener([&](const std::string& p) {
-        opened.push_back(p);
-        return true;
+    bool answer = true;
+    platform::Opener previous = platform::SetOpener([&](const std::string& kind, const std::string& p) {
+        opened.push_back(kind + ":" + p);
+        return answer;
     });
-    ASSERT_EQ(Run("var r = File(\"/tmp/a b/x.pdf\").execute();\n"
+    ASSERT_EQ(Run("var r = File(\"" + pdf + "\").execute();\n"
                   "if (r) app.scriptArgs.set(\"opened\", \"t\");\n"
                   "var f = new File('/tmp/y.pdf'); app.scriptArgs.set('name', f.name + '|' + f.fsName + '|' + (f instanceof File));"),
               kSuccess);
-    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a b/x.pdf"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"file:" + pdf}));
     EXPECT_EQ(Arg("opened"), "t");
     EXPECT_EQ(Arg("name"), "y.pdf|/tmp/y.pdf|true");
 
-    ScriptEngine::Instance().SetFileOpener(nullptr);
-    ASSERT_EQ(Run("app.scriptArgs.set('opened', String(File('/tmp/z.pdf').execute()));"), kSuccess);
+    answer = false;
+    ASSERT_EQ(Run("app.scriptArgs.set('opened', String(File('" + pdf + "').execute()));"), kSuccess);
     EXPECT_EQ(Arg("opened"), "false");
+    platform::SetOpener(previous);
 }
 
 TEST_F(ScriptEngineTest, DoScriptRunsTextsAndOnlyApprovedFiles) {
@@ -217,6 +225,70 @@ TEST_F(ScriptEngineTest, DocumentsAndTheirKeywords) {
     EXPECT_EQ(Run("app.scriptArgs.set('n', String(app.documents.length));"), kSuccess);
     EXPECT_EQ(Arg("n"), "0");
     host::DocumentList::SetAppDocumentList(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptEngineTest, HostFormsOfTheScriptUtility) {
+    auto& engine = ScriptEngine::Instance();
+    const std::filesystem::path file = fHome.Root() / "s.jsx";
+    testsupport::WriteFile(file, "#target\napp.scriptArgs.set('from', 'disk');");
+    EXPECT_EQ(engine.RunFileInEngine(PMString("main"), IDFile(file), nullptr, false), kSuccess);
+    EXPECT_EQ(Arg("from"), "disk");
+    EXPECT_EQ(engine.RunFileInEngine(PMString("other"), IDFile(file)), host::kScriptErrEngine);
+    EXPECT_EQ(engine.RunFileInEngine(PMString("main"), IDFile(fHome.Root() / "none.jsx")), host::kScriptErrNoFile);
+    // The given bytes run, whatever the file holds.
+    EXPECT_EQ(engine.RunFileTextInEngine(PMString("main"), IDFile(file), "app.scriptArgs.set('from', 'bytes');"),
+              kSuccess);
+    EXPECT_EQ(Arg("from"), "bytes");
+    EXPECT_EQ(engine.RunScriptInEngine(PMString("main"), PMString("app.scriptArgs.set('from', 'text');")), kSuccess);
+    EXPECT_EQ(Arg("from"), "text");
+
+    auto& args = ScriptArgs::Instance();
+    EXPECT_EQ(args.Set(PMString("n"), PMString("v\xC3\xA4")), kSuccess);
+    EXPECT_TRUE(args.IsDefined(PMString("n")));
+    EXPECT_EQ(args.Get(PMString("n")).GetUTF8String(), "v\xC3\xA4");
+    EXPECT_TRUE(args.Get(PMString("missing")).empty());
+}
+
+TEST(MetaDataTest, ArrayItemsCountFromOne) {
+    host::MetaData meta;
+    const PMString ns(host::kDublinCoreNamespace), path("subject");
+    EXPECT_EQ(meta.CountContainerItems(ns, path), 0);
+    EXPECT_TRUE(meta.AppendArrayItem(ns, path, PMString("a"), 1, 0));
+    EXPECT_TRUE(meta.AppendArrayItem(ns, path, PMString("b"), 1, 0));
+    EXPECT_EQ(meta.CountContainerItems(ns, path), 2);
+    PMString item;
+    EXPECT_FALSE(meta.GetArrayItem(ns, path, 0, item));
+    EXPECT_TRUE(meta.GetArrayItem(ns, path, 1, item));
+    EXPECT_EQ(item.GetUTF8String(), "a");
+    EXPECT_TRUE(meta.GetArrayItem(ns, path, 2, item));
+    EXPECT_EQ(item.GetUTF8String(), "b");
+    EXPECT_FALSE(meta.GetArrayItem(ns, path, 3, item));
+}
+
+}  // namespace
+
+#include "host/ScriptedUser.h"
+#include "host/Transcript.h"
+
+namespace {
+
+TEST_F(ScriptEngineTest, TheScriptedUserAnswersScriptQuestions) {
+    host::ScriptedUser user;
+    host::Transcript transcript;
+    user.Append({"answer-alert", {{"button", "Cancel"}}, 1});
+    ScriptEngine::Instance().SetQuestionHandler(host::ScriptQuestionsToUser(user, &transcript));
+    ASSERT_EQ(Run("app.scriptArgs.set('a', String(app.askUser('Go?', ['Continue', 'Cancel'], 'ISBN')));"
+                  "app.scriptArgs.set('b', String(app.askUser('Again?', ['Continue', 'Cancel'], 'ISBN')));"),
+              kSuccess);
+    EXPECT_EQ(Arg("a"), "1");
+    EXPECT_EQ(Arg("b"), "-1");  // no step left: the dialog is closed
+    EXPECT_EQ(transcript.Texts("script-dialog"),
+              (std::vector<std::string>{"ISBN: Go? [Continue | Cancel] -> Cancel",
+                                        "ISBN: Again? [Continue | Cancel] -> (closed)"}));
 }
 
 }  // namespace

@@ -1,0 +1,460 @@
+// Data-folder scripts: lookup and verification, recovery by a fresh data folder, the running
+// conventions, the two fixed script texts and the desktop debug switches.
+#include <openssl/sha.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "book/foundation/PGXScriptServices.h"
+#include "host/Document.h"
+#include "host/ScriptArgs.h"
+#include "host/ScriptEngine.h"
+#include "platform/Platform.h"
+#include "shared/signing/PSSignTool.h"
+
+namespace {
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string JoinError(const std::string& where, const std::string& name, int32 e, bool fullStop) {
+    return "PGXAppendPath error in " + where + " appending " + Quoted(name) + (fullStop ? ". " : " ") +
+           "[Err: " + std::to_string(e) + "]";
+}
+
+bool Exists(const IDFile& f) { return FileUtils::DoesFileExist(f); }
+
+// --- the table of alerts and the download ------------------------------------------------
+
+PGXScriptServices& Services() {
+    static PGXScriptServices services;
+    return services;
+}
+
+bool AskWantToUpdateDataFiles() {
+    const auto& s = GetPGXScriptServices();
+    return s.wantToUpdateDataFiles ? s.wantToUpdateDataFiles() : false;
+}
+bool AskDataUpdateFailed() {
+    const auto& s = GetPGXScriptServices();
+    return s.dataUpdateFailed ? s.dataUpdateFailed() : false;
+}
+void ShowUpdaterUnexpectedError(const std::string& code) {
+    const auto& s = GetPGXScriptServices();
+    if (s.updaterUnexpectedError) s.updaterUnexpectedError(code);
+}
+void ShowFailedOperationDueToBadData() {
+    const auto& s = GetPGXScriptServices();
+    if (s.failedOperationDueToBadData) s.failedOperationDueToBadData();
+}
+int32 DownloadTolvaData() {
+    const auto& s = GetPGXScriptServices();
+    return s.downloadTolvaData ? s.downloadTolvaData() : 1;
+}
+
+// --- the check of a script's bytes --------------------------------------------------------
+
+std::string DigestText(const std::string& bytes) {
+    const size_t zero = bytes.find('\0');
+    const size_t n = zero == std::string::npos ? bytes.size() : zero;
+    unsigned char md[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), n, md);
+    char hex[2 * SHA_DIGEST_LENGTH + 1];
+    for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02x", md[i]);
+    return std::string(hex, 2 * SHA_DIGEST_LENGTH);
+}
+
+// The signature check of PSSignTool::GetIsFileValid, made over bytes read once, with its
+// log lines.
+bool CheckBytes(const std::string& path, const std::string& bytes) {
+    PSSignTool tool(PSSignSettings::Leafcraft([](const std::string& line) { LogMessage(line); }));
+    std::string decrypted;
+    bool ok = false;
+    if (bytes.empty()) {
+        LogMessage("GetFileHashHex() failed in GetIsFileValid().");
+    } else if (!tool.GetFileHashHexPublicDecrypt(path + "_unlock", decrypted)) {
+        LogMessage("GetFileHashHexPublicDecrypt() failed in GetIsFileValid().");
+    } else if (decrypted == DigestText(bytes)) {
+        ok = true;
+    } else {
+        LogMessage("Validation failed in GetIsFileValid(): hashes did not match.");
+    }
+    if (!ok) LogMessage("Validation failed in PSSignTool::GetIsFileValid(): " + Quoted(path) + ".");
+    return ok;
+}
+
+// A marker file on the desktop; false (with the join error logged) when it cannot be named.
+bool MarkerFile(const std::string& op, const std::string& name, IDFile& out) {
+    IDFile desktop;
+    PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop);
+    const int32 e = PGXFileUtils::PGXAppendPath(desktop, PMString(name.c_str()), false, false);
+    if (e != 0) {
+        LogMessage(JoinError("PGXFileUtils::" + op + "()", name, e, true));
+        return false;
+    }
+    out = desktop;
+    return true;
+}
+
+constexpr const char* kIsTolvaDocSnippet =
+    "app.scriptArgs.set(\"Tolva_IsTolvaDoc\", \"f\");try{if (app.activeDocument.metadataPreferences.keywords."
+    "toString().search(/\\d+\\.\\d+\\.\\d+\\.\\d+d\\d+/) >= 0)app.scriptArgs.set(\"Tolva_IsTolvaDoc\", \"t\");}"
+    "catch(e){app.scriptArgs.set(\"Tolva_IsTolvaDoc\", e.toString())}";
+
+PMString NotTranslated(const std::string& utf8) {
+    PMString s = PGXFileUtils::UTF8StrToPMString(utf8, true);
+    s.SetTranslatable(false);
+    return s;
+}
+
+}  // namespace
+
+PGXScriptServices SetPGXScriptServices(PGXScriptServices services) { return std::exchange(Services(), std::move(services)); }
+
+const PGXScriptServices& GetPGXScriptServices() { return Services(); }
+
+// --- lookup and verification ---------------------------------------------------------------
+
+bool PGXFileUtils::ReadAndVerifyScript(const IDFile& scriptFile, std::string& verifiedTextOut) {
+    std::string bytes;
+    if (!platform::ReadFileBytes(scriptFile.GetPath(), bytes)) bytes.clear();
+    if (!CheckBytes(scriptFile.GetString(), bytes)) return false;
+    verifiedTextOut = std::move(bytes);
+    return true;
+}
+
+int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile& scriptFileOut,
+                                           std::string* verifiedTextOut) {
+    const std::string where = "PGXFileUtils::GetAndVerifyScriptFile()";
+    bool fresh = false;
+    bool attempted = false;
+    std::string text;
+
+    IDFile dataFolder;
+    if (GetTolvaDataFolderIDFile(dataFolder) != 0) {
+        LogMessage("GetTolvaDataFolderIDFile failed in " + where);
+        return 1;
+    }
+    if (HandleTolvaDataFileMissing(dataFolder, &attempted, &fresh) == 1) {
+        LogMessage("HandleTolvaDataFileMissing() for tolvaDataRootFolder failed in " + where + ".");
+        return 1;
+    }
+    scriptFileOut = dataFolder;
+    int32 e = PGXAppendPath(scriptFileOut, PMString(scriptName.c_str()), false, false);
+    if (e != 0) {
+        LogMessage(JoinError(where, scriptName, e, false));
+        return 1;
+    }
+    if (fresh) {
+        if (!Exists(scriptFileOut)) {
+            LogMessage("scriptFile doesn't exist in " + where + ".");
+            return 1;
+        }
+    } else if (HandleTolvaDataFileMissing(scriptFileOut, &attempted, &fresh) == 1) {
+        LogMessage("HandleTolvaDataFileMissing() for scriptFile failed in " + where + ".");
+        return 1;
+    }
+    const std::string unlockName = scriptName + "_unlock";
+    IDFile unlockFile = dataFolder;
+    e = PGXAppendPath(unlockFile, PMString(unlockName.c_str()), false, false);
+    if (e != 0) {
+        LogMessage(JoinError(where, unlockName, e, false));
+        return 1;
+    }
+    if (fresh) {
+        if (!Exists(unlockFile)) {
+            LogMessage("scriptUnlockFile doesn't exist in " + where + ".");
+            return 1;
+        }
+    } else if (HandleTolvaDataFileMissing(unlockFile, &attempted, &fresh) == 1) {
+        LogMessage("HandleTolvaDataFileMissing() for scriptUnlockFile failed in " + where + ".");
+        return 1;
+    }
+    if (ReadAndVerifyScript(scriptFileOut, text)) {
+        if (verifiedTextOut) *verifiedTextOut = std::move(text);
+        return 0;
+    }
+    if (fresh) {
+        if (!Exists(scriptFileOut)) {
+            LogMessage("theScriptFileOut failed verification and doesn't exist in " + where + ".");
+            return 1;
+        }
+    } else if (HandleTolvaDataFileMissing(scriptFileOut, &attempted, &fresh) == 1) {
+        LogMessage("HandleTolvaDataFileMissing() after failed verification for theScriptFileOut failed in " + where + ".");
+        return 1;
+    }
+    if (ReadAndVerifyScript(scriptFileOut, text)) {
+        if (verifiedTextOut) *verifiedTextOut = std::move(text);
+        return 0;
+    }
+    LogMessage("theScriptFileOut failed verification in " + where + ".");
+    if (HandleTolvaDataScriptFailedCodesign(scriptFileOut, fresh, &text) != 0) return 1;
+    if (verifiedTextOut) *verifiedTextOut = std::move(text);
+    return 0;
+}
+
+int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloadAttemptedOut,
+                                               bool* freshDataFolderOut) {
+    const std::string where = "PGXFileUtils::HandleTolvaDataFileMissing()";
+    bool attempted = false;
+    bool fresh = false;
+    int32 result = 0;
+    if (Exists(file)) {
+        // nothing to do
+    } else {
+        LogMessage(where + " missing file: " + Quoted(file.GetString()) + ".");
+        if (!AskWantToUpdateDataFiles()) {
+            LogMessage("User did not attempt to download Tolva Data folder in " + where + ".");
+        } else {
+            attempted = true;
+            if (DownloadTolvaData() == 0) {
+                fresh = true;
+            } else {
+                LogMessage("Download of Tolva Data folder failed in " + where + ".");
+                while (AskDataUpdateFailed()) {
+                    LogMessage("User chose to retry download of Tolva Data folder in " + where + ".");
+                    if (DownloadTolvaData() == 0) {
+                        LogMessage("Retry successfull in " + where + ".");
+                        fresh = true;
+                        break;
+                    }
+                    LogMessage("Retry failed in " + where + ".");
+                }
+                if (!fresh) {
+                    LogMessage("User chose NOT to retry download of Tolva Data folder in " + where + ".");
+                }
+            }
+            if (!fresh) {
+                ShowUpdaterUnexpectedError("Error:[HTDFM:001]");
+            } else {
+                LogMessage("Download of Tolva Data folder success in " + where + ".");
+                if (!Exists(file)) {
+                    LogMessage("File missing in fresh Tolva Data folder in " + where + ": " + Quoted(file.GetString()) + ".");
+                    result = 1;
+                }
+            }
+        }
+    }
+    if (downloadAttemptedOut) *downloadAttemptedOut = attempted;
+    if (freshDataFolderOut) *freshDataFolderOut = fresh;
+    return result;
+}
+
+int32 PGXFileUtils::HandleTolvaDataScriptFailedCodesign(const IDFile& scriptFile, bool& freshDataFolder,
+                                                        std::string* verifiedTextOut) {
+    const std::string where = "PGXFileUtils::HandleTolvaDataScriptFailedCodesign()";
+    if (freshDataFolder) {
+        LogMessage("File failed validation in fresh Tolva Data folder in " + where + ": " +
+                   Quoted(scriptFile.GetString()) + ".");
+        ShowFailedOperationDueToBadData();
+        return 1;
+    }
+    if (!AskWantToUpdateDataFiles()) {
+        ShowFailedOperationDueToBadData();
+        return 1;
+    }
+    if (DownloadTolvaData() != 0) {
+        ShowUpdaterUnexpectedError("Error:[HTDFM:002]");
+        ShowFailedOperationDueToBadData();
+        return 1;
+    }
+    freshDataFolder = true;
+    const std::string name = scriptFile.GetPath().filename().string();
+    IDFile unlockFile(scriptFile.GetPath().string() + "_unlock");
+    if (Exists(scriptFile) && Exists(unlockFile)) {
+        std::string text;
+        if (ReadAndVerifyScript(scriptFile, text)) {
+            if (verifiedTextOut) *verifiedTextOut = std::move(text);
+            return 0;
+        }
+        LogMessage("A fresh Tolva Data folder in " + where + " could not validate: " + Quoted(name) + ".");
+    } else {
+        LogMessage("A fresh Tolva Data folder in " + where + " is missing one or both of these files: " + Quoted(name) +
+                   " and/or " + Quoted(name + "_unlock") + ".");
+    }
+    ShowFailedOperationDueToBadData();
+    return 1;
+}
+
+// --- running conventions ----------------------------------------------------------------------
+
+PMString PGXFileUtils::EscapeQuotesForScript(const PMString& text) {
+    std::u16string out;
+    for (char16_t c : text.u16()) {
+        if (c == u'"') out.push_back(u'\\');
+        out.push_back(c);
+    }
+    return PMString(WideString(std::move(out)));
+}
+
+std::string PGXFileUtils::ToScriptStringLiteral(const std::string& utf8) {
+    std::string out = "\"";
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\v': out += "\\v"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else if (c == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+                           (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ||
+                            static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
+                    out += static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                    i += 2;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+ErrorCode PGXFileUtils::RunVerifiedScript(const IDFile& scriptFile, const std::string& verifiedText) {
+    PMString engine("main");
+    engine.SetTranslatable(false);
+    return host::ScriptEngine::Instance().RunFileTextInEngine(engine, scriptFile, verifiedText);
+}
+
+void PGXFileUtils::LogScriptArgLogList(const std::string& scriptArgName) {
+    auto& args = host::ScriptArgs::Instance();
+    const PMString name = NotTranslated(scriptArgName);
+    if (!args.IsDefined(name)) return;
+    const std::string text = PMStringToUTF8Str(args.Get(name));
+    if (text.empty()) return;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t tab = text.find('\t', start);
+        if (tab == std::string::npos) tab = text.size();
+        if (tab > start) LogMessage(text.substr(start, tab - start));
+        start = tab + 1;
+    }
+    args.Set(name, PMString());
+}
+
+void PGXFileUtils::DumpScriptHeader(const std::string& fileName, const std::string& headerText) {
+    const std::string where = "PGXFileUtils::DumpScriptHeader()";
+    const std::string folderName = "_TOLVA_SCRIPT_HEADERS_";
+    IDFile file;
+    GetSpecialFolderIDFile(kDesktopFolder, file);
+    int32 e = PGXAppendPath(file, PMString(folderName.c_str()), false, false);
+    if (e != 0) {
+        LogMessage(JoinError(where, folderName, e, true));
+        return;
+    }
+    e = PGXAppendPath(file, PMString(fileName.c_str()), true, false);
+    if (e != 0) {
+        LogMessage(JoinError(where, fileName, e, true));
+        return;
+    }
+    WriteTextFileCRLF(StringUtils::ConvertUTF8RangeToWideString(headerText), file);
+}
+
+int32 PGXFileUtils::WriteTextFileCRLF(const WideString& text, const IDFile& file) {
+    const std::string utf8 = StringUtils::ConvertWideStringToUTF8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+            out.push_back('\r');
+            ++i;
+        } else {
+            out.push_back(utf8[i]);
+        }
+    }
+    return platform::WriteTextModeFile(file.GetPath(), out, true) ? 0 : 1;
+}
+
+bool PGXFileUtils::GetIsTolvaDocumentFrontmost() {
+    auto& args = host::ScriptArgs::Instance();
+    args.Save();
+    bool result = false;
+    // The question the host answers before the snippet runs: is there a front document?
+    host::DocumentList* docs = host::DocumentList::GetAppDocumentList();
+    if (docs && docs->GetActiveDocument()) {
+        PMString engine("main");
+        const ErrorCode e = host::ScriptEngine::Instance().RunScriptInEngine(engine, NotTranslated(kIsTolvaDocSnippet));
+        if (e != 0) {
+            LogMessage("RunScriptInEngine() failed in PGXFileUtils::GetIsTolvaDocumentFrontmost(). [" + std::to_string(e) + "]");
+        } else {
+            const PMString name = NotTranslated("Tolva_IsTolvaDoc");
+            const std::string answer = args.IsDefined(name) ? PMStringToUTF8Str(args.Get(name)) : std::string();
+            if (answer.empty()) {
+                LogMessage("RunScriptInEngine() returned empty string in PGXFileUtils::GetIsTolvaDocumentFrontmost().");
+            } else if (answer == "t") {
+                result = true;
+            } else if (answer != "f") {
+                LogMessage("RunScriptInEngine() in PGXFileUtils::GetIsTolvaDocumentFrontmost() returned: " + Quoted(answer) + ".");
+            }
+        }
+    }
+    args.Restore();
+    return result;
+}
+
+bool PGXFileUtils::OpenPDFFileWin(const std::string& fileURL) {
+    auto& args = host::ScriptArgs::Instance();
+    const PMString name = NotTranslated("Tolva_PDFOpened");
+    args.Set(name, PMString("f"));
+    const std::string path = FileURLToURIPath(fileURL, true);
+    const std::string script = "var r = File(" + ToScriptStringLiteral(path) + ").execute();\n" +
+                               "if (r) app.scriptArgs.set(\"Tolva_PDFOpened\", \"t\");\n";
+    const ErrorCode e = host::ScriptEngine::Instance().RunScriptInEngine(PMString("main"), NotTranslated(script));
+    if (e != 0) {
+        LogMessage("RunScriptInEngine() failed to run the script in PGXFileUtils::OpenPDFFileWin(). [" + std::to_string(e) + "]");
+        return false;
+    }
+    if (!args.IsDefined(name)) return false;
+    if (PMStringToUTF8Str(args.Get(name)) == "t") return true;
+    LogMessage("RunScriptInEngine() in PGXFileUtils::OpenPDFFileWin() failed to open PDF file.");
+    return false;
+}
+
+// --- desktop debug switches -------------------------------------------------------------------
+
+bool PGXFileUtils::GetDoDebugDumpScriptHeadersFlag() {
+    IDFile f;
+    return MarkerFile("GetDoDebugDumpScriptHeadersFlag", "debug_set_debug_script_headers.txt", f) && Exists(f);
+}
+
+bool PGXFileUtils::GetDoValidateScriptUnlocksFlag() {
+    IDFile f;
+    return MarkerFile("GetDoValidateScriptUnlocksFlag", "debug_validate_script_unlocks.txt", f) && Exists(f);
+}
+
+bool PGXFileUtils::DoesDebugFileExist(const std::string& markerName) {
+    IDFile f;
+    return MarkerFile("DoesDebugFileExist", markerName, f) && Exists(f);
+}
+
+bool PGXFileUtils::GetDoDebugHTTPLoggingInfo(std::string& textOut) {
+    const std::string marker = "debug_set_log_http.txt";
+    IDFile f;
+    if (!MarkerFile("GetDoDebugHTTPLoggingInfo", marker, f) || !Exists(f)) return false;
+    std::string text;
+    if (!platform::ReadTextModeFile(f.GetPath(), text)) {
+        textOut.clear();
+        return true;
+    }
+    if (text.empty()) {
+        LogMessage("PGXFileUtils::GetDoDebugHTTPLoggingInfo() failed to read data from " + Quoted(marker) + ".");
+        return true;
+    }
+    // The first line: at most 511 characters, up to its line end, which is not kept.
+    std::string line = text.substr(0, 511);
+    const size_t lf = line.find('\n');
+    if (lf != std::string::npos) line.resize(lf);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    textOut = line;
+    return true;
+}

@@ -1,0 +1,33 @@
+// What the data-folder script routines need from the alert routines and the update handler,
+// behind one small table so that the lookup and recovery can be driven without either.
+// The defaults answer every question with "no", show nothing and fail the download; the
+// plug-in installs the real alerts and update handler at start-up, tests install their own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/HostTypes.h"
+
+struct PGXScriptServices {
+    // PGXDialogs::DoWantToUpdateDataFilesAlert: true for "Update".
+    std::function<bool()> wantToUpdateDataFiles;
+    // PGXDialogs::DoDataUpdateFailedAlert: true for "Try again".
+    std::function<bool()> dataUpdateFailed;
+    // PGXDialogs::DoUpdaterUnexpectedErrorAlert with an error-code text.
+    std::function<void(const std::string& errorCode)> updaterUnexpectedError;
+    // PGXDialogs::DoFailedOperationDueToBadDataAlert.
+    std::function<void()> failedOperationDueToBadData;
+    // PGXDialogs::DoPreflightErrorAlert.
+    std::function<void()> preflightError;
+    // A PGXUpdateHandler made for one download: DownloadTolvaDataUpdateAndInstall with an
+    // empty address. 0 when a fresh data folder was installed.
+    std::function<int32()> downloadTolvaData;
+    // The cached update feed's ISBN terms and own-ISBN addresses (empty when none).
+    std::function<std::string()> isbnTermsURL;
+    std::function<std::string()> useOwnISBNURL;
+};
+
+// The table in use. Returns the previous one.
+PGXScriptServices SetPGXScriptServices(PGXScriptServices services);
+const PGXScriptServices& GetPGXScriptServices();
