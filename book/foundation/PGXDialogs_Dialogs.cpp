@@ -1,6 +1,7 @@
 // The PDF proof and ISBN dialog entries and the debug routine that shows every alert.
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXScriptDialog.h"
 
 namespace PGXDialogs {
 
@@ -53,8 +54,9 @@ bool DoPDFProofDialog() {
 }
 
 int16 DoAddISBNDialog() {
-    // The script-based dialog ("addISBN") is not part of this build yet: it cannot be shown.
-    return -1;
+    PMString type("addISBN");
+    type.SetTranslatable(false);
+    return DoScriptBasedDialog(type, PMString(), PMString(), PMString(), PMString(), PMString(), 0);
 }
 
 void DoShowAllAlerts() {

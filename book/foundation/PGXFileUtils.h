@@ -177,4 +177,18 @@ public:
     // --- PDF export preset ---------------------------------------------------------------
 
     // --- Usage events and HTTP error reporting -------------------------------------------
+    // The process-wide usage-event manager: made at start-up, ended at shut-down (its sending
+    // run stopped and joined first). The accessors log a line when it is missing.
+    static PGXAnalyticsEventsMgr* GetEventMgr();
+    static void InitTolvaEventMgr();
+    static void CleanUpTolvaEventMgr();
+    static bool GetDoAnalyticsFlag();
+    static void SetDoAnalyticsFlag(bool enabled);
+    static void SetAnalyticsProjectID(const std::string& projectID);
+    static void DoStartEventMgrIdleTask();
+    // One detailed log entry for a failed libcurl request (theCurlPtr is the CURL handle); the
+    // no-connection alert for codes 5 to 7 when asked; the "LKF_SSL_Error" event for code 60.
+    // False only without a handle.
+    static bool LogCurlError(void* theCurlPtr, int32 code, const std::string& url, const std::string& caller,
+                             const std::string& alertDetail, bool showAlert);
 };

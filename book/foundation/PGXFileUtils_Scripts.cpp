@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXScriptServices.h"
+#include "book/service/PGXUpdateHandler.h"
 #include "host/Document.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
@@ -32,25 +34,36 @@ PGXScriptServices& Services() {
     return services;
 }
 
+// Each entry of the table, or the plug-in's own alert and update handler when it is empty.
 bool AskWantToUpdateDataFiles() {
     const auto& s = GetPGXScriptServices();
-    return s.wantToUpdateDataFiles ? s.wantToUpdateDataFiles() : false;
+    return s.wantToUpdateDataFiles ? s.wantToUpdateDataFiles() : PGXDialogs::DoWantToUpdateDataFilesAlert();
 }
 bool AskDataUpdateFailed() {
     const auto& s = GetPGXScriptServices();
-    return s.dataUpdateFailed ? s.dataUpdateFailed() : false;
+    return s.dataUpdateFailed ? s.dataUpdateFailed() : PGXDialogs::DoDataUpdateFailedAlert();
 }
 void ShowUpdaterUnexpectedError(const std::string& code) {
     const auto& s = GetPGXScriptServices();
-    if (s.updaterUnexpectedError) s.updaterUnexpectedError(code);
+    if (s.updaterUnexpectedError) {
+        s.updaterUnexpectedError(code);
+    } else {
+        PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString(code.c_str()));
+    }
 }
 void ShowFailedOperationDueToBadData() {
     const auto& s = GetPGXScriptServices();
-    if (s.failedOperationDueToBadData) s.failedOperationDueToBadData();
+    if (s.failedOperationDueToBadData) {
+        s.failedOperationDueToBadData();
+    } else {
+        PGXDialogs::DoFailedOperationDueToBadDataAlert();
+    }
 }
 int32 DownloadTolvaData() {
     const auto& s = GetPGXScriptServices();
-    return s.downloadTolvaData ? s.downloadTolvaData() : 1;
+    if (s.downloadTolvaData) return s.downloadTolvaData();
+    PGXUpdateHandler handler;
+    return handler.DownloadTolvaDataUpdateAndInstall(std::string());
 }
 
 // --- the check of a script's bytes --------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "book/foundation/PGXScriptDialog.h"
 
 #include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXScriptServices.h"
 #include "host/ScriptArgs.h"
@@ -96,7 +97,11 @@ int16 PGXDialogs::DoScriptBasedDialog(const PMString& dialogType, const PMString
             LogMessage("Tolva_scriptResult result: \"" + text + "\" [DoScriptBasedDialog]");
         }
         const auto& services = GetPGXScriptServices();
-        if (services.preflightError) services.preflightError();
+        if (services.preflightError) {
+            services.preflightError();
+        } else {
+            PGXDialogs::DoPreflightErrorAlert();
+        }
         return -1;
     }
     if (!args.IsDefined(resultName)) {

@@ -1,7 +1,7 @@
 // What the data-folder script routines need from the alert routines and the update handler,
-// behind one small table so that the lookup and recovery can be driven without either.
-// The defaults answer every question with "no", show nothing and fail the download; the
-// plug-in installs the real alerts and update handler at start-up, tests install their own.
+// behind one small table so that the lookup and recovery can be driven without either. An
+// empty entry means the plug-in's own: the PGXDialogs alert, a PGXUpdateHandler made for the
+// download; tests install their own entries.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,8 @@ struct PGXScriptServices {
     // A PGXUpdateHandler made for one download: DownloadTolvaDataUpdateAndInstall with an
     // empty address. 0 when a fresh data folder was installed.
     std::function<int32()> downloadTolvaData;
-    // The cached update feed's ISBN terms and own-ISBN addresses (empty when none).
+    // The cached update feed's ISBN terms and own-ISBN addresses (empty when none; empty
+    // entries give empty addresses).
     std::function<std::string()> isbnTermsURL;
     std::function<std::string()> useOwnISBNURL;
 };

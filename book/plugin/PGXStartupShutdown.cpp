@@ -12,6 +12,7 @@
 #include "host/Dialogs.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
+#include "shared/events/PGXAnalyticsEventsMgr.h"
 
 void PGXStartupShutdown::Startup() {
     // 1. Fresh seed for the JSON library's hash tables (0: drawn from the system's random source).
@@ -41,7 +42,9 @@ void PGXStartupShutdown::Startup() {
     PGXFileUtils::DeleteTempItemsFolder();
     PGXFileUtils::CleanLKFLegacySupportFilesIfNeeded();
 
-    // 8. The usage-event manager.
+    // 8. The usage-event manager (one per process).
+    PGXFileUtils::InitTolvaEventMgr();
+
     // 9. The PDF export preset.
 
     // 10. Alerts may show again.
@@ -66,10 +69,10 @@ void PGXStartupShutdown::Shutdown() {
     // 2. No further usage-event run starts.
     idleTask->UninstallTask();
 
-    // 3.
-    curl_global_cleanup();
-
-    // 4. The usage-event manager.
+    // 3-4. The usage-event manager goes, after its sending run has been stopped and joined;
+    // only then is libcurl cleaned up, unless a run that would not end is still using it.
+    PGXFileUtils::CleanUpTolvaEventMgr();
+    if (PGXAnalyticsEventsMgr::LiveSendingRuns() == 0) curl_global_cleanup();
 
     // 5. The zip library keeps no global memory on this platform: nothing to free.
     // 6. The idle task is released on return.

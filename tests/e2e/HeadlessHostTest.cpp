@@ -47,6 +47,13 @@ TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     EXPECT_NE(shutdown, std::string::npos);
     for (const char* sub : {".local/share", ".config", "Desktop"})
         EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
+    // The plug-in's support folder and log are on disk, and the log's new lines are printed.
+    const auto support = dir / ".local" / "share" / "Leafcraft";
+    EXPECT_TRUE(std::filesystem::is_directory(support));
+    const std::string log = testsupport::ReadFile(support / "Leafcraft_2024.log");
+    EXPECT_FALSE(log.empty());
+    EXPECT_NE(r.out.find("\nlog: "), std::string::npos) << r.out;
+    EXPECT_NE(log.find("\r\r\n"), std::string::npos);
 }
 
 TEST(HeadlessHostTest, SessionFileStepsRunAndUnknownStepsAreReported) {

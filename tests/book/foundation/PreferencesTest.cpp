@@ -1,7 +1,9 @@
 // "Preferences.xml": the fresh file's bytes, reading with repair, writing, the project count.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <clocale>
@@ -77,6 +79,35 @@ TEST(PreferencesTest, UnwritablePlaceFailsWithItsLogLines) {
     EXPECT_EQ(lines[1],
               "Could not load XML from old preferenece file and could not create a new preference file in "
               "PGXFileUtils::GetDataFromPrefsFile().");
+}
+
+struct rlimit gOldLimit {};
+// Lifts the file-size limit at the first write that meets it, so that exactly that write fails.
+extern "C" void LiftLimit(int) { setrlimit(RLIMIT_FSIZE, &gOldLimit); }
+
+TEST(PreferencesTest, AFailedSaveLeavesTheOldFileWhole) {
+    testsupport::TempHome home;
+    ASSERT_EQ(0, PGXFileUtils::SetDataInPrefsFile("RememberMe", "ann"));
+    const std::string before = testsupport::ReadFile(PrefsPath(home));
+
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &gOldLimit));
+    struct sigaction lift {}, old {};
+    lift.sa_handler = &LiftLimit;
+    ASSERT_EQ(0, sigaction(SIGXFSZ, &lift, &old));
+    struct rlimit small = gOldLimit;
+    small.rlim_cur = 64;  // the new file stops after 64 bytes
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    int32 code = PGXFileUtils::SetDataInPrefsFile("RememberMe", std::string(200, 'b'));
+    setrlimit(RLIMIT_FSIZE, &gOldLimit);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(testsupport::ReadFile(PrefsPath(home)), before);
+    EXPECT_EQ(LogMessages(home), std::vector<std::string>{"PGXFileUtils::SetDataInPrefsFile() failed to save XML file: \"" +
+                                                          PrefsPath(home).string()});
+    for (const auto& e : std::filesystem::directory_iterator(SupportFolder(home))) {
+        EXPECT_NE(e.path().filename().string().rfind(".Preferences.xml", 0), 0u) << "left behind: " << e.path();
+    }
 }
 
 TEST(PreferencesTest, InstanceIDIsMadeOnceAndKept) {

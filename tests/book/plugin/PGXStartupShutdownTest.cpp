@@ -37,7 +37,9 @@ TEST_P(StartupTest, RunsItsStepsOnlyWithTheSessionsBookData) {
     session.StartUp();
     const std::string after = testsupport::ReadFile(log);
     if (withBookData) {
-        EXPECT_EQ(after.size(), LogLines(20001).size() - LogLines(10001).size());
+        // The last 10000 lines, then whatever the later start-up steps log.
+        const std::string kept = LogLines(20001).substr(LogLines(10001).size());
+        EXPECT_EQ(after.substr(0, kept.size()), kept);
         InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
         ASSERT_TRUE(bookData);
         EXPECT_FALSE(bookData->GetSuppressErrorAlerts());
