@@ -1,0 +1,104 @@
+// The recovery of data-folder scripts against the stand-in service: the fresh data folder is
+// the build's packed and signed sample folder, downloaded by the real update handler.
+#include <deque>
+
+#include "../service/UpdateHandlerFixture.h"
+#include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "book/foundation/PGXScriptServices.h"
+#include "host/Document.h"
+#include "host/ScriptArgs.h"
+#include "host/ScriptEngine.h"
+
+namespace {
+
+class RecoveryWithStandInTest : public UpdateHandlerTest {
+protected:
+    void SetUp() override {
+        UpdateHandlerTest::SetUp();
+        host::ScriptArgs::Instance().Reset();
+        PGXScriptServices s;
+        s.wantToUpdateDataFiles = [this] { return Ask("want"); };
+        s.dataUpdateFailed = [this] { return Ask("failed"); };
+        s.updaterUnexpectedError = [this](const std::string& code) { fShown.push_back("unexpected " + code); };
+        s.failedOperationDueToBadData = [this] { fShown.push_back("baddata"); };
+        s.preflightError = [this] { fShown.push_back("preflight"); };
+        s.downloadTolvaData = [this]() -> int32 {
+            PGXUpdateHandler handler(Env());
+            return handler.DownloadTolvaDataUpdateAndInstall(std::string());
+        };
+        fPrevious = SetPGXScriptServices(std::move(s));
+    }
+    void TearDown() override {
+        SetPGXScriptServices(std::move(fPrevious));
+        host::ScriptEngine::Instance().SetQuestionHandler(nullptr);
+        host::ScriptArgs::Instance().Reset();
+    }
+    bool Ask(const std::string& which) {
+        fShown.push_back(which);
+        if (fReplies.empty()) return false;
+        const bool r = fReplies.front();
+        fReplies.pop_front();
+        return r;
+    }
+    size_t Count(const std::string& endpoint) { return fStandIn.Service().Requests(endpoint).size(); }
+
+    std::vector<std::string> fShown;
+    std::deque<bool> fReplies;
+    PGXScriptServices fPrevious;
+};
+
+TEST_F(RecoveryWithStandInTest, MissingDataFolderIsDownloadedFromTheService) {
+    const struct {
+        const char* name;
+        const char* endpoint;  // misbehaving endpoint, or nullptr
+        printservice::Misbehaviour misbehaviour;
+        std::vector<bool> replies;
+        int32 result;
+        std::vector<std::string> shown;
+        size_t archiveRequests;
+        size_t companionRequests;
+    } cases[] = {
+        {"offer taken, one download", nullptr, {}, {true}, 0, {"want"}, 1, 1},
+        {"archive fails once, retried", "Tolva_Data.zip", {.status = 500, .times = 1}, {true, true}, 0,
+         {"want", "failed"}, 2, 2},
+        {"archive fails its check, user stops", "Tolva_Data.zip_unlock", {.wrongSignature = true}, {true, false}, 1,
+         {"want", "failed", "unexpected Error:[HTDFM:001]"}, 1, 1},
+        {"offer declined, nothing downloaded", nullptr, {}, {false}, 1, {"want"}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(DataFolder());
+        fStandIn.Service().ClearMisbehaviour();
+        if (c.endpoint) fStandIn.Service().SetMisbehaviour(c.endpoint, c.misbehaviour);
+        const size_t archiveBefore = Count("Tolva_Data.zip");
+        const size_t companionBefore = Count("Tolva_Data.zip_unlock");
+        fShown.clear();
+        fReplies.assign(c.replies.begin(), c.replies.end());
+
+        IDFile script;
+        std::string text;
+        EXPECT_EQ(PGXFileUtils::GetAndVerifyScriptFile("dlgscr.jsx", script, &text), c.result);
+        EXPECT_EQ(fShown, c.shown);
+        EXPECT_EQ(Count("Tolva_Data.zip") - archiveBefore, c.archiveRequests);
+        EXPECT_EQ(Count("Tolva_Data.zip_unlock") - companionBefore, c.companionRequests);
+        if (c.result == 0) {
+            EXPECT_EQ(text, testsupport::ReadFile(DataFolder() / "dlgscr.jsx"));
+        }
+    }
+}
+
+TEST_F(RecoveryWithStandInTest, TheISBNQuestionComesFromTheDownloadedDataFolder) {
+    fReplies = {true};
+    std::vector<host::ScriptQuestion> asked;
+    host::ScriptEngine::Instance().SetQuestionHandler([&](const host::ScriptQuestion& q) {
+        asked.push_back(q);
+        return 2;
+    });
+    EXPECT_EQ(PGXDialogs::DoAddISBNDialog(), 2);
+    EXPECT_EQ(fShown, std::vector<std::string>{"want"});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"Continue", "Cancel", "ISBN terms"}));
+}
+
+}  // namespace
