@@ -2,16 +2,14 @@
 // plug-in's edition, its accessors, and the detailed log entry of a failed libcurl request.
 #include <curl/curl.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/LogMessage.h"
-#include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXFileUtils.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
-#include "platform/Platform.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 
@@ -49,24 +47,12 @@ std::string EventsURL() {
 }
 
 PGXEventsEdition BookEventsEdition() {
-    PGXEventsEdition e;
-    e.build = "011";
-    e.commit = "20231208";
-    e.context = "Adobe InDesign Plugin";
-    e.localesKey = "locales-LKF/ID/OS";
-    e.debugMarkerFile = "debug_pgx_log_ct_analytics_msgs.txt";
-    e.headers = {"Accept: application/json", "Content-Type: application/json"};
-    e.statusFailPlace = "PGXAnalyticsEventsMgr::Uploader()";
-    e.prefix = LeafcraftEdition().prefix;
+    PGXEventsEdition e = PGXLeafcraftEventsEdition();
     e.log = [](const std::string& text) { LogMessage(text); };
     e.versionStr = [] { return PGXFileUtils::GetVersionStr(false); };
     e.instanceID = [](std::string& out) { return PGXFileUtils::GetDataFromPrefsFile("InstanceID", out) == 0; };
     e.isoTimeStr = [] { return PGXFileUtils::GetISO8601TimeStr(-1); };
-    e.debugFileExists = [](const std::string& name) {
-        const auto desktop = platform::GetSpecialFolder(platform::SpecialFolder::Desktop);
-        std::error_code ec;
-        return desktop && std::filesystem::exists(*desktop / name, ec);
-    };
+    e.debugFileExists = [](const std::string& name) { return PGXFileUtils::DoesDebugFileExist(name); };
     e.caCertPath = [] {
         std::string path;
         PGXFileUtils::GetSSLCertsFilePath(path);

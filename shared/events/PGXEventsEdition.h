@@ -44,3 +44,6 @@ struct PGXEventsEdition {
     // Installs the idle task (first run 2000 ms ahead); false when the host has none.
     std::function<bool()> installIdleTask;
 };
+
+// Leafcraft's texts and ID prefix; the services are left for the plug-in to fill.
+PGXEventsEdition PGXLeafcraftEventsEdition();

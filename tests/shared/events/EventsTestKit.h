@@ -45,15 +45,7 @@ struct Knobs {
 };
 
 inline PGXEventsEdition BookEdition(std::shared_ptr<Recorder> log, std::shared_ptr<Knobs> knobs) {
-    PGXEventsEdition e;
-    e.build = "011";
-    e.commit = "20231208";
-    e.context = "Adobe InDesign Plugin";
-    e.localesKey = "locales-LKF/ID/OS";
-    e.debugMarkerFile = "debug_pgx_log_ct_analytics_msgs.txt";
-    e.headers = {"Accept: application/json", "Content-Type: application/json"};
-    e.statusFailPlace = "PGXAnalyticsEventsMgr::Uploader()";
-    e.prefix = 0x16F100;
+    PGXEventsEdition e = PGXLeafcraftEventsEdition();
     e.log = [log](const std::string& s) { log->Add(s); };
     e.versionStr = [] { return std::string("2.10.7.0d1.4.2"); };
     e.instanceID = [knobs](std::string& out) {

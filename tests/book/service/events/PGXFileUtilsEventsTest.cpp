@@ -208,6 +208,25 @@ TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
     free(text);
 }
 
+TEST_F(BookEventsTest, TheDesktopMarkerTurnsOnTheRunsDebugLines) {
+    testsupport::WriteFile(home.Desktop() / "debug_pgx_log_ct_analytics_msgs.txt", "");
+    PGXFileUtils::InitTolvaEventMgr();
+    PGXAnalyticsEventsMgr* mgr = PGXFileUtils::GetEventMgr();
+    PGXFileUtils::SetDoAnalyticsFlag(true);
+    PGXFileUtils::DoStartEventMgrIdleTask();
+    auto bodies = std::make_shared<std::vector<std::string>>();
+    mgr->SetTransportFactory([bodies] { return std::make_unique<CapturingTransport>(bodies); });
+    mgr->StartUploadThread();
+    mgr->WaitForSendingRun();
+    ASSERT_TRUE(mgr->HasLogMessagesToWrite());
+    mgr->WriteLogMessages();
+    const auto entries = LogEntries(home);
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "fDoLogAnalytics = true"), entries.end());
+    EXPECT_EQ(entries[entries.size() - 2], "Writing log messages to the log.");
+    EXPECT_EQ(entries.back(), "JSON Sent:\n" + bodies->at(0).substr(5));
+}
+
 TEST_F(BookEventsTest, NoConnectionShowsTheAlertWhenAsked) {
     CurlRef fresh(curl_easy_init());
     for (int code : {5, 6, 7}) {

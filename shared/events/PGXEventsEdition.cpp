@@ -1,0 +1,16 @@
+#include "shared/events/PGXEventsEdition.h"
+
+#include "shared/Edition.h"
+
+PGXEventsEdition PGXLeafcraftEventsEdition() {
+    PGXEventsEdition e;
+    e.build = "011";
+    e.commit = "20231208";
+    e.context = "Adobe InDesign Plugin";
+    e.localesKey = "locales-LKF/ID/OS";
+    e.debugMarkerFile = "debug_pgx_log_ct_analytics_msgs.txt";
+    e.headers = {"Accept: application/json", "Content-Type: application/json"};
+    e.statusFailPlace = "PGXAnalyticsEventsMgr::Uploader()";
+    e.prefix = pgx::kLeafcraftPrefix;
+    return e;
+}
