@@ -31,6 +31,7 @@ struct PGXAnalyticsEventsMgr::SendState {
     std::string url;
     std::string caCertPath;
     PGXEventsTransportFactory transportFactory;
+    long postTimeoutMs = kPostTimeout.count();
     std::atomic<bool> stop{false};
 
     void Log(const std::string& text) const {
@@ -103,6 +104,11 @@ void PGXAnalyticsEventsMgr::SetEventsURL() { fEventsURL = Call(fEdition->eventsU
 void PGXAnalyticsEventsMgr::SetTransportFactory(PGXEventsTransportFactory factory) {
     std::lock_guard<std::mutex> guard(fSend->lock);
     fSend->transportFactory = std::move(factory);
+}
+
+void PGXAnalyticsEventsMgr::SetPostTimeout(std::chrono::milliseconds timeout) {
+    std::lock_guard<std::mutex> guard(fSend->lock);
+    fSend->postTimeoutMs = static_cast<long>(timeout.count());
 }
 
 size_t PGXAnalyticsEventsMgr::GetSendQueueSize() const {
@@ -224,6 +230,7 @@ int32_t PGXAnalyticsEventsMgr::Uploader(std::shared_ptr<SendState> state) {
         request.url = st.url;
         request.caCertPath = st.caCertPath;
         factory = st.transportFactory;
+        request.totalTimeoutMs = st.postTimeoutMs;
         doLog = st.doLogAnalytics;
     }
     request.headers = st.edition->headers;

@@ -61,6 +61,8 @@ public:
 
     // Replaces the libcurl transport (tests).
     void SetTransportFactory(PGXEventsTransportFactory factory);
+    // The total time-out of each POST (kPostTimeout unless changed).
+    void SetPostTimeout(std::chrono::milliseconds timeout);
 
     // Looking inside (tests, diagnostics).
     bool IsIdleTaskStarted() const { return fIdleTaskStarted; }
@@ -72,6 +74,7 @@ public:
 
     static constexpr size_t kMaxNewEventSets = 50;
     static constexpr std::chrono::milliseconds kStopBound{2000};
+    static constexpr std::chrono::milliseconds kPostTimeout{30000};
 
 private:
     struct PendingEvent {

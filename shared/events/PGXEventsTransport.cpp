@@ -47,7 +47,7 @@ public:
         curl_easy_setopt(fCurl, CURLOPT_CUSTOMREQUEST, "POST");
         curl_easy_setopt(fCurl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(fCurl, CURLOPT_CONNECTTIMEOUT, 15L);
-        curl_easy_setopt(fCurl, CURLOPT_TIMEOUT, kPGXEventsPostTimeoutSecs);
+        curl_easy_setopt(fCurl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
         curl_easy_setopt(fCurl, CURLOPT_WRITEFUNCTION, &DiscardWrite);
         // This runs off the UI thread: no signals, and the stop flag aborts a transfer.
         curl_easy_setopt(fCurl, CURLOPT_NOSIGNAL, 1L);

@@ -14,6 +14,7 @@ struct PGXEventsRequest {
     std::vector<std::string> headers;
     // Set when the run must end: the transfer in flight is aborted.
     const std::atomic<bool>* stop = nullptr;
+    long totalTimeoutMs = 30000;  // the whole POST, connection included
     std::function<void(const std::string&)> log;
 };
 
@@ -39,6 +40,3 @@ std::unique_ptr<PGXEventsTransport> PGXMakeCurlEventsTransport();
 
 // True when url's scheme is https, in any letter case.
 bool PGXIsHttpsURL(const std::string& url);
-
-// Total time-out of one POST, in seconds.
-constexpr long kPGXEventsPostTimeoutSecs = 30;

@@ -96,6 +96,25 @@ TEST_F(EventsCurlTest, ShutDownDuringAHangingPostReturnsWithinTheBound) {
     EXPECT_EQ(PGXAnalyticsEventsMgr::LiveSendingRuns(), 0);
 }
 
+// A reply that never comes ends the POST at its total time-out: the endpoint counts as
+// unavailable and the batch waits for the next run.
+TEST_F(EventsCurlTest, APostThatGetsNoReplyTimesOut) {
+    Listener server;
+    Make("http://127.0.0.1:" + std::to_string(server.Port()) + "/notice");
+    mgr->SetPostTimeout(std::chrono::milliseconds(300));
+    knobs->marker = true;
+    mgr->StartUploadThread();
+    server.AcceptRequest();
+    mgr->WaitForSendingRun();
+    EXPECT_EQ(mgr->GetSendQueueSize(), 1u);
+    EXPECT_EQ(mgr->GetIdleLoopWaitTimeMultiplier(), 2);
+    ASSERT_TRUE(mgr->HasLogMessagesToWrite());
+    log->Clear();
+    mgr->WriteLogMessages();
+    EXPECT_EQ(log->Lines(), (std::vector<std::string>{"Writing log messages to the log.",
+                                                      "Server not currently available [28]. Mult now set to 2."}));
+}
+
 TEST_F(EventsCurlTest, ConnectionOutcomes) {
     struct Case {
         const char* name;
