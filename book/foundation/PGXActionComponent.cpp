@@ -51,9 +51,8 @@ std::optional<std::string> AboutVersionText() {
     return version;
 }
 
-// Whether the front document carries the plug-in's stamp. The document check comes with the
-// data-folder scripts; until then no document counts as the plug-in's.
-bool IsTolvaDocumentFrontmost() { return false; }
+// Whether the front document carries the plug-in's stamp (its keywords hold a version text).
+bool IsTolvaDocumentFrontmost() { return PGXFileUtils::GetIsTolvaDocumentFrontmost(); }
 
 void ShowUploadReminder() { PGXDialogs::DoUploadPDFFromLKFAlert(); }
 

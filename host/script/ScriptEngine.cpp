@@ -509,7 +509,7 @@ int32 ScriptEngine::AskUser(const ScriptQuestion& q) {
         std::lock_guard<std::mutex> lock(fMutex);
         handler = fQuestionHandler;
     }
-    return handler ? handler(q) : -1;
+    return handler ? handler(q) : AskSessionUser(q);
 }
 
 void ScriptEngine::ApproveScriptFile(const IDFile& file, std::string bytes) {

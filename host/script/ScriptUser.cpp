@@ -1,3 +1,4 @@
+#include "host/HostSession.h"
 #include "host/ScriptEngine.h"
 #include "host/ScriptedUser.h"
 #include "host/Transcript.h"
@@ -17,6 +18,14 @@ ScriptEngine::QuestionHandler ScriptQuestionsToUser(ScriptedUser& user, Transcri
         }
         return answer;
     };
+}
+
+int32 AskSessionUser(const ScriptQuestion& q) {
+    Session* session = Session::Current();
+    if (!session) return -1;
+    // ShowAlert answers the button's number from 1, or the default given (0) when the
+    // scripted user has no answer: the dialog was closed.
+    return session->ShowAlert("script-dialog", q.title + ": " + q.message, q.buttons, 0) - 1;
 }
 
 }  // namespace host

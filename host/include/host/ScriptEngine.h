@@ -75,7 +75,8 @@ public:
     void SetLimits(const ScriptLimits& limits);
     ScriptLimits GetLimits() const;
 
-    // Who answers app.askUser. Without one, the question is cancelled (-1).
+    // Who answers app.askUser. Without one, the current session's scripted user answers
+    // (AskSessionUser); without a session the question is closed (-1).
     using QuestionHandler = std::function<int32(const ScriptQuestion&)>;
     QuestionHandler SetQuestionHandler(QuestionHandler handler);
     int32 AskUser(const ScriptQuestion& q);
@@ -99,5 +100,7 @@ class Transcript;
 // button text or number; no step cancels) and writes the question and the answer to the
 // transcript as a "script-dialog" event when one is given.
 ScriptEngine::QuestionHandler ScriptQuestionsToUser(ScriptedUser& user, Transcript* transcript);
+// The current session's alert recorder answers (recorded as a "script-dialog" alert).
+int32 AskSessionUser(const ScriptQuestion& q);
 
 }  // namespace host

@@ -292,3 +292,21 @@ TEST_F(ScriptEngineTest, TheScriptedUserAnswersScriptQuestions) {
 }
 
 }  // namespace
+
+#include "host/HostSession.h"
+
+namespace {
+
+TEST_F(ScriptEngineTest, WithoutAHandlerTheSessionsUserAnswers) {
+    host::Session session;
+    host::Session::SetCurrent(&session);
+    session.User().Append({"answer-alert", {{"button", "2"}}, 1});
+    ASSERT_EQ(Run("app.scriptArgs.set('a', String(app.askUser('Go?', ['Continue', 'Cancel'], 'ISBN')));"
+                  "app.scriptArgs.set('b', String(app.askUser('Again?', ['Continue', 'Cancel'], 'ISBN')));"),
+              kSuccess);
+    EXPECT_EQ(Arg("a"), "1");
+    EXPECT_EQ(Arg("b"), "-1");
+    EXPECT_EQ(session.GetTranscript().Texts("alert").size(), 2u);
+}
+
+}  // namespace
