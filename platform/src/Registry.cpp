@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <mutex>
@@ -5,6 +7,7 @@
 #include <vector>
 
 #include "Store.h"
+#include "platform/UniqueFd.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -60,6 +63,22 @@ struct Entry {
 
 std::mutex gRegistryMutex;
 
+// Both plug-ins (each with its own copy of this code) and other processes share the store:
+// every change is made under an exclusive lock on a lock file beside it, on top of the mutex.
+class StoreLock {
+public:
+    explicit StoreLock(const std::filesystem::path& store)
+        : fFd(::open((store.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fFd.Valid()) {
+            while (::flock(fFd.Get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+
+private:
+    UniqueFd fFd;  // closing it releases the lock
+};
+
 // Key paths and value names compare without regard to ASCII case, as the registry does.
 bool SameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -110,6 +129,7 @@ bool RegistryGet(const std::string& keyPath, const std::string& name, std::strin
     std::lock_guard<std::mutex> lock(gRegistryMutex);
     auto p = StorePath();
     if (!p) return false;
+    StoreLock storeLock(*p);
     for (const Entry& e : Load(*p)) {
         if (SameNoCase(e.key, keyPath) && SameNoCase(e.name, name)) {
             value = e.value;
@@ -123,6 +143,7 @@ bool RegistrySet(const std::string& keyPath, const std::string& name, std::strin
     std::lock_guard<std::mutex> lock(gRegistryMutex);
     auto p = StorePath();
     if (!p) return false;
+    StoreLock storeLock(*p);
     std::vector<Entry> entries = Load(*p);
     bool found = false;
     for (Entry& e : entries) {
@@ -139,6 +160,7 @@ bool RegistryDelete(const std::string& keyPath, const std::string& name) {
     std::lock_guard<std::mutex> lock(gRegistryMutex);
     auto p = StorePath();
     if (!p) return false;
+    StoreLock storeLock(*p);
     std::vector<Entry> entries = Load(*p);
     std::size_t before = entries.size();
     std::erase_if(entries, [&](const Entry& e) { return SameNoCase(e.key, keyPath) && SameNoCase(e.name, name); });

@@ -92,3 +92,33 @@ TEST(ProtectTest, RefusesTamperedForeignAndShortInput) {
 }
 
 }  // namespace
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Two processes (or the two plug-ins, each with its own copy of the store code) changing the
+// store at once lose none of each other's values.
+TEST(RegistryTest, ChangesFromTwoProcessesAreAllKept) {
+    testsupport::TempHome home;
+    constexpr int kEach = 40;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = true;
+        for (int i = 0; i < kEach; ++i) ok = platform::RegistrySet(kKey, "child" + std::to_string(i), "c") && ok;
+        _exit(ok ? 0 : 1);
+    }
+    for (int i = 0; i < kEach; ++i) EXPECT_TRUE(platform::RegistrySet(kKey, "parent" + std::to_string(i), "p"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string v;
+    for (int i = 0; i < kEach; ++i) {
+        EXPECT_TRUE(platform::RegistryGet(kKey, "child" + std::to_string(i), v)) << i;
+        EXPECT_TRUE(platform::RegistryGet(kKey, "parent" + std::to_string(i), v)) << i;
+    }
+}
+
+}  // namespace

@@ -344,3 +344,24 @@ TEST_F(ScriptDialogTest, MissingScriptEndsBeforeTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptsTest, SnippetsReportAnEngineThatFails) {
+    auto doc = std::make_unique<host::Document>();
+    doc->SetKeywords({"2.10.7.0d3"});
+    host::DocumentList::GetAppDocumentList()->AddDoc(std::move(doc));
+    host::ScriptEngine::Instance().SetLimits({30000, 1024});  // too little memory to start
+    const size_t before = Log().size();
+    EXPECT_FALSE(PGXFileUtils::GetIsTolvaDocumentFrontmost());
+    EXPECT_FALSE(PGXFileUtils::OpenPDFFileWin("file:///tmp/x.pdf"));
+    const std::string code = std::to_string(host::kScriptErrMemoryCap);
+    EXPECT_EQ(LogSince(before),
+              (std::vector<std::string>{"RunScriptInEngine() failed in PGXFileUtils::GetIsTolvaDocumentFrontmost(). [" +
+                                            code + "]",
+                                        "RunScriptInEngine() failed to run the script in "
+                                        "PGXFileUtils::OpenPDFFileWin(). [" + code + "]"}));
+    host::ScriptEngine::Instance().SetLimits(host::ScriptLimits{});
+}
+
+}  // namespace
