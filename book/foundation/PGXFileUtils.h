@@ -173,8 +173,18 @@ public:
                                                int16 defaultButton);
 
     // --- Update-feed lookups -------------------------------------------------------------
+    // Values of the cached update feed in the host's user-interface language; empty when
+    // there is none.
+    static std::string GetInfoMessageText();
+    static std::string GetHelpURL();
+    static std::string GetISBNHelpURL();
+    static std::string GetISBNTermsURL();
+    static std::string GetUseOwnISBNURL();
+    static std::string GetLargeOrderServicesURL();
 
     // --- PDF export preset ---------------------------------------------------------------
+    // 1 without session book data or roaming folder; 0 otherwise (failures log themselves).
+    static int32 InstallOrUpdatePDFPresetIfNecessary();
 
     // --- Usage events and HTTP error reporting -------------------------------------------
     // The process-wide usage-event manager: made at start-up, ended at shut-down (its sending
