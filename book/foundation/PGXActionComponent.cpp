@@ -9,6 +9,8 @@
 namespace {
 
 bool gFontsRegistered = false;
+PGXActionComponent::UpdateCheck gUpdateCheck = nullptr;
+PGXActionComponent::TreeNodeSelector gTreeNodeSelector = nullptr;
 
 struct FontDef {
     uint32 offset;
@@ -54,6 +56,28 @@ std::optional<std::string> AboutVersionText() {
 // Whether the front document carries the plug-in's stamp (its keywords hold a version text).
 bool IsTolvaDocumentFrontmost() { return PGXFileUtils::GetIsTolvaDocumentFrontmost(); }
 
+// The signature self-test of the About action: every script checked against its companion,
+// one log entry with all the results, one alert when any failed.
+void ValidateScriptUnlocks() {
+    std::string text = "\n-- SCRIPT UNLOCK CHECK --";
+    bool anyFailed = false;
+    for (const char* name : {"dlgscr.jsx", "scr.jsx", "scromni.jsx", "scribl.jsx", "scrres.jsx", "swc.jsx"}) {
+        text += std::string("\n") + name + ": ";
+        IDFile script;
+        const bool failed = PGXFileUtils::GetAndVerifyScriptFile(name, script) != 0;
+        text += failed ? "FAIL" : "PASS";
+        anyFailed = anyFailed || failed;
+    }
+    LogMessage(text);
+    if (!anyFailed) return;
+    PMString message("At least one script failed unlock verification. See log for details.");
+    message.SetTranslatable(false);
+    PMString title(pgx::kLeafcraft.StringKey("AlertDialogTitleKey"));
+    title.SetTranslatable(true);
+    PGXDialogs::DoCustomAlert(message, PMString(), PMString(), PMString(), PMString(), 0, title,
+                              pgx::kAlertIconWarning);
+}
+
 void ShowUploadReminder() { PGXDialogs::DoUploadPDFFromLKFAlert(); }
 
 }  // namespace
@@ -62,6 +86,9 @@ const pgx::AboutEdition kLeafcraftAbout{pgx::kLeafcraft, &AboutVersionText};
 const pgx::AppObserverEdition kLeafcraftAppObserver{pgx::kLeafcraft, &IsTolvaDocumentFrontmost, &ShowUploadReminder};
 
 PGXActionComponent::PGXActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
+
+void PGXActionComponent::SetUpdateCheck(UpdateCheck check) { gUpdateCheck = check; }
+void PGXActionComponent::SetTreeNodeSelector(TreeNodeSelector selector) { gTreeNodeSelector = selector; }
 
 bool PGXActionComponent::GetFontsRegistered() { return gFontsRegistered; }
 void PGXActionComponent::ResetFontsRegisteredForTesting() { gFontsRegistered = false; }
@@ -96,6 +123,7 @@ void PGXActionComponent::DoAbout() {
         PGXDialogs::DoShowAllAlerts();
     }
     if (IDialog* dialog = CreateDialog(pgx::kAboutDialogRsrcID, 1, true, true, false)) dialog->Open(nullptr, true);
+    if (PGXFileUtils::GetDoValidateScriptUnlocksFlag()) ValidateScriptUnlocks();
 }
 
 void PGXActionComponent::DoCreateTemplateDialog() {
@@ -104,8 +132,38 @@ void PGXActionComponent::DoCreateTemplateDialog() {
     bookData->LoadBookData();
     if (!bookData->GetIsBookDataValid()) return;
 
+    UpdateCheckResult update;
+    if (gUpdateCheck && gUpdateCheck(update)) {
+        if (!update.valid) {
+            LogMessage("pgxUH is NOT valid in PGXActionComponent::DoCreateTemplateDialog().");
+            return;
+        }
+        if (update.code != 0) {
+            LogMessage("pgxUH.GetIsUserUpdating failed in PGXActionComponent::DoCreateTemplateDialog().");
+            if (update.userIsUpdating) {
+                PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString("Error:[AC:001]"));
+                return;
+            }
+        }
+        // An installer was started, a mandatory update declined or failed, or the end of life.
+        if (update.userIsUpdating) return;
+        if (update.dataUpdated) {
+            bookData->LoadBookData();
+            if (!bookData->GetIsBookDataValid()) {
+                LogMessage("A new Tolva Data folder was dowmloaded, but the bookData is not valid in "
+                           "PGXActionComponent::DoCreateTemplateDialog().");
+                return;
+            }
+        }
+    }
+
+    // Usage events, when the update feed enables them: the idle task is installed once per run.
+    if (PGXFileUtils::GetDoAnalyticsFlag()) PGXFileUtils::DoStartEventMgrIdleTask();
+
     IDialog* dialog = CreateDialog(kPGXProjectDialogRsrcID, 2, false, false, false);
     if (!dialog) return;
     bookData->SetProjectDialog(dialog);
     dialog->Open(nullptr, true);
+    InterfacePtr<IDialogController> controller(dialog->GetDialogPanel(), host::kDialogControllerIID);
+    if (controller && gTreeNodeSelector) gTreeNodeSelector(controller);
 }

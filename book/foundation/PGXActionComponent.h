@@ -23,6 +23,22 @@ public:
     void DoAbout();
     void DoCreateTemplateDialog();
 
+    // The update check the project action runs before its dialog opens (the update handler);
+    // false when no check can run. Without one the action goes straight to the dialog.
+    struct UpdateCheckResult {
+        bool valid = false;          // the handler was made completely
+        int32 code = 0;              // GetIsUserUpdating's result, 0 on success
+        bool userIsUpdating = false;
+        bool dataUpdated = false;
+    };
+    using UpdateCheck = bool (*)(UpdateCheckResult& result);
+    static void SetUpdateCheck(UpdateCheck check);
+
+    // Selects the projects tree's node right after the project dialog has opened (the
+    // dialog's controller, interface 1578 of its main panel).
+    using TreeNodeSelector = void (*)(IDialogController* controller);
+    static void SetTreeNodeSelector(TreeNodeSelector selector);
+
     // Whether the plug-in's interface fonts are registered (once per run, at the first action).
     static bool GetFontsRegistered();
     static void ResetFontsRegisteredForTesting();

@@ -9,6 +9,7 @@
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/plugin/PGXID.h"
+#include "book/plugin/PGXDialogServices.h"
 #include "host/Dialogs.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
@@ -52,6 +53,7 @@ void PGXStartupShutdown::Startup() {
 
     // 11. Attaching the application observer.
     {
+        PGXConnectDialogServices();
         InterfacePtr<IApplication> app(session->QueryApplication());
         InterfacePtr<IObserver> appObserver(app, IID_IPGXAPPOBSERVER);
         if (appObserver) appObserver->AutoAttach();

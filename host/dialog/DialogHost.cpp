@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "WidgetObjects.h"
+#include "host/HostFactory.h"
 #include "host/HostObjectModel.h"
 #include "platform/Platform.h"
 
@@ -30,28 +31,6 @@ std::string WidgetName(WidgetID id) {
     if (id == WidgetID(kOKButtonWidgetID)) return "1538";
     if (id == WidgetID(kCancelButtonWidgetID)) return "1539";
     return HexID(id);
-}
-
-struct JsonFree {
-    void operator()(json_t* j) const { json_decref(j); }
-};
-using JsonPtr = std::unique_ptr<json_t, JsonFree>;
-
-bool ReadID(const json_t* v, uint32& out) {
-    if (json_is_integer(v)) {
-        const json_int_t n = json_integer_value(v);
-        if (n < 0 || n > 0xFFFFFFFFLL) return false;
-        out = static_cast<uint32>(n);
-        return true;
-    }
-    if (!json_is_string(v) || !*json_string_value(v)) return false;
-    const char* s = json_string_value(v);
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long n = std::strtoull(s, &end, 0);
-    if (errno || *end || n > 0xFFFFFFFFULL || s[0] == '-') return false;
-    out = static_cast<uint32>(n);
-    return true;
 }
 
 std::string Text(const json_t* obj, const char* key) {
@@ -331,18 +310,6 @@ private:
     }
 };
 
-template <class Impl>
-void AddFactory(ObjectModel& om, ImplementationID id, const char* name) {
-    if (om.HasFactory(id)) return;
-    InterfaceFactoryRecord r;
-    r.implementationID = id;
-    r.create = [](IPMUnknown* boss) -> IPMUnknown* { return static_cast<IPMUnknown*>(new Impl(boss)); };
-    r.destroy = [](IPMUnknown* obj) { delete obj; };
-    r.size = []() -> std::size_t { return sizeof(Impl); };
-    om.AddFactory(kHostPluginID, r);
-    om.SetImplementationName(id, name);
-}
-
 DialogHost* HostOf(Session& session) {
     if (!session.GetIApplication()) return nullptr;
     IPMUnknown* p = session.GetIApplication()->QueryInterface(kDialogMgrIID);
@@ -364,9 +331,9 @@ std::string DontShowAgainFilePath() {
 
 void InstallDialogs(Session& session) {
     ObjectModel& om = session.Objects();
-    AddFactory<DialogMgrImpl>(om, kDialogMgrImpl, "DialogMgr");
-    AddFactory<AppSubjectImpl>(om, kAppSubjectImpl, "ApplicationSubject");
-    AddFactory<DontShowAgainImpl>(om, kDontShowAgainImpl, "DontShowAgainUtils");
+    AddHostFactory<DialogMgrImpl>(om, kDialogMgrImpl, "DialogMgr");
+    AddHostFactory<AppSubjectImpl>(om, kAppSubjectImpl, "ApplicationSubject");
+    AddHostFactory<DontShowAgainImpl>(om, kDontShowAgainImpl, "DontShowAgainUtils");
     om.DefineClass(kDialogBoss, "kDialogBoss");
     om.DefineClass(kUtilsBoss, "kUtilsBoss");
     om.AddInterface(kUtilsBoss, kDontShowAgainUtilsIID, kDontShowAgainImpl);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "host/Actions.h"
+#include "host/HostFactory.h"
 #include "host/HostSession.h"
 #include "host/IStartupShutdownService.h"
 
@@ -109,17 +110,6 @@ public:
         return true;
     }
 };
-
-template <class Impl>
-void AddHostFactory(ObjectModel& om, ImplementationID id, const char* name) {
-    InterfaceFactoryRecord r;
-    r.implementationID = id;
-    r.create = [](IPMUnknown* boss) -> IPMUnknown* { return static_cast<IPMUnknown*>(new Impl(boss)); };
-    r.destroy = [](IPMUnknown* obj) { delete obj; };
-    r.size = []() -> std::size_t { return sizeof(Impl); };
-    om.AddFactory(kHostPluginID, r);
-    om.SetImplementationName(id, name);
-}
 
 }  // namespace
 

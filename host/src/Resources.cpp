@@ -6,34 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/HostFactory.h"
 #include "host/HostSession.h"
 
 namespace host {
 namespace {
-
-struct JsonFree {
-    void operator()(json_t* j) const { json_decref(j); }
-};
-using JsonPtr = std::unique_ptr<json_t, JsonFree>;
-
-// A 32-bit ID given as a JSON number or as a text ("0x16F100", "1507584").
-bool ReadID(const json_t* v, uint32& out) {
-    if (json_is_integer(v)) {
-        const json_int_t n = json_integer_value(v);
-        if (n < 0 || n > 0xFFFFFFFFLL) return false;
-        out = static_cast<uint32>(n);
-        return true;
-    }
-    if (!json_is_string(v)) return false;
-    const char* s = json_string_value(v);
-    if (!*s) return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long n = std::strtoull(s, &end, 0);
-    if (errno || *end || n > 0xFFFFFFFFULL || s[0] == '-') return false;
-    out = static_cast<uint32>(n);
-    return true;
-}
 
 bool ReadClass(const json_t* v, uint32& out) {
     if (json_is_string(v)) {

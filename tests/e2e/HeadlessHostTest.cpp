@@ -4,30 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "support/HostRun.h"
 #include "support/TempHome.h"
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
+using testsupport::HostRun;
 
-// Runs headless-host with the given arguments (each quoted for the shell); stderr joins stdout.
-HostRun HeadlessHost(const std::vector<std::string>& args) {
-    std::string cmd = "'" HEADLESS_HOST "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    HostRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+// Runs headless-host with the given arguments; stderr joins stdout.
+HostRun HeadlessHost(const std::vector<std::string>& args) { return testsupport::RunProgram(HEADLESS_HOST, args); }
 
 bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
 

@@ -156,6 +156,26 @@ TEST_F(MenuActionsTest, TheShowAllMarkerShowsEveryAlertBeforeTheAboutBox) {
     EXPECT_EQ(alerts.front().rfind("\"Leafcraft\" The template document could not be made.", 0), 0u) << alerts.front();
 }
 
+TEST_F(MenuActionsTest, TheUnlockMarkerChecksEveryScriptAfterTheAboutBoxOpens) {
+    testsupport::WriteFile(home.Desktop() / "debug_validate_script_unlocks.txt", "");
+    actions->DoAction(&context, kPGXAboutActionID);
+    // No data folder here: every script fails (each lookup offers fresh data files, which the
+    // scripted user does not take), one log entry names all six, one alert says so.
+    std::string log = testsupport::ReadFile(home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log");
+    std::erase(log, '\r');
+    EXPECT_NE(log.find("\n-- SCRIPT UNLOCK CHECK --\ndlgscr.jsx: FAIL\nscr.jsx: FAIL\nscromni.jsx: FAIL\n"
+                       "scribl.jsx: FAIL\nscrres.jsx: FAIL\nswc.jsx: FAIL"),
+              std::string::npos)
+        << log;
+    const auto opened = Opened();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0], "4600");  // the About box first
+    const auto alerts = Transcript("alert");
+    ASSERT_GE(alerts.size(), 2u);
+    EXPECT_EQ(alerts[alerts.size() - 2],
+              "\"Leafcraft\" At least one script failed unlock verification. See log for details. [OK]");
+}
+
 TEST_F(MenuActionsTest, ThePDFProofAnswersWhetherTheUserAccepted) {
     User({host::steps::Press(1538)});
     EXPECT_TRUE(PGXDialogs::DoPDFProofDialog());
@@ -164,6 +184,97 @@ TEST_F(MenuActionsTest, ThePDFProofAnswersWhetherTheUserAccepted) {
     User({host::steps::Press(1538)});
     EXPECT_TRUE(PGXDialogs::DoPDFProofDialog());
     EXPECT_FALSE(PGXDialogs::DoPDFProofDialog());  // no step: cancelled by the host
+}
+
+// --- The project action with book data and the update check --------------------------------------
+
+struct FakeUpdate {
+    bool available = true;
+    PGXActionComponent::UpdateCheckResult result;
+};
+FakeUpdate gUpdate;
+int gUpdateChecks = 0;
+bool FakeUpdateCheck(PGXActionComponent::UpdateCheckResult& r) {
+    ++gUpdateChecks;
+    r = gUpdate.result;
+    return gUpdate.available;
+}
+
+class ProjectActionTest : public MenuActionsTest {
+protected:
+    void SetUp() override {
+        MenuActionsTest::SetUp();
+        // A small data folder: one size with one cover and paper.
+        const auto data = home.LocalAppData() / "Leafcraft" / "Tolva Data";
+        std::string cover = "hardcover\tx\t20\t100\tpremium_paper";
+        for (int i = 5; i < 23; ++i) cover += "\tx";
+        cover += "\t2\t2\n";
+        testsupport::WriteFile(data / "CoverInfo" / "large_square.txt", cover);
+        const auto ui = data / "Locales" / "enUS" / "UI";
+        testsupport::WriteFile(ui / "CoverNames.txt", "hardcover\tHardcover\n");
+        testsupport::WriteFile(ui / "PaperNames.txt", "premium_paper\tPremium\n");
+        testsupport::WriteFile(ui / "BookSizeNames.txt", "large_square\tLarge Square\n");
+        testsupport::WriteFile(data / "PaperThickness.txt", "premium_paper\t4.8\n");
+        testsupport::WriteFile(data / "BookTypes.txt", "large_square\tphoto\n");
+        testsupport::WriteFile(data / "BookMinPgs.txt", "large_square\t20\n");
+        gUpdate = FakeUpdate();
+        gUpdateChecks = 0;
+    }
+    void TearDown() override {
+        PGXActionComponent::SetUpdateCheck(nullptr);
+        MenuActionsTest::TearDown();
+    }
+    std::string Log() { return testsupport::ReadFile(home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log"); }
+};
+
+TEST_F(ProjectActionTest, TheActionLoadsTheDataOpensTheDialogAndIsDisabledWhileItIsOpen) {
+    actions->DoAction(&context, kPGXProjectDialogActionID);
+    ASSERT_EQ(host::OpenDialogCount(session), 1);
+    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
+    EXPECT_TRUE(bookData->GetIsBookDataValid());
+    EXPECT_EQ(bookData->GetProjectDialog(), host::FrontDialog(session));
+    EXPECT_EQ(ProjectActionState(), kDisabled_Unselected);
+    host::RunOpenDialogs(session);  // the scripted user has nothing for it: cancelled
+    EXPECT_EQ(ProjectActionState(), kEnabledAction);
+    EXPECT_EQ(Opened(), std::vector<std::string>{"4900"});
+}
+
+TEST_F(ProjectActionTest, TheUpdateCheckDecidesWhetherTheDialogOpens) {
+    PGXActionComponent::SetUpdateCheck(&FakeUpdateCheck);
+    const struct {
+        const char* what;
+        FakeUpdate update;
+        bool opens;
+        const char* logged;  // nullptr: nothing
+        bool alert;          // "Error:[AC:001]"
+    } cases[] = {
+        {"no check available", {false, {}}, true, nullptr, false},
+        {"nothing to update", {true, {true, 0, false, false}}, true, nullptr, false},
+        {"handler not valid", {true, {false, 0, false, false}}, false, "pgxUH is NOT valid", false},
+        {"failed while updating", {true, {true, 1, true, false}}, false, "pgxUH.GetIsUserUpdating failed", true},
+        {"failed, not updating", {true, {true, 1, false, false}}, true, "pgxUH.GetIsUserUpdating failed", false},
+        {"installer started or update declined", {true, {true, 0, true, false}}, false, nullptr, false},
+        {"new data installed", {true, {true, 0, false, true}}, true, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        gUpdate = c.update;
+        const size_t logBefore = Log().size();
+        const size_t alertsBefore = Transcript("alert").size();
+        actions->DoAction(&context, kPGXProjectDialogActionID);
+        EXPECT_EQ(host::OpenDialogCount(session), c.opens ? 1 : 0) << c.what;
+        const std::string logged = Log().substr(logBefore);
+        if (c.logged) {
+            EXPECT_NE(logged.find(c.logged), std::string::npos) << c.what << ": " << logged;
+        } else {
+            EXPECT_EQ(logged.find("pgxUH"), std::string::npos) << c.what << ": " << logged;
+        }
+        const auto alerts = Transcript("alert");
+        EXPECT_EQ(alerts.size() > alertsBefore, c.alert) << c.what;
+        if (c.alert) {
+            EXPECT_NE(alerts[alertsBefore].find("Error:[AC:001]"), std::string::npos) << alerts[alertsBefore];
+        }
+        host::RunOpenDialogs(session);
+    }
 }
 
 class AppObserverTest : public MenuActionsTest {

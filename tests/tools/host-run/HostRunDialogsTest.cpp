@@ -5,28 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/HostRun.h"
 #include "support/TempHome.h"
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    std::string out;
-};
+using testsupport::HostRun;
 
+// Runs headless-host; the book data's notes on stderr are left out.
 HostRun HeadlessHost(const std::vector<std::string>& args) {
-    std::string cmd = "'" HEADLESS_HOST "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    HostRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return testsupport::RunProgram(HEADLESS_HOST, args, false);
 }
 
 // The lines of kind "dialog", "alert" and "user", in order.

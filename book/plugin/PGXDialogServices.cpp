@@ -1,0 +1,75 @@
+#include "book/plugin/PGXDialogServices.h"
+
+#include "book/dialog/PGXProjectDialog.h"
+#include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXScriptServices.h"
+#include "book/service/PGXUpdateHandler.h"
+
+namespace {
+
+PMString Plain(const std::string& text) {
+    PMString s(text);
+    s.SetTranslatable(false);
+    return s;
+}
+
+void ShowUpdateAlert(PGXUpdateAlert kind, const std::string& text) {
+    switch (kind) {
+        case PGXUpdateAlert::kCantConnectToTolvaUpdates: PGXDialogs::DoCantConnectToTolvaUpdatesAlert(); break;
+        case PGXUpdateAlert::kUpdaterUnexpectedError: PGXDialogs::DoUpdaterUnexpectedErrorAlert(Plain(text)); break;
+        case PGXUpdateAlert::kMessage:
+        case PGXUpdateAlert::kInstallerNotVerified: PGXDialogs::DoMessageAlert(Plain(text)); break;
+    }
+}
+
+bool AskUpdate(PGXUpdateQuestion question) {
+    switch (question) {
+        case PGXUpdateQuestion::kOptionalPlugInUpdate: return PGXDialogs::DoOptionalPlugInUpdateAlert();
+        case PGXUpdateQuestion::kMandatoryPlugInUpdate: return PGXDialogs::DoMandatoryPlugInUpdateAlert();
+        case PGXUpdateQuestion::kOptionalDataUpdate: return PGXDialogs::DoOptionalDataUpdateAlert();
+        case PGXUpdateQuestion::kMandatoryDataUpdate: return PGXDialogs::DoMandatoryDataUpdateAlert();
+    }
+    return false;
+}
+
+bool UpdateEnvReady(const PGXUpdateEnv& env) { return env.bookData && env.log && env.alert && env.ask; }
+
+}  // namespace
+
+bool PGXRunUpdateCheck(PGXActionComponent::UpdateCheckResult& result) {
+    if (!UpdateEnvReady(PGXUpdateEnv::Default())) return false;
+    PGXUpdateHandler handler;
+    result.valid = handler.IsValid();
+    if (!result.valid) return true;
+    bool updating = false, dataUpdated = false;
+    result.code = handler.GetIsUserUpdating(updating, dataUpdated);
+    result.userIsUpdating = updating;
+    result.dataUpdated = dataUpdated;
+    return true;
+}
+
+void PGXConnectDialogServices() {
+    PGXUpdateEnv& env = PGXUpdateEnv::Default();
+    if (!env.alert) env.alert = &ShowUpdateAlert;
+    if (!env.ask) env.ask = &AskUpdate;
+
+    PGXScriptServices services = GetPGXScriptServices();
+    if (!services.wantToUpdateDataFiles) services.wantToUpdateDataFiles = [] { return PGXDialogs::DoWantToUpdateDataFilesAlert(); };
+    if (!services.dataUpdateFailed) services.dataUpdateFailed = [] { return PGXDialogs::DoDataUpdateFailedAlert(); };
+    if (!services.updaterUnexpectedError)
+        services.updaterUnexpectedError = [](const std::string& code) { PGXDialogs::DoUpdaterUnexpectedErrorAlert(Plain(code)); };
+    if (!services.failedOperationDueToBadData)
+        services.failedOperationDueToBadData = [] { PGXDialogs::DoFailedOperationDueToBadDataAlert(); };
+    if (!services.preflightError) services.preflightError = [] { PGXDialogs::DoPreflightErrorAlert(); };
+    if (!services.downloadTolvaData) {
+        services.downloadTolvaData = []() -> int32 {
+            if (!UpdateEnvReady(PGXUpdateEnv::Default())) return 1;
+            PGXUpdateHandler handler;
+            return handler.DownloadTolvaDataUpdateAndInstall("");
+        };
+    }
+    SetPGXScriptServices(std::move(services));
+
+    PGXActionComponent::SetUpdateCheck(&PGXRunUpdateCheck);
+    PGXActionComponent::SetTreeNodeSelector(&PGXProjectDialogController::AutoSelectTreeViewNode);
+}
