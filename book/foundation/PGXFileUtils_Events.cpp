@@ -24,7 +24,9 @@ std::unique_ptr<PGXAnalyticsEventsMgr> gEventMgr;
 // The manager, or the missing-manager line and nullptr.
 PGXAnalyticsEventsMgr* ManagerOrLog() {
     if (!gEventMgr) {
-        LogMessage("ERROR: PGXFileUtils::GetEventMgr() is returning NULL! Was PGXFileUtils::InitTolvaEventMgr() called at startup?");
+        LogMessage(
+            "ERROR: PGXFileUtils::GetEventMgr() is returning NULL! Was PGXFileUtils::InitTolvaEventMgr() "
+            "called at startup?");
     }
     return gEventMgr.get();
 }
@@ -32,7 +34,8 @@ PGXAnalyticsEventsMgr* ManagerOrLog() {
 bool InstallIdleTask() {
     ISession* session = GetExecutionContextSession();
     if (!session) return false;
-    InterfacePtr<IIdleTask> task(session, LeafcraftEdition().prefix + PGXProjectObserverIdleTask::kInterfaceOffset);
+    InterfacePtr<IIdleTask> task(session,
+                                 LeafcraftEdition().prefix + PGXProjectObserverIdleTask::kInterfaceOffset);
     if (!task) return false;
     task->InstallTask(PGXProjectObserverIdleTask::kFirstDelayMs);
     return true;
@@ -50,7 +53,9 @@ PGXEventsEdition BookEventsEdition() {
     PGXEventsEdition e = PGXLeafcraftEventsEdition();
     e.log = [](const std::string& text) { LogMessage(text); };
     e.versionStr = [] { return PGXFileUtils::GetVersionStr(false); };
-    e.instanceID = [](std::string& out) { return PGXFileUtils::GetDataFromPrefsFile("InstanceID", out) == 0; };
+    e.instanceID = [](std::string& out) {
+        return PGXFileUtils::GetDataFromPrefsFile("InstanceID", out) == 0;
+    };
     e.isoTimeStr = [] { return PGXFileUtils::GetISO8601TimeStr(-1); };
     e.debugFileExists = [](const std::string& name) { return PGXFileUtils::DoesDebugFileExist(name); };
     e.caCertPath = [] {
@@ -82,7 +87,8 @@ std::string MaskURLSecrets(const std::string& url) {
         const std::string pair = url.substr(pos, end - pos);
         const size_t eq = pair.find('=');
         bool secret = false;
-        for (const char* key : kSecretKeys) secret = secret || (eq != std::string::npos && pair.compare(0, eq, key) == 0);
+        for (const char* key : kSecretKeys)
+            secret = secret || (eq != std::string::npos && pair.compare(0, eq, key) == 0);
         out += secret ? pair.substr(0, eq + 1) + "***" : pair;
         if (end >= url.size()) break;
         out += url[end];
@@ -97,7 +103,9 @@ std::string MaskURLSecrets(const std::string& url) {
 
 }  // namespace
 
-PGXAnalyticsEventsMgr* PGXFileUtils::GetEventMgr() { return ManagerOrLog(); }
+PGXAnalyticsEventsMgr* PGXFileUtils::GetEventMgr() {
+    return ManagerOrLog();
+}
 
 void PGXFileUtils::InitTolvaEventMgr() {
     if (gEventMgr) return;
@@ -129,11 +137,12 @@ void PGXFileUtils::DoStartEventMgrIdleTask() {
     if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog()) mgr->StartIdleTask();
 }
 
-bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string& url, const std::string& caller,
-                                const std::string& alertDetail, bool showAlert) {
+bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string& url,
+                                const std::string& caller, const std::string& alertDetail, bool showAlert) {
     const std::string callerInfo = caller.empty() ? std::string() : "Log Info: \"" + caller + "\"";
     if (!theCurlPtr) {
-        LogMessage((caller.empty() ? std::string() : callerInfo + " ") + "theCurlPtr is null in PGXFileUtils::LogCurlError() " + caller);
+        LogMessage((caller.empty() ? std::string() : callerInfo + " ") +
+                   "theCurlPtr is null in PGXFileUtils::LogCurlError() " + caller);
         return false;
     }
     if (code == CURLE_OK) return true;
@@ -154,19 +163,23 @@ bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string&
         }
         entry += next;
     }
-    entry += "libcurl error: [" + std::to_string(code) + "] \"" + curl_easy_strerror(static_cast<CURLcode>(code)) + "\"";
+    entry += "libcurl error: [" + std::to_string(code) + "] \"" +
+             curl_easy_strerror(static_cast<CURLcode>(code)) + "\"";
     LogMessage(entry);
 
     if (noConnection) {
-        if (showAlert) PGXDialogs::DoNoInternetConnectionAlert(PGXFileUtils::UTF8StrToPMString(alertDetail, true));
+        if (showAlert)
+            PGXDialogs::DoNoInternetConnectionAlert(PGXFileUtils::UTF8StrToPMString(alertDetail, true));
         return true;
     }
     if (GetDoAnalyticsFlag() && code == CURLE_PEER_FAILED_VERIFICATION && !address.empty()) {
         json_t* data = json_object();
         json_object_set_new(data, "connection_failed_error",
                             json_string(("failed_url: " + shownURL + " [" + address + "]").c_str()));
-        if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog()) mgr->AddEvent("LKF_SSL_Error", data);
-        else json_decref(data);
+        if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog())
+            mgr->AddEvent("LKF_SSL_Error", data);
+        else
+            json_decref(data);
     }
     return true;
 }

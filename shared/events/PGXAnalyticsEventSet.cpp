@@ -3,12 +3,15 @@
 #include <cstdlib>
 
 namespace {
-std::string Call(const std::function<std::string()>& f) { return f ? f() : std::string(); }
+std::string Call(const std::function<std::string()>& f) {
+    return f ? f() : std::string();
+}
 }  // namespace
 
 PGXAnalyticsEventSet::PGXAnalyticsEventSet(const PGXEventsEdition& edition) : fEdition(edition) {
     const std::string instance = GetUserInstanceIDStr();
-    const std::string version = Call(fEdition.versionStr) + " (" + "Win" + " " + "2024" + " " + "64-Bit" + ")";
+    const std::string version =
+        Call(fEdition.versionStr) + " (" + "Win" + " " + "2024" + " " + "64-Bit" + ")";
     fDoc.reset(json_object());
     if (!fDoc) return;
     json_object_set_new(fDoc.get(), "branch", json_string("production"));
@@ -24,7 +27,8 @@ PGXAnalyticsEventSet::PGXAnalyticsEventSet(const PGXEventsEdition& edition) : fE
 std::string PGXAnalyticsEventSet::GetUserInstanceIDStr() const {
     std::string id;
     if (!fEdition.instanceID || !fEdition.instanceID(id)) {
-        if (fEdition.log) fEdition.log("Failed to get InstanceID in PGXAnalyticsEventSet::GetUserInstanceIDStr().");
+        if (fEdition.log)
+            fEdition.log("Failed to get InstanceID in PGXAnalyticsEventSet::GetUserInstanceIDStr().");
         return "N/A";
     }
     return id.empty() ? "N/A" : id;

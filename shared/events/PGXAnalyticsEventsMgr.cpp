@@ -9,10 +9,14 @@ namespace {
 
 std::atomic<int> gLiveSendingRuns{0};
 
-std::string Call(const std::function<std::string()>& f) { return f ? f() : std::string(); }
+std::string Call(const std::function<std::string()>& f) {
+    return f ? f() : std::string();
+}
 
 // libcurl results that mean the endpoint could not be reached: the batch is kept.
-bool IsUnreachable(int code) { return code == 5 || code == 6 || code == 7 || code == 28; }
+bool IsUnreachable(int code) {
+    return code == 5 || code == 6 || code == 7 || code == 28;
+}
 
 }  // namespace
 
@@ -40,7 +44,8 @@ struct PGXAnalyticsEventsMgr::SendState {
 };
 
 PGXAnalyticsEventsMgr::PGXAnalyticsEventsMgr(PGXEventsEdition edition)
-    : fEdition(std::make_shared<const PGXEventsEdition>(std::move(edition))), fSend(std::make_shared<SendState>()) {
+    : fEdition(std::make_shared<const PGXEventsEdition>(std::move(edition))),
+      fSend(std::make_shared<SendState>()) {
     fSend->edition = fEdition;
     fCACertPath = Call(fEdition->caCertPath);
 }
@@ -60,7 +65,8 @@ void PGXAnalyticsEventsMgr::AddEvent(const std::string& name, json_t* value) {
 
 int32_t PGXAnalyticsEventsMgr::AddStartupEnvironmentEvent() {
     if (!fIsEnabled) return 0;
-    const std::string locales = Call(fEdition->appLocale) + "/" + Call(fEdition->localeCode) + "/" + Call(fEdition->systemLocale);
+    const std::string locales =
+        Call(fEdition->appLocale) + "/" + Call(fEdition->localeCode) + "/" + Call(fEdition->systemLocale);
     const int projects = fEdition->numProjects ? fEdition->numProjects() : 0;
     PGXJsonRef data(json_object());
     json_object_set_new(data.get(), "osVersion", json_string(Call(fEdition->osVersion).c_str()));
@@ -97,9 +103,13 @@ bool PGXAnalyticsEventsMgr::DebugMarkerExists() const {
     return fEdition->debugFileExists && fEdition->debugFileExists(fEdition->debugMarkerFile);
 }
 
-void PGXAnalyticsEventsMgr::Log(const std::string& text) const { fSend->Log(text); }
+void PGXAnalyticsEventsMgr::Log(const std::string& text) const {
+    fSend->Log(text);
+}
 
-void PGXAnalyticsEventsMgr::SetEventsURL() { fEventsURL = Call(fEdition->eventsURL); }
+void PGXAnalyticsEventsMgr::SetEventsURL() {
+    fEventsURL = Call(fEdition->eventsURL);
+}
 
 void PGXAnalyticsEventsMgr::SetTransportFactory(PGXEventsTransportFactory factory) {
     std::lock_guard<std::mutex> guard(fSend->lock);
@@ -191,7 +201,9 @@ int32_t PGXAnalyticsEventsMgr::GetIdleLoopWaitTimeMultiplier() const {
     return fSend->waitMultiplier;
 }
 
-size_t PGXAnalyticsEventsMgr::DiscardWriteCallback(char*, size_t size, size_t count, void*) { return size * count; }
+size_t PGXAnalyticsEventsMgr::DiscardWriteCallback(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 bool PGXAnalyticsEventsMgr::StopSendingRun(std::chrono::milliseconds bound) {
     fSend->stop.store(true);
@@ -208,11 +220,14 @@ bool PGXAnalyticsEventsMgr::StopSendingRun(std::chrono::milliseconds bound) {
     }
     // The run holds its own share of the state, so it can finish without the manager.
     fUploadThread.detach();
-    fSend->Log("The usage-event sending thread did not end in time in PGXAnalyticsEventsMgr::StopSendingRun().");
+    fSend->Log(
+        "The usage-event sending thread did not end in time in PGXAnalyticsEventsMgr::StopSendingRun().");
     return false;
 }
 
-int PGXAnalyticsEventsMgr::LiveSendingRuns() { return gLiveSendingRuns.load(); }
+int PGXAnalyticsEventsMgr::LiveSendingRuns() {
+    return gLiveSendingRuns.load();
+}
 
 void PGXAnalyticsEventsMgr::WaitForSendingRun() const {
     std::unique_lock<std::mutex> guard(fSend->lock);
@@ -265,13 +280,16 @@ int32_t PGXAnalyticsEventsMgr::Uploader(std::shared_ptr<SendState> state) {
                 const std::string code = std::to_string(result.curlCode);
                 if (IsUnreachable(result.curlCode)) {
                     if (doLog) {
-                        st.logLines.push_back("Server not currently available [" + code + "]. Mult now set to " +
-                                              std::to_string(st.waitMultiplier) + ".");
+                        st.logLines.push_back("Server not currently available [" + code +
+                                              "]. Mult now set to " + std::to_string(st.waitMultiplier) +
+                                              ".");
                     }
                 } else {
                     if (doLog) {
-                        std::string line = "Unexpected network connection error [" + code + "]. Dumping event.";
-                        if (!result.errorText.empty()) line += "\nlibcurl error: \"" + result.errorText + "\"";
+                        std::string line =
+                            "Unexpected network connection error [" + code + "]. Dumping event.";
+                        if (!result.errorText.empty())
+                            line += "\nlibcurl error: \"" + result.errorText + "\"";
                         st.logLines.push_back(line);
                         st.logLines.push_back("FAILED JSON:\n" + json);
                     }

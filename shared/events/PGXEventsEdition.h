@@ -28,12 +28,12 @@ struct PGXEventsEdition {
 
     // The foundation services. Any of them may be left empty (tests, a missing service):
     // an empty one counts as "nothing" (empty text, false, 0).
-    std::function<void(const std::string&)> log;  // one whole log entry; callable from any thread
-    std::function<std::string()> versionStr;      // plug-in version, "d", data version
-    std::function<bool(std::string&)> instanceID; // preference "InstanceID"; false when unreadable
-    std::function<std::string()> isoTimeStr;      // local time, ISO-8601 with UTC offset
+    std::function<void(const std::string&)> log;   // one whole log entry; callable from any thread
+    std::function<std::string()> versionStr;       // plug-in version, "d", data version
+    std::function<bool(std::string&)> instanceID;  // preference "InstanceID"; false when unreadable
+    std::function<std::string()> isoTimeStr;       // local time, ISO-8601 with UTC offset
     std::function<bool(const std::string&)> debugFileExists;  // marker file on the Desktop
-    std::function<std::string()> caCertPath;      // the data folder's CA file
+    std::function<std::string()> caCertPath;                  // the data folder's CA file
     std::function<std::string()> osVersion;
     std::function<std::string()> hostAppVersion;
     std::function<std::string()> appLocale;

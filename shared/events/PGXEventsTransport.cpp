@@ -4,9 +4,9 @@
 
 #include <strings.h>
 
-namespace {
+#include "shared/events/PGXAnalyticsEventsMgr.h"
 
-size_t DiscardWrite(char*, size_t size, size_t count, void*) { return size * count; }
+namespace {
 
 // Aborts the transfer once the run has been told to stop.
 int StopCheck(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -29,7 +29,8 @@ public:
             if (!grown) {
                 if (request.log) {
                     const std::string name = line.substr(0, line.find(':') + 1);
-                    request.log("curl_slist_append() '" + name + "' failed [PGXAnalyticsEventsMgr::Uploader()].");
+                    request.log("curl_slist_append() '" + name +
+                                "' failed [PGXAnalyticsEventsMgr::Uploader()].");
                 }
                 continue;
             }
@@ -48,7 +49,7 @@ public:
         curl_easy_setopt(fCurl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(fCurl, CURLOPT_CONNECTTIMEOUT, 15L);
         curl_easy_setopt(fCurl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
-        curl_easy_setopt(fCurl, CURLOPT_WRITEFUNCTION, &DiscardWrite);
+        curl_easy_setopt(fCurl, CURLOPT_WRITEFUNCTION, &PGXAnalyticsEventsMgr::DiscardWriteCallback);
         // This runs off the UI thread: no signals, and the stop flag aborts a transfer.
         curl_easy_setopt(fCurl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(fCurl, CURLOPT_NOPROGRESS, 0L);
@@ -78,6 +79,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PGXEventsTransport> PGXMakeCurlEventsTransport() { return std::make_unique<CurlEventsTransport>(); }
+std::unique_ptr<PGXEventsTransport> PGXMakeCurlEventsTransport() {
+    return std::make_unique<CurlEventsTransport>();
+}
 
-bool PGXIsHttpsURL(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
+bool PGXIsHttpsURL(const std::string& url) {
+    return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+}

@@ -19,9 +19,9 @@ struct PGXEventsRequest {
 };
 
 struct PGXEventsPostResult {
-    int curlCode = 0;      // libcurl's result (0: a reply came)
-    long httpStatus = 0;   // the reply's status
-    std::string errorText; // libcurl's error buffer
+    int curlCode = 0;       // libcurl's result (0: a reply came)
+    long httpStatus = 0;    // the reply's status
+    std::string errorText;  // libcurl's error buffer
 };
 
 class PGXEventsTransport {

@@ -3,10 +3,14 @@
 namespace {
 PGXProjectObserverIdleTask::ManagerAccess gManagerAccess = nullptr;
 
-PGXAnalyticsEventsMgr* Manager() { return gManagerAccess ? gManagerAccess() : nullptr; }
+PGXAnalyticsEventsMgr* Manager() {
+    return gManagerAccess ? gManagerAccess() : nullptr;
+}
 }  // namespace
 
-void PGXProjectObserverIdleTask::SetManagerAccess(ManagerAccess access) { gManagerAccess = access; }
+void PGXProjectObserverIdleTask::SetManagerAccess(ManagerAccess access) {
+    gManagerAccess = access;
+}
 
 PGXProjectObserverIdleTask::PGXProjectObserverIdleTask(IPMUnknown* boss) : CIdleTask(boss) {
     if (PGXAnalyticsEventsMgr* mgr = Manager()) mgr->SetEventsURL();
@@ -30,7 +34,8 @@ uint32 PGXProjectObserverIdleTask::RunTask(uint32, IdleTimer*) {
         const int32 noted = fInterval * 8000;
         if (fLastNotedInterval != noted) {
             if (mgr->DebugMarkerExists()) {
-                mgr->Log("***  EVENTS CURRENTLY SENT APPROX. EVERY " + std::to_string(fInterval * 8) + " SECONDS.  ***");
+                mgr->Log("***  EVENTS CURRENTLY SENT APPROX. EVERY " + std::to_string(fInterval * 8) +
+                         " SECONDS.  ***");
             }
             fLastNotedInterval = noted;
         }

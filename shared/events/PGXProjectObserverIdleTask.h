@@ -29,7 +29,7 @@ public:
     const char* TaskName() override { return "PGXProjectObserverIdleTask"; }
 
 private:
-    int32 fTicks = 0;     // calls since the last sending run was started
-    int32 fInterval = 1;  // the sending interval in units of 8 s
+    int32 fTicks = 0;                         // calls since the last sending run was started
+    int32 fInterval = 1;                      // the sending interval in units of 8 s
     std::optional<int32> fLastNotedInterval;  // ms, as last written to the debug log
 };

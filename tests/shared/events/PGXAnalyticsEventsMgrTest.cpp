@@ -83,8 +83,8 @@ TEST_F(EventsMgrTest, EventsBeforeTheIdleTaskAreDroppedAndStartupEnvironComesFir
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(EventNames(bodies[0]), (std::vector<std::string>{"startupEnviron", "afterStart"}));
     PGXJsonRef doc = ParseBody(bodies[0]);
-    json_t* env = json_object_get(json_object_get(json_array_get(json_object_get(doc.get(), "events"), 0), "data"),
-                                  "startupEnviron");
+    json_t* env = json_object_get(
+        json_object_get(json_array_get(json_object_get(doc.get(), "events"), 0), "data"), "startupEnviron");
     char* text = json_dumps(env, JSON_COMPACT);
     EXPECT_STREQ(text,
                  "{\"osVersion\":\"Linux 6.1\",\"indesignInfo\":\"Headless Host 19.0\","
@@ -245,14 +245,20 @@ TEST_F(EventsMgrTest, DebugLinesFollowTheMarkerFile) {
     const std::string okBody = "JSON Sent:\n";
     const std::vector<Case> cases = {
         {"no marker", false, {{0, 200, ""}, {7, 0, ""}}, {}},
-        {"unreachable", true, {{0, 200, ""}, {7, 0, ""}},
+        {"unreachable",
+         true,
+         {{0, 200, ""}, {7, 0, ""}},
          {"fDoLogAnalytics = true", "Writing log messages to the log.", "JSON Sent:\n*",
           "Server not currently available [7]. Mult now set to 2."}},
-        {"dumped", true, {{35, 0, "TLS connect error"}},
+        {"dumped",
+         true,
+         {{35, 0, "TLS connect error"}},
          {"fDoLogAnalytics = true", "Writing log messages to the log.",
           "Unexpected network connection error [35]. Dumping event.\nlibcurl error: \"TLS connect error\"",
           "FAILED JSON:\n*"}},
-        {"dumped without error text", true, {{52, 0, ""}},
+        {"dumped without error text",
+         true,
+         {{52, 0, ""}},
          {"fDoLogAnalytics = true", "Writing log messages to the log.",
           "Unexpected network connection error [52]. Dumping event.", "FAILED JSON:\n*"}},
     };

@@ -111,8 +111,9 @@ TEST_F(EventsCurlTest, APostThatGetsNoReplyTimesOut) {
     ASSERT_TRUE(mgr->HasLogMessagesToWrite());
     log->Clear();
     mgr->WriteLogMessages();
-    EXPECT_EQ(log->Lines(), (std::vector<std::string>{"Writing log messages to the log.",
-                                                      "Server not currently available [28]. Mult now set to 2."}));
+    EXPECT_EQ(log->Lines(),
+              (std::vector<std::string>{"Writing log messages to the log.",
+                                        "Server not currently available [28]. Mult now set to 2."}));
 }
 
 TEST_F(EventsCurlTest, ConnectionOutcomes) {
@@ -124,8 +125,10 @@ TEST_F(EventsCurlTest, ConnectionOutcomes) {
         std::string debugPrefix;
     };
     const Case cases[] = {
-        {"nothing listens: kept for the next run", true, 2, 1, "Server not currently available [7]. Mult now set to 2."},
-        {"hung up without a reply: dropped", false, 2, 0, "Unexpected network connection error [52]. Dumping event."},
+        {"nothing listens: kept for the next run", true, 2, 1,
+         "Server not currently available [7]. Mult now set to 2."},
+        {"hung up without a reply: dropped", false, 2, 0,
+         "Unexpected network connection error [52]. Dumping event."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,8 @@ using eventskit::Field;
 // The libcurl transport, telling the test when a POST is under way.
 class SignallingTransport final : public PGXEventsTransport {
 public:
-    explicit SignallingTransport(std::shared_ptr<std::promise<void>> started) : fStarted(std::move(started)) {}
+    explicit SignallingTransport(std::shared_ptr<std::promise<void>> started)
+        : fStarted(std::move(started)) {}
     bool Open(const PGXEventsRequest& request) override { return fInner->Open(request); }
     PGXEventsPostResult Post(const std::string& body) override {
         if (fStarted) std::exchange(fStarted, nullptr)->set_value();
@@ -85,7 +86,8 @@ TEST_F(EventsStandInTest, HttpsIsVerifiedInAnyLetterCase) {
             log->Clear();
             mgr->WriteLogMessages();
             ASSERT_GE(log->Lines().size(), 2u);
-            EXPECT_EQ(log->Lines()[1].rfind("Unexpected network connection error [60]. Dumping event.", 0), 0u)
+            EXPECT_EQ(log->Lines()[1].rfind("Unexpected network connection error [60]. Dumping event.", 0),
+                      0u)
                 << log->Lines()[1];
         }
         mgr.reset();
@@ -105,7 +107,8 @@ TEST_F(EventsStandInTest, QueuedSetsArriveOldestFirstInOneRun) {
     EXPECT_EQ(EventNames(notices[0]), std::vector<std::string>{"startupEnviron"});
     EXPECT_EQ(EventNames(notices[1]), std::vector<std::string>{"second"});
     EXPECT_EQ(EventNames(notices[2]), std::vector<std::string>{"third"});
-    EXPECT_EQ(notices[0].rfind("{\n  \"branch\": \"production\",\n  \"build\": \"011\",", 0), 0u) << notices[0];
+    EXPECT_EQ(notices[0].rfind("{\n  \"branch\": \"production\",\n  \"build\": \"011\",", 0), 0u)
+        << notices[0];
 }
 
 TEST_F(EventsStandInTest, A500ReplyDropsTheSetAndIsLogged) {

@@ -13,7 +13,9 @@ using eventskit::Recorder;
 using eventskit::Script;
 
 PGXAnalyticsEventsMgr* gMgr = nullptr;
-PGXAnalyticsEventsMgr* TestManager() { return gMgr; }
+PGXAnalyticsEventsMgr* TestManager() {
+    return gMgr;
+}
 
 struct IdleTaskTest : ::testing::Test {
     std::shared_ptr<Recorder> log = std::make_shared<Recorder>();

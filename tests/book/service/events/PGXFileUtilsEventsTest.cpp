@@ -15,7 +15,8 @@ namespace {
 InterfaceFactory<PGXProjectObserverIdleTask> gIdleTaskFactory(0x16F11B);
 
 const std::string kMissing =
-    "ERROR: PGXFileUtils::GetEventMgr() is returning NULL! Was PGXFileUtils::InitTolvaEventMgr() called at startup?";
+    "ERROR: PGXFileUtils::GetEventMgr() is returning NULL! Was PGXFileUtils::InitTolvaEventMgr() called at "
+    "startup?";
 const std::string kNext = "\n" + std::string(40, ' ');
 
 // The messages of the book log, each as written (continuation lines included).
@@ -44,7 +45,8 @@ using CurlRef = std::unique_ptr<CURL, CurlCleanup>;
 // Keeps what would have been posted.
 class CapturingTransport final : public PGXEventsTransport {
 public:
-    explicit CapturingTransport(std::shared_ptr<std::vector<std::string>> bodies) : fBodies(std::move(bodies)) {}
+    explicit CapturingTransport(std::shared_ptr<std::vector<std::string>> bodies)
+        : fBodies(std::move(bodies)) {}
     bool Open(const PGXEventsRequest&) override { return true; }
     PGXEventsPostResult Post(const std::string& body) override {
         fBodies->push_back(body);
@@ -74,7 +76,8 @@ struct BookEventsTest : dialogtest::DialogSession {
         const std::string ca = rightCA ? standIn.CaFile() : "/etc/ssl/certs/ca-certificates.crt";
         curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t n, size_t m, void*) { return n * m; });
+        curl_easy_setopt(
+            curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t n, size_t m, void*) { return n * m; });
         result = curl_easy_perform(curl);
         return curl;
     }
@@ -116,9 +119,9 @@ TEST_F(BookEventsTest, LogCurlErrorWithoutAHandle) {
     EXPECT_FALSE(PGXFileUtils::LogCurlError(nullptr, 6, "https://x/y", "Caller::Place()", "[A]", true));
     EXPECT_FALSE(PGXFileUtils::LogCurlError(nullptr, 6, "https://x/y", "", "[A]", true));
     EXPECT_EQ(LogEntries(home),
-              (std::vector<std::string>{
-                  "Log Info: \"Caller::Place()\" theCurlPtr is null in PGXFileUtils::LogCurlError() Caller::Place()",
-                  "theCurlPtr is null in PGXFileUtils::LogCurlError() "}));
+              (std::vector<std::string>{"Log Info: \"Caller::Place()\" theCurlPtr is null in "
+                                        "PGXFileUtils::LogCurlError() Caller::Place()",
+                                        "theCurlPtr is null in PGXFileUtils::LogCurlError() "}));
 }
 
 TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
@@ -154,7 +157,8 @@ TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
         {"host not found: no address part, no alert unless asked", fresh, 6, url, caller, true,
          info + "URL: " + url + kNext + "libcurl error: [6] \"Couldn't resolve host name\"", false},
         {"time-out: address, no event", withPeer, 28, url, caller, true,
-         info + "URL: " + url + kNext + "IP address: 127.0.0.1" + kNext + "libcurl error: [28] \"Timeout was reached\"",
+         info + "URL: " + url + kNext + "IP address: 127.0.0.1" + kNext +
+             "libcurl error: [28] \"Timeout was reached\"",
          false},
         {"certificate failure: event", badCert, 60, url, caller, true,
          info + "URL: " + url + kNext + "IP address: 127.0.0.1" + kNext +
@@ -169,7 +173,8 @@ TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
              "libcurl error: [60] \"SSL peer certificate or SSH remote key was not OK\"",
          false},
         {"secrets in the query are masked", withPeer, 28, secretURL, "", true,
-         "URL: " + maskedURL + kNext + "IP address: 127.0.0.1" + kNext + "libcurl error: [28] \"Timeout was reached\"",
+         "URL: " + maskedURL + kNext + "IP address: 127.0.0.1" + kNext +
+             "libcurl error: [28] \"Timeout was reached\"",
          false},
     };
     PGXFileUtils::InitTolvaEventMgr();
@@ -204,7 +209,8 @@ TEST_F(BookEventsTest, LogCurlErrorEntriesAndTheCertificateEvent) {
     PGXJsonRef doc(json_loads(bodies->back().c_str() + 5, 0, nullptr));
     json_t* data = json_object_get(json_array_get(json_object_get(doc.get(), "events"), 0), "data");
     char* text = json_dumps(data, JSON_COMPACT);
-    EXPECT_EQ(std::string(text), "{\"LKF_SSL_Error\":{\"connection_failed_error\":\"failed_url: " + url + " [127.0.0.1]\"}}");
+    EXPECT_EQ(std::string(text),
+              "{\"LKF_SSL_Error\":{\"connection_failed_error\":\"failed_url: " + url + " [127.0.0.1]\"}}");
     free(text);
 }
 
@@ -232,13 +238,16 @@ TEST_F(BookEventsTest, NoConnectionShowsTheAlertWhenAsked) {
     for (int code : {5, 6, 7}) {
         User({host::steps::AnswerAlert("OK")});
         EXPECT_TRUE(PGXFileUtils::LogCurlError(fresh.get(), code, "https://127.0.0.1:9/feed.xml",
-                                               "PGXUpdateHandler::GetStringDataFromHTTP()", "[Alert:GSDFH]", true));
+                                               "PGXUpdateHandler::GetStringDataFromHTTP()", "[Alert:GSDFH]",
+                                               true));
     }
     const auto alerts = Transcript("alert");
     ASSERT_EQ(alerts.size(), 6u);  // each alert: its line and its answer
-    for (size_t i = 0; i < alerts.size(); i += 2) EXPECT_NE(alerts[i].find("[Alert:GSDFH]"), std::string::npos) << alerts[i];
+    for (size_t i = 0; i < alerts.size(); i += 2)
+        EXPECT_NE(alerts[i].find("[Alert:GSDFH]"), std::string::npos) << alerts[i];
     // A time-out shows nothing even when an alert is allowed.
-    EXPECT_TRUE(PGXFileUtils::LogCurlError(fresh.get(), 28, "https://127.0.0.1:9/feed.xml", "", "[Alert:GSDFH]", true));
+    EXPECT_TRUE(PGXFileUtils::LogCurlError(fresh.get(), 28, "https://127.0.0.1:9/feed.xml", "",
+                                           "[Alert:GSDFH]", true));
     EXPECT_EQ(Transcript("alert").size(), 6u);
 }
 
