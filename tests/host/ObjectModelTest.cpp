@@ -156,3 +156,25 @@ TEST_F(ObjectModelTest, UnloadingEndsThePlugInsObjectsOnTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+int gSharedCounter = 0;
+int* gCounterInUse = nullptr;  // what this copy of the code uses
+
+TEST(LinkHookTest, AttachingHandsRegisteredObjectsOver) {
+    static const bool registered = host::RegisterLinkHook(
+        "test-counter", []() -> void* { return &gSharedCounter; },
+        [](void* p) { gCounterInUse = static_cast<int*>(p); });
+    ASSERT_TRUE(registered);
+    EXPECT_FALSE(host::RegisterLinkHook("bad", nullptr, nullptr));
+    host::Session session;
+    PlugIn plugIn;
+    plugIn.AttachHost(session.Link());
+    EXPECT_EQ(gCounterInUse, &gSharedCounter);
+    gCounterInUse = nullptr;
+    host::TakeLinkSlots({{"other", nullptr}});  // a name without its hook is left alone
+    EXPECT_EQ(gCounterInUse, nullptr);
+}
+
+}  // namespace

@@ -122,7 +122,11 @@ public:
     };
     std::map<int32, Font>& Fonts() { return fFonts; }
 
-    HostLink Link() { return HostLink{1, this, fStrings, fSettings.recordOpenedURLs}; }
+    // What a plug-in library's copy of the host code is pointed at when it is attached.
+    HostLink Link() {
+        fSlots = OfferLinkSlots();
+        return HostLink{1, this, fStrings, fSettings.recordOpenedURLs, &fSlots};
+    }
 
 private:
     void MakeHostObjects();
@@ -141,6 +145,7 @@ private:
     std::vector<std::pair<ClassID, IPMUnknown*>> fStartedServices;
     std::map<std::string, std::vector<std::string>> fSections;
     std::map<int32, Font> fFonts;
+    LinkSlots fSlots;
     std::map<uint32, IPMUnknown*> fComponents;
     PluginID fPendingPluginID;
     std::string fPendingPluginName;

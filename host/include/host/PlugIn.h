@@ -1,12 +1,26 @@
 // The plug-in object a plug-in library hands the host through its only export, GetPlugIn.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "host/IDFile.h"
 #include "host/ObjectModel.h"
 
 namespace host {
 class Session;
 class StringTables;
+
+// Process-wide objects that a part of the host keeps in a global of its own (the document
+// list, the script arguments, ...). Each such part registers a hook once, from a static
+// initializer: `offer` answers the object of this copy (the host's side), `take` makes this
+// copy use the object given (the library's side, when it is attached).
+using LinkSlots = std::map<std::string, void*>;
+bool RegisterLinkHook(const char* name, void* (*offer)(), void (*take)(void*));
+// The host side's objects of every registered hook, by name.
+LinkSlots OfferLinkSlots();
+// Hands each registered hook its object from slots (a name missing there is left alone).
+void TakeLinkSlots(const LinkSlots& slots);
 
 // What the host gives a plug-in library right after loading it. The library carries its own
 // copy of the host's SDK code; this points that copy at the host's session and string
@@ -18,6 +32,7 @@ struct HostLink {
     // Whether the library's URL and file opening goes to the session's transcript instead
     // of the desktop.
     bool recordOpenedURLs = false;
+    const LinkSlots* slots = nullptr;
 };
 }  // namespace host
 
