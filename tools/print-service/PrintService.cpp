@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <jansson.h>
 
+#include <strings.h>
+
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -16,6 +18,7 @@ namespace printservice {
 namespace {
 
 constexpr size_t kKeptRequestsPerEndpoint = 200;
+constexpr size_t kKeptBodyBytes = 64 * 1024;
 
 std::string HttpDate(int64_t skewSeconds) {
     const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(skewSeconds);
@@ -113,6 +116,10 @@ void PrintService::RegisterAll() {
     RegisterControlEndpoints(*this);
     RegisterUpdateEndpoints(*this);
     RegisterNoticeEndpoints(*this);
+    RegisterLogInEndpoints(*this);
+    RegisterBookEndpoints(*this);
+    RegisterUploadEndpoints(*this);
+    RegisterPriceEndpoints(*this);
     RegisterDownloadEndpoints(*this);  // last: its pattern takes every "/downloads/..." left
 }
 
@@ -284,7 +291,8 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
                           httplib::Response& res) {
     const Misbehaviour m = TakeMisbehaviour(endpoint);
     {
-        RecordedRequest r{req.method, req.path, req.target, {}, req.body};
+        // Bodies are kept up to a bound (part uploads are megabytes each).
+        RecordedRequest r{req.method, req.path, req.target, {}, req.body.substr(0, kKeptBodyBytes)};
         for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
         std::lock_guard<std::mutex> lock(fMutex);
         r.seq = ++fSeq;
@@ -302,8 +310,15 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
     if (m.emptyBody) reply.body.clear();
     if (m.malformedBody) reply.body = reply.body.substr(0, reply.body.size() / 2) + "<\x01\xff{[\"";
     res.status = reply.status;
-    for (const auto& [k, v] : reply.headers) res.set_header(k, v);
-    if (!m.noDate) res.set_header("Date", HttpDate(m.dateSkewSeconds));
+    // An endpoint may send its own "Date" (its service clock); "no_date" drops it as well.
+    bool ownDate = false;
+    for (const auto& [k, v] : reply.headers) {
+        const bool isDate = strcasecmp(k.c_str(), "Date") == 0;
+        if (isDate && m.noDate) continue;
+        ownDate = ownDate || isDate;
+        res.set_header(k, v);
+    }
+    if (!m.noDate && !ownDate) res.set_header("Date", HttpDate(m.dateSkewSeconds));
 
     const int64_t cut = m.stallAfter >= 0 ? m.stallAfter : m.closeAfter;
     if (cut < 0) {

@@ -13,5 +13,13 @@ void RegisterUpdateEndpoints(PrintService& service);
 void RegisterNoticeEndpoints(PrintService& service);
 // Files and their "_unlock" companions under "/downloads/" (named after the file).
 void RegisterDownloadEndpoints(PrintService& service);
+// The log-in ("login"), with XML replies and the service clock in the Date header.
+void RegisterLogInEndpoints(PrintService& service);
+// New book ("new_book"), start upload ("start_upload") and processing status ("book_status").
+void RegisterBookEndpoints(PrintService& service);
+// Part uploads ("part"), finalize ("finish") and the benchmark's whole-body PUT (/raw/NAME).
+void RegisterUploadEndpoints(PrintService& service);
+// Book prices ("book_prices").
+void RegisterPriceEndpoints(PrintService& service);
 
 }  // namespace printservice

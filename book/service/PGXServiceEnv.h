@@ -1,0 +1,62 @@
+// What the book plug-in's service client takes from the plug-in around it: the log, the
+// translations, the session's book data, files and folders, the progress bars, the alerts,
+// the browser, the clock, and the limits of its transfers. PGXMakeBookServiceEnv() wires
+// them to the plug-in's foundation; tests put their own in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/HostTypes.h"
+#include "host/IDFile.h"
+#include "shared/request/PGXRequestCore.h"
+
+class IPGXBookData;
+
+// A cancellable progress bar of the host (range 0 to 100).
+class PGXProgressBar {
+public:
+    virtual ~PGXProgressBar() = default;
+    virtual void SetPosition(int32 percent) = 0;
+    virtual bool WasCancelled(bool stop) = 0;
+    virtual void Abort() = 0;
+};
+
+struct PGXUploadLimits {
+    int64_t stallSeconds = 180;          // no byte sent for this long: the chunk transfer is aborted
+    int64_t resendWindowSeconds = 180;   // a chunk is not resent later than this after its first try
+    int maxTries = 5;                    // tries of one chunk, the first included
+    int64_t resendWaitMs = 1000;         // pause before a resend
+    long lowSpeedBytesPerSecond = 1024;  // once bytes flow: slower than this ...
+    long lowSpeedSeconds = 60;           // ... for this long aborts the transfer
+    long startUploadTimeoutSeconds = 600;
+    long finalizeTimeoutSeconds = 600;
+    int64_t statusPauseMs = 2000;        // the status poll's pause
+    uint64_t chunkSize = 5242880;        // 5 MiB chunk files
+};
+
+struct PGXServiceEnv {
+    std::function<void(const std::string&)> log;
+    std::function<std::string(const std::string&)> translate;  // translation key -> UTF-8 text
+    std::function<IPGXBookData*()> bookData;                    // the session's, or null
+    std::function<std::string()> caFile;
+    std::function<bool(const std::string&)> debugFileExists;   // Desktop marker file
+    std::function<std::string()> debugProxy;                    // first line of the HTTP marker, or ""
+    std::function<int64_t()> now;                               // local clock, seconds since 1970 UTC
+    std::function<void(int64_t)> sleepMs;
+    std::function<std::unique_ptr<PGXProgressBar>(const std::string& title, const std::string& task)> progress;
+    std::function<void(const std::string&)> alert;              // by name, e.g. "DoUploadSuccessfulAlert"
+    std::function<bool(const std::string&)> openURL;
+    std::function<int32(const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count)> splitFile;
+    std::function<int32(const std::string& prefix, IDFile& folder)> createChunkFolder;
+    std::function<std::string()> createUUID;
+    PGXServiceSecrets secrets = PGXServiceSecrets::Defaults();
+    PGXUploadLimits limits;
+    std::string creationTool = "Leafcraft";
+    std::string creationToolVersion = "2.10.7.0";
+};
+
+// The environment of the running plug-in.
+PGXServiceEnv PGXMakeBookServiceEnv();

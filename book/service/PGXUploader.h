@@ -1,0 +1,100 @@
+// The book plug-in's client of the print service: log-in, processing status, prices, new
+// book, start upload, chunked upload with finalize, and the upload driver. One object is
+// made on the caller's stack for one operation; every request is one blocking transfer.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "book/service/PGXServiceEnv.h"
+#include "host/HostTypes.h"
+#include "host/IDFile.h"
+#include "shared/service/PGXServerUploadData.h"
+
+class BookItem;
+
+// One file of a chunked upload.
+struct PGXChunkData {
+    std::string fileKind;  // "guts" or "cover"
+    IDFile pdfFile;
+    IDFile chunkFolder;
+    uint64 numChunks = 0;
+    PGXReadContext read;   // the chunk file open during one transfer, and the read-error flag
+    PGXFileUploadInfo* uploadData = nullptr;  // the file's part of the plan, not owned
+};
+
+// The progress of one file's chunk transfers, shared by its tries.
+struct PGXUploadProgressData {
+    PGXProgressBar* progressBar = nullptr;
+    int64_t lastProgressTime = 0;
+    double lastBytesSent = 0;
+    double fileSize = 0;
+    double totalBytesSent = 0;
+    bool userCancelled = false;
+    std::string resultText;          // "User cancelled" or "timeout" once a transfer was aborted
+    const PGXServiceEnv* env = nullptr;
+    CURL* curl = nullptr;            // one handle per file: its connection is reused by every chunk
+};
+
+// How an upload ended, for callers that must tell a cancel from a success.
+enum class PGXUploadOutcome { kFailed, kCancelled, kProcessed, kUploadedNotProcessed };
+
+class PGXUploader {
+public:
+    explicit PGXUploader(const PGXServiceEnv& env) : fEnv(env) {}
+
+    // Log-in: 0 a reply was read (logged in when sessionID is not empty), -1 transfer failed,
+    // 2 reply not XML, 42 no book data.
+    int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID, std::string* message,
+                       std::string* reply = nullptr, std::string* curlText = nullptr);
+
+    // Processing status: result "success", "cancel", "timeout" or "error".
+    void GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL);
+
+    // Prices XML: 0 when the transfer completed, 1 otherwise.
+    int32 GetPriceXMLStrFromServer(const std::string& bookType, const std::string& paperType,
+                                   const std::string& coverType, const std::string& pages,
+                                   const std::string& linenType, const std::string& endsheetType, std::string* xml);
+
+    // New book: 0 with the four ids joined by BEL, 1 with an empty result.
+    int GetNewBookIDFromServerV2(const std::string& sessionID, const std::string& bookType,
+                                 const std::string& coverType, const std::string& paperType,
+                                 const std::string& pages, const std::string& title, const std::string& author,
+                                 const std::string& logo, bool isbn, bool provideISBNs, std::string& result);
+
+    // Start upload: 0 with the plan JSON in reply, 1 otherwise.
+    int GetChunkUploadInfoJSONFromServerV2(const std::string& sessionID, const std::string& bookGUID,
+                                           const IDFile& coverPDF, const IDFile& pagesPDF,
+                                           const std::string& productID, std::string nameBase, std::string& reply);
+
+    int32 SplitFileForChunkUploadV2(PGXChunkData* chunkData);
+    std::string UploadChunkedPDFFileV2(PGXChunkData* chunkData);
+    std::string UploadOneChunkV2(PGXChunkData* chunkData, uint64 index, PGXUploadProgressData* progress);
+    static int ProgressBarUploadCallback(void* progressData, curl_off_t dlTotal, curl_off_t dlNow,
+                                         curl_off_t ulTotal, curl_off_t ulNow);
+    int32 FinalizeAllChunksV2(PGXChunkData* chunkData);
+
+    // The upload driver: 0 when the upload ran to its end or was cancelled, 1 on failure;
+    // outcome (when given) tells which.
+    int32 UploadBookFilesToServerV2(const std::string& sessionID, const std::string& bookGUID,
+                                    const IDFile& coverPDF, const IDFile& pagesPDF, const std::string& productID,
+                                    BookItem* projectItem, PGXUploadOutcome* outcome = nullptr);
+
+    // Query value escaping (libcurl's: every byte but A-Z a-z 0-9 - . _ ~ as %XX).
+    static bool EscapeForURL(const std::string& text, std::string& out);
+
+private:
+    PGXRequestContext Context(IPGXBookData* bookData) const;
+    void Log(const std::string& line) const;        // secrets masked
+    void LogAsIs(const std::string& line) const;    // lines that hold no secret (the password shown as "*")
+    std::string Translate(const std::string& key) const;
+    void Alert(const std::string& name) const;
+    int64_t Now() const;
+    std::string Signature(const PGXRequestContext& ctx) const;
+
+    const PGXServiceEnv& fEnv;
+};

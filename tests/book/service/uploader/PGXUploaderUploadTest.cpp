@@ -1,0 +1,290 @@
+#include "ServiceTestKit.h"
+#include "book/data/BookItem.h"
+
+namespace servicetest {
+namespace {
+
+constexpr uint64_t kMiB5 = 5242880;
+
+class UploadTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        fSession = LogIn();
+        PGXUploader up(fEnv);
+        std::string ids;
+        ASSERT_EQ(up.GetNewBookIDFromServerV2(fSession, "trade", "hard", "matte", "20", "t", "a", "none", false, false,
+                                              ids),
+                  0);
+        fGUID = ids.substr(ids.find('\x07') + 1);
+        fGUID = fGUID.substr(0, fGUID.find('\x07'));
+        fItem.SetLKFID("LKF-1");
+        auto s = Settings();
+        s.pollsBeforeFinal = 1;
+        SetSettings(s);
+    }
+
+    int32 Upload(const IDFile& cover, const IDFile& pages) {
+        PGXUploader up(fEnv);
+        return up.UploadBookFilesToServerV2(fSession, fGUID, cover, pages, "P-1", &fItem, &fOutcome);
+    }
+
+    int Count(const std::vector<std::string>& wire, const std::string& prefix) {
+        int n = 0;
+        for (const auto& w : wire) n += w.rfind(prefix, 0) == 0;
+        return n;
+    }
+
+    std::string fSession, fGUID;
+    BookItem fItem;
+    PGXUploadOutcome fOutcome = PGXUploadOutcome::kFailed;
+};
+
+TEST_F(UploadTest, WholeRoadInWireOrderThenTheBookPageOpens) {
+    const IDFile cover = MakeFile("cover.pdf", 3000);
+    const IDFile pages = MakeFile("pages.pdf", 2 * kMiB5 + 1);  // three chunks, the last of one byte
+    ASSERT_EQ(Upload(cover, pages), 0) << AllLog();
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kProcessed);
+    std::vector<std::string> wire = Wire();
+    ASSERT_GE(wire.size(), 7u);
+    const std::vector<std::string> head(wire.begin(), wire.begin() + 7);
+    EXPECT_EQ(head, (std::vector<std::string>{"part cover 1", "finish cover", "part guts 1", "part guts 2",
+                                              "part guts 3", "finish guts", "status"}));
+    ASSERT_EQ(fOpened.size(), 1u);
+    EXPECT_EQ(fOpened[0], fStandIn.Url() + "/books/" + fGUID);
+    EXPECT_TRUE(fAlerts.empty());
+    // The finalize body carries the ETags exactly as the service sent them, quotes included.
+    const auto fin = fStandIn.Service().Requests("finish");
+    ASSERT_EQ(fin.size(), 2u);
+    EXPECT_NE(fin[1].body.find("{\"ETag\":\"\\\""), std::string::npos) << fin[1].body;
+    EXPECT_NE(fin[1].body.find("\"PartNumber\":3}]"), std::string::npos) << fin[1].body;
+    EXPECT_EQ(fin[1].body.rfind("{\"file_id\":\"", 0), 0u) << fin[1].body;
+    EXPECT_LT(fin[1].body.find(",\"upload_id\":\""), fin[1].body.find(",\"parts\":[{\"ETag\""));
+    // The assembled files equal what was sent.
+    auto& st = printservice::BookService(fStandIn.Service());
+    std::lock_guard<std::mutex> lock(st.mutex);
+    for (const auto& [id, f] : st.files) {
+        if (f.bookGUID != fGUID) continue;
+        EXPECT_EQ(testsupport::ReadFile(f.assembledPath),
+                  testsupport::ReadFile((f.kind == "guts" ? pages : cover).GetPath()));
+    }
+}
+
+TEST_F(UploadTest, ChunkCountsAtTheBoundary) {
+    struct Row {
+        uint64_t size;
+        int parts;
+    };
+    for (const Row& r : {Row{2 * kMiB5, 2}, Row{2 * kMiB5 + 1, 3}}) {
+        const size_t before = Wire().size();
+        ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", r.size)), 0) << AllLog();
+        const std::vector<std::string> all = Wire();
+        const std::vector<std::string> wire(all.begin() + static_cast<long>(before), all.end());
+        EXPECT_EQ(Count(wire, "part guts"), r.parts) << r.size;
+        EXPECT_EQ(Count(wire, "part cover"), 1);
+    }
+}
+
+TEST_F(UploadTest, PartReplyFaults) {
+    struct Row {
+        const char* name;
+        bool omitETag;
+        int status;
+        const char* logged;
+        bool chunkFileKept;
+    };
+    const Row rows[] = {
+        {"200 without ETag", true, 0, "ERROR: [CURLHE_MISSING] in PGXUploader::UploadOneChunkV2()", false},
+        {"201 on a part", false, 201,
+         "ERROR: Unexpected HTTP status code [201] returned for chunk NUMBER 1 (INDEX = 0). "
+         "[PGXUploader::UploadOneChunkV2]",
+         true},
+    };
+    for (const auto& r : rows) {
+        auto s = Settings();
+        s.omitETag = r.omitETag;
+        SetSettings(s);
+        fStandIn.Service().ClearMisbehaviour();
+        if (r.status) fStandIn.Service().SetMisbehaviour("part", {.status = r.status});
+        const size_t before = Wire().size();
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 1) << r.name;
+        EXPECT_EQ(fOutcome, PGXUploadOutcome::kFailed);
+        EXPECT_TRUE(Logged(r.logged)) << r.name << "\n" << AllLog();
+        EXPECT_TRUE(Logged("ERROR: UploadChunkedPDFFileV2() for the cover failed")) << r.name;
+        const std::vector<std::string> all = Wire();
+        const std::vector<std::string> wire(all.begin() + static_cast<long>(before), all.end());
+        EXPECT_EQ(Count(wire, "finish"), 0) << r.name;
+        EXPECT_EQ(Count(wire, "part guts"), 0) << r.name;
+        // The cover's chunk file: deleted after a 200, kept otherwise.
+        bool found = false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(fHome.Root(), ec)) {
+            found = found || (e.path().filename() == "Chunk_1.lkfchunk" &&
+                              e.path().parent_path().filename().string().rfind("cover_", 0) == 0);
+        }
+        EXPECT_EQ(found, r.chunkFileKept) << r.name;
+        std::filesystem::remove_all(fHome.LocalAppData(), ec);
+    }
+}
+
+TEST_F(UploadTest, StallIsResentWithAFreshClockAfterAPause) {
+    // The clock jumps while the first try of the cover's chunk waits for its first byte.
+    fEnv.limits.resendWindowSeconds = 100000;
+    std::atomic<bool> stalling{true};
+    auto base = fEnv.now;
+    fEnv.now = [this, base, &stalling] {
+        if (stalling) fAdvance += 100;
+        return base();
+    };
+    auto log = fEnv.log;
+    fEnv.log = [log, &stalling](const std::string& l) {
+        if (l.find("Chunk upload timed out.") != std::string::npos) stalling = false;
+        log(l);
+    };
+    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kProcessed);
+    EXPECT_TRUE(Logged("Chunk upload timed out. Chunk will need to be resent."));
+    EXPECT_TRUE(Logged("Resending chunk 1"));
+    ASSERT_FALSE(fSleeps.empty());
+    EXPECT_EQ(fSleeps.front(), fEnv.limits.resendWaitMs);
+    EXPECT_EQ(Wire().front(), "part cover 1");
+}
+
+TEST_F(UploadTest, EndlessStallStopsAfterTheBoundedTries) {
+    fEnv.limits.maxTries = 3;
+    fEnv.limits.resendWindowSeconds = 1000000;
+    auto base = fEnv.now;
+    fEnv.now = [this, base] {
+        fAdvance += 100;
+        return base();
+    };
+    EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 1);
+    EXPECT_TRUE(Logged("Chunk 1 timed out 3 times"));
+    EXPECT_EQ(fSleeps.size(), 2u);
+    EXPECT_TRUE(Wire().empty() || Count(Wire(), "finish") == 0);
+    EXPECT_TRUE(fOpened.empty());
+}
+
+TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
+    fBars.cancelBar = 0;  // the cover's bar
+    fBars.cancelAtCall = 1;
+    EXPECT_EQ(Upload(MakeFile("c.pdf", 3 * kMiB5), MakeFile("p.pdf", 100)), 0);
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kCancelled);
+    EXPECT_TRUE(Logged("CANCELLED: UploadChunkedPDFFileV2() user cancelled the cover file upload"));
+    EXPECT_EQ(Count(Wire(), "finish"), 0);
+    EXPECT_EQ(Count(Wire(), "part guts"), 0);
+    EXPECT_TRUE(fAlerts.empty());
+    EXPECT_TRUE(fOpened.empty());
+    EXPECT_EQ(fBars.aborted, 1);
+}
+
+TEST_F(UploadTest, UnsoundPlansSendNothing) {
+    struct Row {
+        const char* name;
+        std::string extraPartFor;
+        std::string rawPlan;
+        const char* logged;
+    };
+    const std::string part = "{\"part_number\":1,\"upload_url\":\"{URL}\"}";
+    auto plan = [&](const std::string& url) {
+        std::string p = part;
+        p.replace(p.find("{URL}"), 5, url);
+        std::string f = "{\"upload_info\":{\"finish_file_url\":\"{BASE}/api/v2/pdf_books/finish/x\",\"file_id\":\"x\","
+                        "\"multipart_upload\":{\"upload_id\":\"u\",\"parts\":[" + p + "]}}}";
+        return "{\"files\":{\"guts\":" + f + ",\"cover\":" + f + "}}";
+    };
+    const std::vector<Row> rows = {
+        {"one cover part too many", "cover", "", "ERROR: The server and LKF disagree on chunk count for cover"},
+        {"one pages part too many", "guts", "", "ERROR: The server and LKF disagree on chunk count for guts"},
+        {"plain http part", "", plan("http://127.0.0.1:1/upload"), "jsonUploadData constructor failed"},
+        {"part elsewhere", "", plan("ftp://127.0.0.1/x"), "jsonUploadData constructor failed"},
+    };
+    for (const auto& r : rows) {
+        auto s = Settings();
+        s.extraPartFor = r.extraPartFor;
+        s.rawPlan = r.rawPlan;
+        SetSettings(s);
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 1) << r.name;
+        EXPECT_TRUE(Logged(r.logged)) << r.name << "\n" << AllLog();
+        EXPECT_EQ(fStandIn.Service().RequestCount("part"), 0) << r.name;
+    }
+}
+
+TEST_F(UploadTest, ProcessingOutcomes) {
+    struct Row {
+        const char* name;
+        std::string finalStatus;
+        int pollsBeforeFinal;
+        bool pdf;
+        int statusCode;  // forced on the status endpoint (0: none)
+        int32 result;
+        PGXUploadOutcome outcome;
+        bool successAlert;
+        int statusRequests;  // -1: not checked
+    };
+    const std::vector<Row> rows = {
+        {"success at once", "success", 0, true, 0, 0, PGXUploadOutcome::kProcessed, false, 1},
+        {"failure", "failure", 0, true, 0, 1, PGXUploadOutcome::kFailed, false, 1},
+        {"invalid on demand", "invalid", 1, true, 0, 1, PGXUploadOutcome::kFailed, false, 2},
+        {"not a PDF", "success", 0, false, 0, 1, PGXUploadOutcome::kFailed, false, 1},
+        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed, true, 15},
+        {"HTTP 503", "success", 0, true, 503, 1, PGXUploadOutcome::kFailed, false, 1},
+    };
+    for (const auto& r : rows) {
+        auto s = Settings();
+        s.finalStatus = r.finalStatus;
+        s.pollsBeforeFinal = r.pollsBeforeFinal;
+        SetSettings(s);
+        fStandIn.Service().ClearMisbehaviour();
+        if (r.statusCode) fStandIn.Service().SetMisbehaviour("book_status", {.status = r.statusCode});
+        fAlerts.clear();
+        fOpened.clear();
+        // A fresh book each time, so its poll count starts at 0.
+        PGXUploader up(fEnv);
+        std::string ids;
+        ASSERT_EQ(up.GetNewBookIDFromServerV2(fSession, "trade", "hard", "matte", "20", "t", "a", "none", false, false,
+                                              ids),
+                  0);
+        fGUID = ids.substr(ids.find('\x07') + 1);
+        fGUID = fGUID.substr(0, fGUID.find('\x07'));
+        const int before = fStandIn.Service().RequestCount("book_status");
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 100, r.pdf), MakeFile("p.pdf", 100, r.pdf)), r.result) << r.name;
+        EXPECT_EQ(fOutcome, r.outcome) << r.name;
+        EXPECT_EQ(!fAlerts.empty() && fAlerts[0] == "DoUploadSuccessfulAlert", r.successAlert) << r.name;
+        EXPECT_EQ(fOpened.size(), r.outcome == PGXUploadOutcome::kProcessed ? 1u : 0u) << r.name;
+        if (r.statusRequests >= 0) {
+            EXPECT_EQ(fStandIn.Service().RequestCount("book_status") - before, r.statusRequests) << r.name;
+        }
+    }
+}
+
+TEST_F(UploadTest, StatusPollTimingAndCancel) {
+    // Requests come in the 4th, 8th, ... pass; the cancel button is looked at after a request.
+    auto s = Settings();
+    s.pollsBeforeFinal = 1000;
+    SetSettings(s);
+    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
+    const std::vector<int64_t> sleeps = fSleeps;
+    EXPECT_EQ(sleeps.size(), 60u);
+    fSleeps.clear();
+    fBars.cancelBar = static_cast<int>(fBars.titles.size()) + 2;  // the status bar of the next upload
+    fBars.cancelAtCall = 1;
+    fAlerts.clear();
+    EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kUploadedNotProcessed);
+    EXPECT_EQ(fSleeps.size(), 3u);  // three pauses, then the first request, then the cancel
+    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+    EXPECT_TRUE(Logged("User cancelled getting the book status"));
+}
+
+TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
+    auto s = Settings();
+    s.bookURLIsHttp = true;
+    SetSettings(s);
+    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
+    ASSERT_EQ(fOpened.size(), 1u);
+    EXPECT_EQ(fOpened[0].rfind("http://127.0.0.1:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace servicetest

@@ -1,0 +1,152 @@
+// Fixture of the service client tests: a temporary home, the stand-in on its own port, a
+// session book data object pointed at it, and a service environment whose clock, sleeps,
+// progress bars, alerts and browser are recorded (no test waits for real time).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "book/data/PGXBookData.h"
+#include "book/service/PGXServiceEnv.h"
+#include "book/service/PGXUploader.h"
+#include "endpoints/BookService.h"
+#include "support/TempHome.h"
+#include "testing/StandIn.h"
+
+namespace servicetest {
+
+// A progress bar that records its positions and says "cancelled" from a given call of
+// WasCancelled on.
+struct BarScript {
+    std::vector<std::string> titles;
+    std::vector<int> positions;
+    int cancelBar = -1;     // index of the bar that gets cancelled (-1: none)
+    int cancelAtCall = 0;   // its WasCancelled call (1-based) from which on it answers true
+    int aborted = 0;
+};
+
+class ScriptedBar : public PGXProgressBar {
+public:
+    ScriptedBar(BarScript& s, int index) : fS(s), fIndex(index) {}
+    void SetPosition(int32 p) override { fS.positions.push_back(p); }
+    bool WasCancelled(bool) override { return fIndex == fS.cancelBar && ++fCalls >= fS.cancelAtCall; }
+    void Abort() override { ++fS.aborted; }
+
+private:
+    BarScript& fS;
+    int fIndex;
+    int fCalls = 0;
+};
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fStandIn.Start());
+        // The session's book data reads its addresses from the override file on the Desktop.
+        ASSERT_TRUE(fStandIn.WriteUrlOverrides(fHome.Desktop()));
+        fBookDataObject = std::make_unique<PGXBookData>();
+        ASSERT_TRUE(fBookDataObject->GetAreDebugURLOverridesEnabled());
+        // One virtual clock for the client and the service.
+        fBase = static_cast<int64_t>(std::time(nullptr));
+        auto settings = printservice::GetBookServiceSettings(fStandIn.Service());
+        settings.clock = [this] { return fBase + fAdvance.load(); };
+        printservice::SetBookServiceSettings(fStandIn.Service(), settings);
+
+        fEnv = PGXMakeBookServiceEnv();
+        fEnv.log = [this](const std::string& l) {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fLog.push_back(l);
+        };
+        fEnv.translate = [](const std::string& key) { return "T(" + key + ")"; };
+        fEnv.bookData = [this]() -> IPGXBookData* { return fHaveBookData ? fBookDataObject.get() : nullptr; };
+        fEnv.caFile = [this] { return fStandIn.CaFile(); };
+        fEnv.debugProxy = [] { return std::string(); };
+        fEnv.now = [this] { return fBase + fAdvance.load(); };
+        fEnv.sleepMs = [this](int64_t ms) {
+            fSleeps.push_back(ms);
+            fAdvance += ms / 1000;
+        };
+        fEnv.progress = [this](const std::string& title, const std::string& task) -> std::unique_ptr<PGXProgressBar> {
+            fBars.titles.push_back(title + " / " + task);
+            return std::make_unique<ScriptedBar>(fBars, static_cast<int>(fBars.titles.size()) - 1);
+        };
+        fEnv.alert = [this](const std::string& name) { fAlerts.push_back(name); };
+        fEnv.openURL = [this](const std::string& url) {
+            fOpened.push_back(url);
+            return true;
+        };
+        fEnv.createUUID = [this] { return "uuid" + std::to_string(++fUUIDs); };
+    }
+
+    printservice::BookServiceSettings Settings() { return printservice::GetBookServiceSettings(fStandIn.Service()); }
+    void SetSettings(const printservice::BookServiceSettings& s) { printservice::SetBookServiceSettings(fStandIn.Service(), s); }
+    std::vector<std::string> Wire() {
+        auto& st = printservice::BookService(fStandIn.Service());
+        std::lock_guard<std::mutex> lock(st.mutex);
+        return st.wire;
+    }
+
+    bool Logged(const std::string& part) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        for (const auto& l : fLog) {
+            if (l.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::string AllLog() {
+        std::lock_guard<std::mutex> lock(fMutex);
+        std::string all;
+        for (const auto& l : fLog) all += l + "\n";
+        return all;
+    }
+
+    // Logs in as the stand-in's user and keeps the session in the book data.
+    std::string LogIn() {
+        PGXUploader up(fEnv);
+        std::string session, message;
+        EXPECT_EQ(up.DoTolvaLogIn(Settings().userName, Settings().password, &session, &message), 0);
+        EXPECT_FALSE(session.empty()) << AllLog();
+        fBookDataObject->SetLogInSession(Settings().userName, session);
+        return session;
+    }
+
+    // A PDF of the given size ("%PDF-" and then zero bytes), or other bytes when pdf is false.
+    IDFile MakeFile(const std::string& name, uint64_t size, bool pdf = true) {
+        const auto p = fHome.Root() / name;
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        const std::string head = pdf ? "%PDF-1.4\n" : "GIF89a...";
+        out.write(head.data(), static_cast<std::streamsize>(std::min<uint64_t>(size, head.size())));
+        std::vector<char> zeros(1 << 20, '\x5a');
+        for (uint64_t left = size > head.size() ? size - head.size() : 0; left > 0;) {
+            const uint64_t n = std::min<uint64_t>(left, zeros.size());
+            out.write(zeros.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+        return IDFile(p);
+    }
+
+    testsupport::TempHome fHome;
+    printservice::testing::StandIn fStandIn;
+    std::unique_ptr<PGXBookData> fBookDataObject;
+    bool fHaveBookData = true;
+    PGXServiceEnv fEnv;
+    int64_t fBase = 0;
+    std::atomic<int64_t> fAdvance{0};
+    std::mutex fMutex;
+    std::vector<std::string> fLog;
+    std::vector<int64_t> fSleeps;
+    std::vector<std::string> fAlerts;
+    std::vector<std::string> fOpened;
+    BarScript fBars;
+    int fUUIDs = 0;
+};
+
+}  // namespace servicetest
