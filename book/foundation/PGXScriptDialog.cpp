@@ -21,7 +21,8 @@ PMString NotTranslated(const std::string& utf8) {
 // The message in the host's URL form. On this host a message is handed over as it is.
 PMString MessageInURLForm(const PMString& message) { return message; }
 
-std::string Lookup(const std::function<std::string()>& f) { return f ? f() : std::string(); }
+// A table entry, or the cached update feed's own lookup when the entry is empty.
+std::string Lookup(const std::function<std::string()>& f, std::string (*feed)()) { return f ? f() : feed(); }
 
 }  // namespace
 
@@ -42,8 +43,8 @@ std::string PGXFileUtils::BuildScriptDialogHeader(const std::string& rootDataPat
         header += TextEntry("titleStr", PMStringToUTF8Str(title));
         header += "defaultBtn:" + std::to_string(defaultButton);
     } else if (dialogType.IsEqual(PMString("addISBN"))) {
-        header += TextEntry("termsURL", Lookup(GetPGXScriptServices().isbnTermsURL));
-        header += TextEntry("useOwnISBNURL", Lookup(GetPGXScriptServices().useOwnISBNURL));
+        header += TextEntry("termsURL", Lookup(GetPGXScriptServices().isbnTermsURL, &PGXFileUtils::GetISBNTermsURL));
+        header += TextEntry("useOwnISBNURL", Lookup(GetPGXScriptServices().useOwnISBNURL, &PGXFileUtils::GetUseOwnISBNURL));
     } else {
         return {};
     }

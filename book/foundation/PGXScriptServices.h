@@ -23,8 +23,8 @@ struct PGXScriptServices {
     // A PGXUpdateHandler made for one download: DownloadTolvaDataUpdateAndInstall with an
     // empty address. 0 when a fresh data folder was installed.
     std::function<int32()> downloadTolvaData;
-    // The cached update feed's ISBN terms and own-ISBN addresses (empty when none; empty
-    // entries give empty addresses).
+    // The cached update feed's ISBN terms and own-ISBN addresses (PGXFileUtils::GetISBNTermsURL
+    // and PGXFileUtils::GetUseOwnISBNURL).
     std::function<std::string()> isbnTermsURL;
     std::function<std::string()> useOwnISBNURL;
 };

@@ -99,6 +99,13 @@ TEST_F(RecoveryWithStandInTest, TheISBNQuestionComesFromTheDownloadedDataFolder)
     EXPECT_EQ(fShown, std::vector<std::string>{"want"});
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"Continue", "Cancel", "ISBN terms"}));
+    // The ISBN addresses are the cached update feed's lookups.
+    const std::string terms = PGXFileUtils::GetISBNTermsURL();
+    EXPECT_NE(asked[0].message.find(terms), std::string::npos) << asked[0].message;
+    const std::string header = host::ScriptArgs::Instance().GetUTF8("Tolva_gData_dialogs");
+    EXPECT_NE(header.find("termsURL:" + PGXFileUtils::ToScriptStringLiteral(terms) + ",\n"), std::string::npos);
+    EXPECT_NE(header.find("useOwnISBNURL:" + PGXFileUtils::ToScriptStringLiteral(PGXFileUtils::GetUseOwnISBNURL())),
+              std::string::npos);
 }
 
 }  // namespace
