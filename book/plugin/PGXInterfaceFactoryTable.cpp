@@ -8,6 +8,7 @@
 #include "book/plugin/PGXID.h"
 #include "book/plugin/PGXPendingImpl.h"
 #include "book/plugin/PGXStartupShutdown.h"
+#include "book/service/PGXBookLogInDialog.h"
 
 #ifdef PGX_HAVE_EVENTS_IDLE_TASK
 #include "shared/events/PGXProjectObserverIdleTask.h"
@@ -38,8 +39,8 @@ Factory<PGXBookData> r09(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapterPending> r10(kPGXBooksTreeViewAdapterImpl);
 Factory<PGXBooksTVWidgetMgrPending> r11(kPGXBooksTVWidgetMgrImpl);
 Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r12(kPGXColorInfoStaticTextWidgetControlViewImpl);
-Factory<PGXLogInDialogControllerPending> r13(kPGXLogInDialogControllerImpl);
-Factory<PGXLogInDialogObserverPending> r14(kPGXLogInDialogObserverImpl);
+Factory<PGXLogInDialogController> r13(kPGXLogInDialogControllerImpl);
+Factory<PGXLogInDialogObserver> r14(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTaskImpl> r15(kPGXProjectObserverIdleTaskImpl);
 Factory<PGXPDFProofDialogController> r16(kPGXPDFProofDialogControllerImpl);
 Factory<PGXPDFProofDialogObserver> r17(kPGXPDFProofDialogObserverImpl);

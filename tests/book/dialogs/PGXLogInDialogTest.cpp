@@ -1,0 +1,135 @@
+// The log-in dialog as the user meets it in the headless host.
+#include <filesystem>
+
+#include "DialogTestKit.h"
+#include "book/data/PGXBookData.h"
+#include "book/data/PGXBookDataEnv.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "book/service/PGXBookLogIn.h"
+#include "book/service/PGXBookLogInDialog.h"
+#include "platform/Platform.h"
+#include "platform/SecretStore.h"
+
+namespace dialogtest {
+namespace {
+
+using host::steps::CancelDialog;
+using host::steps::Press;
+using host::steps::SetText;
+using host::steps::Tick;
+
+InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
+InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
+
+constexpr uint32 kUser = kPrefix + 0x2F;
+constexpr uint32 kPassword = kPrefix + 0x30;
+constexpr uint32 kMessageText = kPrefix + 0x31;
+constexpr uint32 kRemember = kPrefix + 0x32;
+constexpr uint32 kForgot = kPrefix + 0x7B;
+constexpr uint32 kJoin = kPrefix + 0x7C;
+
+class LogInDialogTest : public DialogSession {
+protected:
+    void SetUp() override {
+        DialogSession::SetUp();
+        platform::SetSecretStoreForTesting(platform::SecretStoreKind::EncryptedFile);
+        fBookData = std::make_unique<PGXBookData>();
+        fOldLookup = PGXBookDataEnv::SetSessionLookup([this]() -> IPGXBookData* { return fBookData.get(); });
+        fOldOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
+            fOpened.push_back(kind + " " + target);
+            return fOpenWorks;
+        });
+    }
+    void TearDown() override {
+        // What the user saw when the dialog was shown, read while it was open.
+        PGXBookDataEnv::SetSessionLookup(fOldLookup);
+        platform::SetOpener(fOldOpener);
+        platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic);
+        DialogSession::TearDown();
+    }
+    void Remember(const std::string& user, const std::string& password) {
+        ASSERT_EQ(PGXFileUtils::SetDataInPrefsFile("RememberMe", user), 0);
+        if (!password.empty()) {
+            ASSERT_TRUE(platform::SecretWrite("Software\\Tolva\\Plansmith", "RembData", password));
+        }
+    }
+    struct Record {
+        std::string user, password, session;
+        bool pending = false, remember = false;
+    };
+    Record Rec() {
+        Record r;
+        fBookData->GetLogInInfo(r.user, r.password, r.session, r.pending, r.remember);
+        return r;
+    }
+    // The fields the dialog showed when it opened (the transcript keeps them).
+    bool Shown(const std::string& part) {
+        for (const char* kind : {"dialog", "alert"}) {
+            for (const auto& t : Transcript(kind)) {
+                if (t.find(part) != std::string::npos) return true;
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<PGXBookData> fBookData;
+    PGXBookDataEnv::SessionLookup fOldLookup;
+    platform::Opener fOldOpener;
+    std::vector<std::string> fOpened;
+    bool fOpenWorks = true;
+};
+
+TEST_F(LogInDialogTest, TypedCredentialsGoToTheRecordAsPending) {
+    User({SetText(kUser, "ann@x.test"), SetText(kPassword, "pw 1"), Tick(kRemember, "on"), Press(1538)});
+    ASSERT_TRUE(PGXShowLogInDialog());
+    const Record r = Rec();
+    EXPECT_EQ(r.user, "ann@x.test");
+    EXPECT_EQ(r.password, "pw 1");
+    EXPECT_TRUE(r.pending);
+    EXPECT_TRUE(r.remember);
+}
+
+TEST_F(LogInDialogTest, RememberedCredentialsFillTheFields) {
+    Remember("ann@x.test", "secret");
+    User({Press(1538)});
+    ASSERT_TRUE(PGXShowLogInDialog());
+    const Record r = Rec();
+    EXPECT_EQ(r.user, "ann@x.test");
+    EXPECT_EQ(r.password, "secret");
+    EXPECT_TRUE(r.remember);
+}
+
+TEST_F(LogInDialogTest, UnreadablePasswordLeavesTheFieldEmptyWithTheBoxOn) {
+    Remember("ann@x.test", "");
+    User({Press(1538), SetText(kPassword, "typed"), Press(1538)});
+    ASSERT_TRUE(PGXShowLogInDialog());
+    const Record r = Rec();
+    EXPECT_EQ(r.user, "ann@x.test");
+    EXPECT_EQ(r.password, "typed");
+    EXPECT_TRUE(r.remember);  // the box was on
+}
+
+TEST_F(LogInDialogTest, EmptyFieldsKeepTheDialogOpenAndCancelClearsPendingAndMessage) {
+    fBookData->SetLogInMessage("The user name or the password is not valid.");
+    fBookData->SetLogInCredentials("old", "old", false);
+    User({SetText(kUser, "ann"), Press(1538), CancelDialog()});
+    ASSERT_TRUE(PGXShowLogInDialog());
+    EXPECT_FALSE(Rec().pending);
+    EXPECT_EQ(fBookData->GetLogInMessage(), "");
+    EXPECT_TRUE(Shown("Please enter your user name and your password.")) << ::testing::PrintToString(Transcript("alert"));
+}
+
+TEST_F(LogInDialogTest, LinksOpenTheirPagesOrTellWhyNot) {
+    User({Press(kForgot), Press(kJoin), CancelDialog()});
+    ASSERT_TRUE(PGXShowLogInDialog());
+    ASSERT_EQ(fOpened.size(), 2u);
+    EXPECT_EQ(fOpened[0], "url " + fBookData->GetForgotPasswordURL());
+    EXPECT_EQ(fOpened[1], "url " + fBookData->GetJoinTodayURL());
+    fOpenWorks = false;
+    User({Press(kForgot), Press(kJoin), CancelDialog()});
+    ASSERT_TRUE(PGXShowLogInDialog());
+    EXPECT_TRUE(Shown("could not be opened")) << ::testing::PrintToString(Transcript("alert"));
+}
+
+}  // namespace
+}  // namespace dialogtest
