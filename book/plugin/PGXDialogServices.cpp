@@ -1,7 +1,9 @@
 #include "book/plugin/PGXDialogServices.h"
 
+#include "book/data/PGXBookDataEnv.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXScriptServices.h"
 #include "book/service/PGXUpdateHandler.h"
 
@@ -50,8 +52,8 @@ bool PGXRunUpdateCheck(PGXActionComponent::UpdateCheckResult& result) {
 
 void PGXConnectDialogServices() {
     PGXUpdateEnv& env = PGXUpdateEnv::Default();
-    if (!env.alert) env.alert = &ShowUpdateAlert;
-    if (!env.ask) env.ask = &AskUpdate;
+    env.alert = &ShowUpdateAlert;
+    env.ask = &AskUpdate;
 
     PGXScriptServices services = GetPGXScriptServices();
     if (!services.wantToUpdateDataFiles) services.wantToUpdateDataFiles = [] { return PGXDialogs::DoWantToUpdateDataFilesAlert(); };
@@ -69,6 +71,14 @@ void PGXConnectDialogServices() {
         };
     }
     SetPGXScriptServices(std::move(services));
+
+    // A data file the book data misses leads to the data-folder recovery (a question, a fresh
+    // data folder, a second look), unless something else handles it already.
+    PGXBookDataEnv::MissingHandler previous =
+        PGXBookDataEnv::SetMissingHandler([](const IDFile& file, bool& attempted, bool& fresh) -> int32 {
+            return PGXFileUtils::HandleTolvaDataFileMissing(file, &attempted, &fresh);
+        });
+    if (previous) PGXBookDataEnv::SetMissingHandler(std::move(previous));
 
     PGXActionComponent::SetUpdateCheck(&PGXRunUpdateCheck);
     PGXActionComponent::SetTreeNodeSelector(&PGXProjectDialogController::AutoSelectTreeViewNode);
