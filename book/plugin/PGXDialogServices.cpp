@@ -72,13 +72,10 @@ void PGXConnectDialogServices() {
     }
     SetPGXScriptServices(std::move(services));
 
-    // A data file the book data misses leads to the data-folder recovery (a question, a fresh
-    // data folder, a second look), unless something else handles it already.
-    PGXBookDataEnv::MissingHandler previous =
-        PGXBookDataEnv::SetMissingHandler([](const IDFile& file, bool& attempted, bool& fresh) -> int32 {
-            return PGXFileUtils::HandleTolvaDataFileMissing(file, &attempted, &fresh);
-        });
-    if (previous) PGXBookDataEnv::SetMissingHandler(std::move(previous));
+    // The product tables' recovery of a missing data-folder file downloads a fresh folder.
+    PGXBookDataEnv::SetMissingHandler([](const IDFile& file, bool& downloadAttempted, bool& freshDataFolder) {
+        return PGXFileUtils::HandleTolvaDataFileMissing(file, &downloadAttempted, &freshDataFolder);
+    });
 
     PGXActionComponent::SetUpdateCheck(&PGXRunUpdateCheck);
     PGXActionComponent::SetTreeNodeSelector(&PGXProjectDialogController::AutoSelectTreeViewNode);
