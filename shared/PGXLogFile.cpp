@@ -10,10 +10,11 @@
 
 namespace {
 
-// One lock for every log file of the process: appends and trims never overlap.
+// One lock for every log file of the process: appends and trims never overlap. It is never
+// destroyed, so that a line written by another thread while the process ends finds it whole.
 std::mutex& LogMutex() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 
 std::string StripSlashes(std::string s) {

@@ -67,10 +67,50 @@ void WriteProjectMap(const ProjectItemMap& map, TiXmlElement& parent) {
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+size_t UTF8SequenceLength(const std::string& s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char b = static_cast<unsigned char>(s[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
+    }
+    return n;
+}
+
+// Text as the XML library writes it, with two differences that make every value read back
+// as written: control characters go as character references (older files wrote TAB the
+// same way), and bytes that are not UTF-8 become U+FFFD instead of swallowing the markup
+// after them when the file is read.
 void EncodeText(const std::string& s, std::string& out) {
     static const char hex[] = "0123456789ABCDEF";
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const size_t n = UTF8SequenceLength(s, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(s, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -161,9 +201,13 @@ std::string PrintProjectXML(const TiXmlDocument& doc) {
 }
 
 bool ParseProjectXML(const std::string& text, TiXmlDocument& doc) {
+    // The parser steps over a UTF-8 lead byte by the length it announces, also at the very
+    // end of the text: a few zero bytes after the end keep it inside the buffer.
+    std::string padded = text;
+    padded.append(4, '\0');
     const bool old = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     TiXmlBase::SetCondenseWhiteSpace(old);
     return !doc.Error();
 }

@@ -19,7 +19,7 @@
 #define PGX_SERVICE_EVENTS_HOST "events.tolva.invalid"
 #endif
 
-PGXBookData::PGXBookData(IPMUnknown* boss) : fBoss(boss) {
+PGXBookData::PGXBookData(IPMUnknown* boss) : CPMUnknown<IPGXBookData>(boss) {
     ClearBookData();
     LoadURLs();
 }
@@ -27,29 +27,6 @@ PGXBookData::PGXBookData(IPMUnknown* boss) : fBoss(boss) {
 PGXBookData::~PGXBookData() {
     ClearBookData();
     PGXWipeString(fPassword);
-}
-
-IPMUnknown* PGXBookData::QueryInterface(PMIID iid) const {
-    if (fBoss) return fBoss->QueryInterface(iid);
-    if (iid != IID_IPGXBOOKDATA) return nullptr;
-    AddRef();
-    return const_cast<PGXBookData*>(this);
-}
-
-void PGXBookData::AddRef() const {
-    if (fBoss) {
-        fBoss->AddRef();
-    } else {
-        ++fRefCount;
-    }
-}
-
-void PGXBookData::Release() const {
-    if (fBoss) {
-        fBoss->Release();
-    } else {
-        --fRefCount;
-    }
 }
 
 WideString PGXBookData::GetTestString() const { return WideString(std::u16string(u"Got it!")); }
@@ -399,24 +376,23 @@ PGXCoverInfoRows PGXBookData::MatchingRows(const WideString* size, const WideStr
 }
 
 bool PGXBookData::CodesFromNames(const PMString* size, const PMString* paper, const PMString* cover,
-                                 WideString codes[3], bool given[3]) const {
+                                 Codes& codes) const {
     const PMString* names[3] = {size, paper, cover};
     const uint32 kinds[3] = {kSizeNames, kPaperNames, kCoverNames};
     for (int i = 0; i < 3; ++i) {
-        given[i] = names[i] != nullptr;
-        if (given[i] && GetCodeFromLocalizedName(*names[i], kinds[i], codes[i]) != 0) return false;
+        codes.given[i] = names[i] != nullptr;
+        if (codes.given[i] && GetCodeFromLocalizedName(*names[i], kinds[i], codes.code[i]) != 0) return false;
     }
     return true;
 }
 
-bool PGXBookData::CodesFromIndexes(uint64 size, uint64 paper, uint64 cover, WideString codes[3],
-                                   bool given[3]) const {
+bool PGXBookData::CodesFromIndexes(uint64 size, uint64 paper, uint64 cover, Codes& codes) const {
     if (size == kNoIndex) return false;
     const uint64 idx[3] = {size, paper, cover};
     const uint32 kinds[3] = {kSizeNames, kPaperNames, kCoverNames};
     for (int i = 0; i < 3; ++i) {
-        given[i] = idx[i] != kNoIndex;
-        if (given[i] && GetCodeByIndex(idx[i], kinds[i], codes[i]) != 0) return false;
+        codes.given[i] = idx[i] != kNoIndex;
+        if (codes.given[i] && GetCodeByIndex(idx[i], kinds[i], codes.code[i]) != 0) return false;
     }
     return true;
 }
@@ -428,10 +404,9 @@ int32 PGXBookData::GetMaxPageCount(const WideString* size, const WideString* pap
 }
 
 int32 PGXBookData::GetMaxPageCount(const PMString* size, const PMString* paper, const PMString* cover) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromNames(size, paper, cover, c, g)) return 0;
-    return GetMaxPageCount(g[0] ? &c[0] : nullptr, g[1] ? &c[1] : nullptr, g[2] ? &c[2] : nullptr);
+    Codes c;
+    if (!CodesFromNames(size, paper, cover, c)) return 0;
+    return GetMaxPageCount(c[0], c[1], c[2]);
 }
 
 // With several matching rows (a paper or cover not given) the smallest minimum is the answer.
@@ -444,17 +419,15 @@ int32 PGXBookData::GetMinPageCount(const WideString* size, const WideString* pap
 }
 
 int32 PGXBookData::GetMinPageCount(const PMString* size, const PMString* paper, const PMString* cover) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromNames(size, paper, cover, c, g)) return 0;
-    return GetMinPageCount(g[0] ? &c[0] : nullptr, g[1] ? &c[1] : nullptr, g[2] ? &c[2] : nullptr);
+    Codes c;
+    if (!CodesFromNames(size, paper, cover, c)) return 0;
+    return GetMinPageCount(c[0], c[1], c[2]);
 }
 
 int32 PGXBookData::GetMinPageCount(uint64 size, uint64 paper, uint64 cover) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromIndexes(size, paper, cover, c, g)) return 0;
-    return GetMinPageCount(&c[0], &c[1], &c[2]);
+    Codes c;
+    if (!CodesFromIndexes(size, paper, cover, c)) return 0;
+    return GetMinPageCount(c[0], c[1], c[2]);
 }
 
 int32 PGXBookData::GetPageCountModVals(const WideString* size, const WideString* paper, const WideString* cover,
@@ -468,19 +441,17 @@ int32 PGXBookData::GetPageCountModVals(const WideString* size, const WideString*
 
 int32 PGXBookData::GetPageCountModVals(const PMString* size, const PMString* paper, const PMString* cover,
                                        uint32& userMod, uint32& mfgMod) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromNames(size, paper, cover, c, g)) return 1;
-    return GetPageCountModVals(g[0] ? &c[0] : nullptr, g[1] ? &c[1] : nullptr, g[2] ? &c[2] : nullptr, userMod,
+    Codes c;
+    if (!CodesFromNames(size, paper, cover, c)) return 1;
+    return GetPageCountModVals(c[0], c[1], c[2], userMod,
                                mfgMod);
 }
 
 int32 PGXBookData::GetPageCountModVals(uint64 size, uint64 paper, uint64 cover, uint32& userMod,
                                        uint32& mfgMod) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromIndexes(size, paper, cover, c, g)) return 1;
-    return GetPageCountModVals(&c[0], &c[1], &c[2], userMod, mfgMod);
+    Codes c;
+    if (!CodesFromIndexes(size, paper, cover, c)) return 1;
+    return GetPageCountModVals(c[0], c[1], c[2], userMod, mfgMod);
 }
 
 double PGXBookData::GetPaperThickness(const WideString& paper) const {
@@ -521,17 +492,15 @@ std::vector<uint64> PGXBookData::GetAvailableCoverTypeIndexes(const WideString* 
 }
 
 std::vector<uint64> PGXBookData::GetAvailableCoverTypeIndexes(const PMString* size, const PMString* paper) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromNames(size, paper, nullptr, c, g)) return {};
-    return AvailableIndexes(g[0] ? &c[0] : nullptr, g[1] ? &c[1] : nullptr, true);
+    Codes c;
+    if (!CodesFromNames(size, paper, nullptr, c)) return {};
+    return AvailableIndexes(c[0], c[1], true);
 }
 
 std::vector<uint64> PGXBookData::GetAvailableCoverTypeIndexes(uint64 size, uint64 paper) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromIndexes(size, paper, kNoIndex, c, g)) return {};
-    return AvailableIndexes(&c[0], &c[1], true);
+    Codes c;
+    if (!CodesFromIndexes(size, paper, kNoIndex, c)) return {};
+    return AvailableIndexes(c[0], c[1], true);
 }
 
 std::vector<uint64> PGXBookData::GetAvailablePaperTypeIndexes(const WideString* size, const WideString* cover) const {
@@ -539,17 +508,15 @@ std::vector<uint64> PGXBookData::GetAvailablePaperTypeIndexes(const WideString* 
 }
 
 std::vector<uint64> PGXBookData::GetAvailablePaperTypeIndexes(const PMString* size, const PMString* cover) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromNames(size, nullptr, cover, c, g)) return {};
-    return AvailableIndexes(g[0] ? &c[0] : nullptr, g[2] ? &c[2] : nullptr, false);
+    Codes c;
+    if (!CodesFromNames(size, nullptr, cover, c)) return {};
+    return AvailableIndexes(c[0], c[2], false);
 }
 
 std::vector<uint64> PGXBookData::GetAvailablePaperTypeIndexes(uint64 size, uint64 cover) const {
-    WideString c[3];
-    bool g[3];
-    if (!CodesFromIndexes(size, kNoIndex, cover, c, g)) return {};
-    return AvailableIndexes(&c[0], &c[2], false);
+    Codes c;
+    if (!CodesFromIndexes(size, kNoIndex, cover, c)) return {};
+    return AvailableIndexes(c[0], c[2], false);
 }
 
 std::vector<uint64> PGXBookData::IndexesExcept(uint32 kind, const std::vector<uint64>& leaveOut) const {

@@ -1,27 +1,23 @@
 // The one implementation of IPGXBookData. The host makes it on its session object with
 // the object that carries it (the "boss"); reference counting and further interfaces are
-// the boss's. Made without a boss (tests), the object belongs to whoever made it.
+// the boss's. Made without a boss (tests), the object belongs to whoever made it and
+// answers no queries.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "book/data/IPGXBookData.h"
 #include "book/data/PGXProductTables.h"
+#include "host/ObjectModel.h"
 
-class PGXBookData : public IPGXBookData {
+class PGXBookData : public CPMUnknown<IPGXBookData> {
 public:
     explicit PGXBookData(IPMUnknown* boss = nullptr);
     ~PGXBookData() override;
     PGXBookData(const PGXBookData&) = delete;
     PGXBookData& operator=(const PGXBookData&) = delete;
-
-    // IPMUnknown
-    IPMUnknown* QueryInterface(PMIID iid) const override;
-    void AddRef() const override;
-    void Release() const override;
 
     void LoadBookData() override;
     void SetSuppressErrorAlerts(bool suppress) override { fSuppressErrorAlerts = suppress; }
@@ -139,11 +135,16 @@ private:
     PGXCoverInfoRows MatchingRows(const WideString* size, const WideString* paper, const WideString* cover) const;
     std::vector<uint64> AvailableIndexes(const WideString* size, const WideString* filter, bool coversWanted) const;
     std::vector<uint64> IndexesExcept(uint32 kind, const std::vector<uint64>& leaveOut) const;
+    // Size, paper and cover codes made from names or indexes; [i] is nullptr for one not given.
+    struct Codes {
+        WideString code[3];
+        bool given[3] = {false, false, false};
+        const WideString* operator[](int i) const { return given[i] ? &code[i] : nullptr; }
+    };
     // Localized names to codes (kinds 1, 2, 0); false when a given name is not found.
-    bool CodesFromNames(const PMString* size, const PMString* paper, const PMString* cover, WideString codes[3],
-                        bool given[3]) const;
+    bool CodesFromNames(const PMString* size, const PMString* paper, const PMString* cover, Codes& codes) const;
     // Indexes to codes; false for a size of kNoIndex or an index out of range.
-    bool CodesFromIndexes(uint64 size, uint64 paper, uint64 cover, WideString codes[3], bool given[3]) const;
+    bool CodesFromIndexes(uint64 size, uint64 paper, uint64 cover, Codes& codes) const;
 
     bool LoadBookDataPass(bool secondPass, bool& freshDataFolder);
     int32 LoadNameLocalizations(const IDFile& file, std::vector<PGXCodeTextPair>& table);
@@ -166,9 +167,6 @@ private:
     void SetForgotPasswordURL(std::string v) { fForgotPasswordURL = std::move(v); }
     void SetValidateHTTPS(std::string v) { fValidateHTTPS = std::move(v); }
     void SetCTEventsURL(std::string v) { fCTEventsURL = std::move(v); }
-
-    IPMUnknown* fBoss = nullptr;
-    mutable std::atomic<int32> fRefCount{0};
 
     bool fBookDataValid = false;
     bool fSuppressErrorAlerts = false;

@@ -1,25 +1,20 @@
 #include "book/data/PGXBookDataEnv.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <algorithm>
 #include <utility>
 
 #include "book/data/IPGXBookData.h"
+#include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "host/CAlert.h"
+#include "host/Session.h"
 #include "platform/Platform.h"
+#include "shared/ProjectItem.h"
+
+#include <tinyxml.h>
 
 namespace PGXBookDataEnv {
-namespace fs = std::filesystem;
 namespace {
 
 LogSink& TheLogSink() {
@@ -43,21 +38,6 @@ SessionLookup& TheSessionLookup() {
     return lookup;
 }
 
-bool SupportFolder(fs::path& out) {
-    const auto base = platform::GetSpecialFolder(platform::SpecialFolder::LocalAppData);
-    if (!base) return false;
-    out = *base / "Leafcraft";
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    return fs::is_directory(out, ec);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 }  // namespace
 
 void Log(const std::string& line) {
@@ -65,116 +45,63 @@ void Log(const std::string& line) {
         TheLogSink()(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    LogMessage(line);
 }
 
-bool GetDataFolder(IDFile& folder) {
-    fs::path support;
-    if (!SupportFolder(support)) return false;
-    folder = IDFile(support / "Tolva Data");
-    return true;
-}
+bool GetDataFolder(IDFile& folder) { return PGXFileUtils::GetTolvaDataFolderIDFile(folder) == 0; }
 
-bool GetDesktopFolder(IDFile& folder) {
-    const auto desktop = platform::GetSpecialFolder(platform::SpecialFolder::Desktop);
-    if (!desktop) return false;
-    folder = IDFile(*desktop);
-    return true;
-}
+bool GetDesktopFolder(IDFile& folder) { return PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, folder) == 0; }
 
-bool GetCachedVolumePricesFile(IDFile& file) {
-    fs::path support;
-    if (!SupportFolder(support)) return false;
-    file = IDFile(support / "Last Volume Prices.xml");
-    return true;
-}
+bool GetCachedVolumePricesFile(IDFile& file) { return PGXFileUtils::GetCachedVolumePricesXMLFile(file) == 0; }
 
 int32 AppendPath(IDFile& file, const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return 3;
-    if (file.IsEmpty()) return 1;
-    std::error_code ec;
-    const fs::path parent = file.GetPath();
-    if (!fs::is_directory(parent, ec)) return 2;
-    file = IDFile(parent / name);
-    return 0;
+    return PGXFileUtils::PGXAppendPath(file, PMString(name), false, false);
 }
 
-bool ReadUTF8TextFile(const IDFile& file, std::string& text) {
-    std::ifstream in(file.GetPath(), std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    return true;
-}
+bool ReadUTF8TextFile(const IDFile& file, std::string& text) { return PGXFileUtils::ReadUTF8TextFile(file, text) == 0; }
 
 std::vector<IDFile> GetFilesWithExtension(const IDFile& folder, const std::string& ext) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.GetPath(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string e = it->path().extension().string();
-        if (!e.empty() && e[0] == '.') e.erase(0, 1);
-        if (Lower(e) == Lower(ext)) found.push_back(it->path());
+    std::vector<IDFile> files;
+    PGXFileUtils::GetFilesWithExtension(folder, PMString(ext), files);
+    return files;
+}
+
+std::string NormalizeLineEnds(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            out += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out += bytes[i];
+        }
     }
-    std::sort(found.begin(), found.end());
-    std::vector<IDFile> out;
-    for (auto& p : found) out.emplace_back(p);
     return out;
+}
+
+bool LoadXMLFile(const IDFile& file, TiXmlDocument& doc, std::string& error) {
+    std::string bytes;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file.GetPath(), ec) || !platform::ReadFileBytes(file.GetPath(), bytes)) {
+        error = "Failed to open file";
+        return false;
+    }
+    if (!ParseProjectXML(NormalizeLineEnds(bytes), doc)) {
+        error = doc.ErrorDesc() ? doc.ErrorDesc() : "";
+        return false;
+    }
+    return true;
 }
 
 bool WriteFileAtomic(const IDFile& file, const std::string& bytes) {
     return platform::WriteFileAtomic(file.GetPath(), bytes);
 }
 
-std::string CreateUUIDString() {
-    std::random_device rd;
-    unsigned char b[16];
-    for (auto& c : b) c = static_cast<unsigned char>(rd());
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-    static const char* hex = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) s += '-';
-        s += hex[b[i] >> 4];
-        s += hex[b[i] & 15];
-    }
-    return s;
-}
-
-namespace {
-std::string FormatISO(std::time_t t) {
-    std::tm lt{};
-    localtime_r(&t, &lt);
-    char buf[64];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &lt);
-    std::string s(buf);
-    if (s.size() >= 5) s.insert(s.size() - 2, ":");
-    return s;
-}
-}  // namespace
-
-std::string GetISO8601TimeStr() { return FormatISO(std::time(nullptr)); }
-
-std::string GetISO8601StrFromDateStr(const std::string& date) {
-    std::tm tm{};
-    const char* end = strptime(date.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
-    if (!end) return GetISO8601TimeStr();
-    tm.tm_isdst = -1;
-    return FormatISO(std::mktime(&tm));
-}
-
-double GetDoubleFromString(const std::string& text) {
-    std::string t = text;
-    for (char& c : t)
-        if (c == ',') c = '.';
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    double v = 0.0;
-    std::from_chars(t.data() + i, t.data() + t.size(), v);
-    return v;
-}
+std::string CreateUUIDString() { return PGXFileUtils::CreateUUIDString(); }
+std::string GetISO8601TimeStr() { return PGXFileUtils::GetISO8601TimeStr(-1); }
+std::string GetISO8601StrFromDateStr(const std::string& date) { return PGXFileUtils::GetISO8601StrFromDateStr(date); }
+double GetDoubleFromString(const std::string& text) { return PGXFileUtils::GetDoubleFromString(text); }
 
 std::string GetMonetaryDecimalPoint() {
     if (TheDecimalPointSource()) return TheDecimalPointSource()();
@@ -182,7 +109,7 @@ std::string GetMonetaryDecimalPoint() {
     return (lc && lc->mon_decimal_point) ? std::string(lc->mon_decimal_point) : std::string();
 }
 
-std::string GetAppLocaleStr() { return "enUS"; }
+std::string GetAppLocaleStr() { return PGXFileUtils::GetAppLocaleStr(); }
 
 std::string Translate(const std::string& key) {
     PMString s(key.c_str(), PMString::kTranslateDuringCall);
@@ -197,7 +124,7 @@ int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bo
     downloadAttempted = false;
     freshDataFolder = false;
     std::error_code ec;
-    if (fs::exists(file.GetPath(), ec)) return 0;
+    if (std::filesystem::exists(file.GetPath(), ec)) return 0;
     Log("Data folder file missing: \"" + file.GetString() + "\" in PGXBookDataEnv::HandleTolvaDataFileMissing().");
     return 1;
 }
@@ -206,15 +133,26 @@ int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bo
 int32 InstallOrUpdatePDFPresetIfNecessary() { return 0; }
 
 void WarningAlert(const std::string& text) {
-    if (TheAlertSink()) TheAlertSink()("warning", text);
+    if (TheAlertSink()) {
+        TheAlertSink()("warning", text);
+        return;
+    }
+    CAlert::WarningAlert(PMString(text.c_str(), PMString::kDontTranslateDuringCall));
 }
+
 void InformationAlert(const std::string& text) {
-    if (TheAlertSink()) TheAlertSink()("information", text);
+    if (TheAlertSink()) {
+        TheAlertSink()("information", text);
+        return;
+    }
+    CAlert::InformationAlert(PMString(text.c_str(), PMString::kDontTranslateDuringCall));
 }
 
 IPGXBookData* QuerySessionBookData() {
     if (TheSessionLookup()) return TheSessionLookup()();
-    return nullptr;
+    ISession* session = GetExecutionContextSession();
+    if (!session) return nullptr;
+    return static_cast<IPGXBookData*>(session->QueryInterface(IID_IPGXBOOKDATA));
 }
 
 LogSink SetLogSink(LogSink sink) { return std::exchange(TheLogSink(), std::move(sink)); }

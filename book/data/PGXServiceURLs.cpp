@@ -22,17 +22,6 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
     return s.size() > i;
 }
 
-// TinyXML's white-space condensing is a global switch; reads here keep values exactly.
-class KeepWhiteSpace {
-public:
-    KeepWhiteSpace() : fOld(TiXmlBase::IsWhiteSpaceCondensed()) { TiXmlBase::SetCondenseWhiteSpace(false); }
-    ~KeepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(fOld); }
-    KeepWhiteSpace(const KeepWhiteSpace&) = delete;
-    KeepWhiteSpace& operator=(const KeepWhiteSpace&) = delete;
-
-private:
-    bool fOld;
-};
 
 }  // namespace
 
@@ -63,8 +52,8 @@ void PGXBookData::LoadURLs() {
     SetValidateHTTPS("true");
     SetCTEventsURL(events + "/notice");
 
-    // 2. Addresses from the translated strings. A translation that is not an address the
-    // setting may hold leaves the setting empty.
+    // 2. Addresses from the translated strings. A key without a translation, or a translation
+    // that is not an address the setting may hold, leaves the setting empty.
     struct Translated {
         const char* key;
         const char* setting;
@@ -77,7 +66,9 @@ void PGXBookData::LoadURLs() {
     };
     for (const Translated& t : translated) {
         std::string value = Translate(t.key);
-        if (!PGXIsAllowedServiceURL(t.setting, value)) {
+        if (value == t.key) {
+            value.clear();  // no translation: no address
+        } else if (!PGXIsAllowedServiceURL(t.setting, value)) {
             Log(std::string("Translated address for \"") + t.setting +
                 "\" is not an https address and is not used in BookData::LoadURLs().");
             value.clear();
@@ -99,12 +90,10 @@ void PGXBookData::LoadURLs() {
     // 4. Load it.
     fDebugURLOverridesEnabled = true;
     TiXmlDocument doc;
-    {
-        KeepWhiteSpace keep;
-        if (!doc.LoadFile(file.GetString().c_str(), TIXML_ENCODING_UTF8)) {
-            fDebugURLOverridesEnabled = false;
-            return;
-        }
+    std::string error;
+    if (!LoadXMLFile(file, doc, error)) {
+        fDebugURLOverridesEnabled = false;
+        return;
     }
 
     // 5. The root.

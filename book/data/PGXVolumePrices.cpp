@@ -71,9 +71,9 @@ int32 PGXVolumePrices::LoadVolumePrices() {
         return defaultsWithoutRoot();
     }
     fXMLDoc = std::make_unique<TiXmlDocument>();
-    if (!fXMLDoc->LoadFile(file.GetString().c_str(), TIXML_ENCODING_UTF8)) {
-        Log(std::string("XML load error in PGXVolumePrices::LoadVolumePrices(), using default data. Error: \"") +
-            fXMLDoc->ErrorDesc() + "\".");
+    std::string error;
+    if (!LoadXMLFile(file, *fXMLDoc, error)) {
+        Log("XML load error in PGXVolumePrices::LoadVolumePrices(), using default data. Error: \"" + error + "\".");
         return defaultsWithoutRoot();
     }
     const TiXmlElement* root = fXMLDoc->FirstChildElement("VolumePrices");

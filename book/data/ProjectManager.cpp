@@ -5,13 +5,19 @@
 #include <filesystem>
 
 #include "book/data/PGXBookDataEnv.h"
+#include "platform/Platform.h"
 
 namespace {
 
 const char kEmptyProjectsFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
 
+// The file's bytes as a Windows text-mode stream writes them (every line ends in CR LF).
+std::string FileBytes(const std::string& text) { return platform::ToTextMode(text); }
+
+
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    return PGXBookDataEnv::ReadUTF8TextFile(IDFile(std::filesystem::path(path)), text);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && platform::ReadFileBytes(path, text);
 }
 
 // Moves an unreadable projects file aside ("Projects.xml.unreadable", then "-2", ...);
@@ -34,7 +40,7 @@ int ProjectManager::LoadProjectsFromFilePath(const std::string& path, bool fileM
     std::error_code ec;
     // A file that turned up after the caller looked is read, never overwritten.
     if (fileMissing && !std::filesystem::exists(path, ec)) {
-        if (!PGXBookDataEnv::WriteFileAtomic(IDFile(std::filesystem::path(path)), kEmptyProjectsFile)) {
+        if (!PGXBookDataEnv::WriteFileAtomic(IDFile(std::filesystem::path(path)), FileBytes(kEmptyProjectsFile))) {
             PGXBookDataEnv::Log("ProjectManager::LoadProjectsFromFilePath() failed to save XML file: \"" + path);
             fItems.clear();
             return 1;
@@ -47,7 +53,7 @@ int ProjectManager::LoadProjectsFromFilePath(const std::string& path, bool fileM
     std::string text;
     TiXmlDocument doc;
     const bool readable = ReadWholeFile(path, text);
-    const bool parsed = readable && ParseProjectXML(text, doc);
+    const bool parsed = readable && ParseProjectXML(PGXBookDataEnv::NormalizeLineEnds(text), doc);
     const TiXmlElement* root = parsed ? doc.RootElement() : nullptr;
     if (!root || root->ValueStr() != "ProjectItems") {
         if (!readable) {
@@ -106,7 +112,7 @@ int ProjectManager::SaveAllProjectsFile(const std::string& path) {
     int result = 0;
     const std::string bytes = RenderProjectsFile(result);
     if (result != 0) return 1;
-    if (!PGXBookDataEnv::WriteFileAtomic(IDFile(std::filesystem::path(path)), bytes)) {
+    if (!PGXBookDataEnv::WriteFileAtomic(IDFile(std::filesystem::path(path)), FileBytes(bytes))) {
         PGXBookDataEnv::Log("ProjectManager::SaveAllProjectsFile() failed to save XML file: \"" + path);
         return 2;
     }

@@ -34,7 +34,7 @@ public:
     void RemoveNthBookItem(int n);
 
     const std::string& GetPath() const { return fPath; }
-    // The document of the whole list in the file's byte layout.
+    // The document of the whole list (lines end in LF; the file has CR LF).
     std::string RenderProjectsFile(int& result) const;
 
 private:

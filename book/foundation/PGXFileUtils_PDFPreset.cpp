@@ -3,7 +3,7 @@
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXFileUtilsInternal.h"
-#include "book/foundation/PGXInterimAlerts.h"
+#include "book/foundation/PGXDialogs.h"
 #include "host/Session.h"
 #include "platform/Platform.h"
 
@@ -38,7 +38,7 @@ int32 PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary() {
     auto say = [&](const char* startup, const char* later) { LogMessage(atStartup() ? startup : later); };
     auto alert = [&]() {
         if (!atStartup()) {
-            PGXInterimAlert({"0x16f100kCannotUpdatePDFPresetPara1", "0x16f100kCannotUpdatePDFPresetPara2"}, "", false);
+            PGXDialogs::DoCannotUpdatePDFPresetAlert();
         }
     };
 

@@ -1,7 +1,9 @@
 #include "book/plugin/PGXDialogServices.h"
 
+#include "book/data/PGXBookDataEnv.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXScriptServices.h"
 #include "book/service/PGXUpdateHandler.h"
 
@@ -69,6 +71,11 @@ void PGXConnectDialogServices() {
         };
     }
     SetPGXScriptServices(std::move(services));
+
+    // The product tables' recovery of a missing data-folder file downloads a fresh folder.
+    PGXBookDataEnv::SetMissingHandler([](const IDFile& file, bool& downloadAttempted, bool& freshDataFolder) {
+        return PGXFileUtils::HandleTolvaDataFileMissing(file, &downloadAttempted, &freshDataFolder);
+    });
 
     PGXActionComponent::SetUpdateCheck(&PGXRunUpdateCheck);
     PGXActionComponent::SetTreeNodeSelector(&PGXProjectDialogController::AutoSelectTreeViewNode);

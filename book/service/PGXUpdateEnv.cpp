@@ -4,12 +4,11 @@
 
 #include <unistd.h>
 
-#include <fstream>
 
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXInterimAlerts.h"
+#include "book/foundation/PGXDialogs.h"
 #include "host/ProgressBar.h"
 #include "host/Session.h"
 #include "shared/PGXLogFile.h"
@@ -36,53 +35,36 @@ private:
     RangeProgressBar fBar;
 };
 
-// The first line of the Desktop marker "debug_set_log_http.txt", when it is there.
-std::string DebugProxyLine() {
-    IDFile desktop;
-    if (PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop) != 0) return {};
-    std::ifstream in(desktop.GetPath() / "debug_set_log_http.txt", std::ios::binary);
-    std::string line;
-    if (in) std::getline(in, line);
-    return line;
-}
-
 void ShowAlert(PGXUpdateAlert alert, const std::string& text) {
     switch (alert) {
         case PGXUpdateAlert::kCantConnectToTolvaUpdates:
-            PGXInterimAlert({"0x16f100kCantConnectToTolvaUpdates1", "0x16f100kCantConnectToTolvaUpdates2"}, "", false);
+            PGXDialogs::DoCantConnectToTolvaUpdatesAlert();
             break;
         case PGXUpdateAlert::kUpdaterUnexpectedError:
-            PGXInterimAlert({"0x16f100kUpdaterUnexpectedErrorMessage", "0x16f100kGetInstallerFromTolvaMessage"}, text,
-                            false);
+            PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString(text.c_str()));
             break;
-        case PGXUpdateAlert::kMessage:
-            PGXInterimAlert({}, text, false);
+        case PGXUpdateAlert::kMessage: {
+            PMString message(text.c_str());
+            message.SetTranslatable(false);
+            PGXDialogs::DoMessageAlert(message);
             break;
-        case PGXUpdateAlert::kInstallerNotVerified:
-            PGXInterimAlert({"0x16f100kUpdaterUnexpectedErrorMessage"},
-                            "The downloaded installer did not pass its check and was not started. It is kept here: " +
-                                text,
-                            false);
+        }
+        case PGXUpdateAlert::kInstallerNotVerified: {
+            PMString message(("The downloaded installer did not pass its check and was not started. It is kept here: " +
+                              text).c_str());
+            message.SetTranslatable(false);
+            PGXDialogs::DoMessageAlert(message);
             break;
+        }
     }
 }
 
 bool Ask(PGXUpdateQuestion q) {
     switch (q) {
-        case PGXUpdateQuestion::kOptionalPlugInUpdate:
-            return PGXInterimAlert({"0x16f100kUpdateInfoMessage", "0x16f100kOptionalUpdateMessage",
-                                    "0x16f100kInDesignWillNeedToQuit"}, "", true);
-        case PGXUpdateQuestion::kMandatoryPlugInUpdate:
-            return PGXInterimAlert({"0x16f100kUpdateInfoMessage", "0x16f100kManditoryUpdateMessage",
-                                    "0x16f100kInDesignWillNeedToQuit"}, "", true);
-        case PGXUpdateQuestion::kOptionalDataUpdate:
-            return PGXInterimAlert({"0x16f100kTolvaDataUpdateInfoMessage", "0x16f100kOptionalTolvaDataUpdateMessage1",
-                                    "0x16f100kManditoryTolvaDataUpdateMessage2", "0x16f100kInDesignWillNotNeedToQuit"},
-                                   "", true);
-        case PGXUpdateQuestion::kMandatoryDataUpdate:
-            return PGXInterimAlert({"0x16f100kTolvaDataUpdateInfoMessage", "0x16f100kManditoryTolvaDataUpdateMessage1",
-                                    "0x16f100kManditoryTolvaDataUpdateMessage2", "0x16f100kInDesignWillNotNeedToQuit"},
-                                   "", true);
+        case PGXUpdateQuestion::kOptionalPlugInUpdate: return PGXDialogs::DoOptionalPlugInUpdateAlert();
+        case PGXUpdateQuestion::kMandatoryPlugInUpdate: return PGXDialogs::DoMandatoryPlugInUpdateAlert();
+        case PGXUpdateQuestion::kOptionalDataUpdate: return PGXDialogs::DoOptionalDataUpdateAlert();
+        case PGXUpdateQuestion::kMandatoryDataUpdate: return PGXDialogs::DoMandatoryDataUpdateAlert();
     }
     return false;
 }
@@ -111,11 +93,15 @@ PGXUpdateEnv MakeBookEnv() {
         PGXFileUtils::GetSSLCertsFilePath(path);
         return path;
     };
-    env.debugProxy = &DebugProxyLine;
-    env.logCurlError = [](CURL*, CURLcode code, const std::string& url, const std::string& place, const std::string&,
-                          bool) {
-        LogMessage("cURL error in " + place + ". Error: \"" + curl_easy_strerror(code) + "\" [Error Num: " +
-                   std::to_string(static_cast<int>(code)) + "] URL: " + PGXRequestCore::MaskSecrets(url));
+    env.debugProxy = [] {
+        std::string line;
+        PGXFileUtils::GetDoDebugHTTPLoggingInfo(line);
+        return line;
+    };
+    env.setAnalyticsFlag = [](bool on) { PGXFileUtils::SetDoAnalyticsFlag(on); };
+    env.logCurlError = [](CURL* curl, CURLcode code, const std::string& url, const std::string& place,
+                          const std::string& tag, bool allowAlert) {
+        PGXFileUtils::LogCurlError(curl, static_cast<int32>(code), url, place, tag, allowAlert);
     };
     env.appPath = [] {
         char buf[4096];

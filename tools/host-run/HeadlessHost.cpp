@@ -94,13 +94,22 @@ bool SetHome(const fs::path& home, std::string& err) {
     return true;
 }
 
-// The plug-in's log files below HOME ("<Name>_2024.log", "<Name> Updater.log") and their sizes.
+// The plug-in's log files ("<Name>_2024.log", "<Name> Updater.log") in its folder of the local
+// application data, and their sizes.
 std::map<fs::path, uintmax_t> FindLogs(const std::string& plugInName) {
     std::map<fs::path, uintmax_t> logs;
-    const char* home = std::getenv("HOME");
-    if (!home || plugInName.empty()) return logs;
+    if (plugInName.empty()) return logs;
+    fs::path data;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        data = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        data = fs::path(home) / ".local" / "share";
+    } else {
+        return logs;
+    }
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(home, fs::directory_options::skip_permission_denied, ec), end;
+    for (fs::recursive_directory_iterator it(data / plugInName, fs::directory_options::skip_permission_denied, ec),
+         end;
          !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (it->is_regular_file(ec) && name.rfind(plugInName, 0) == 0 && it->path().extension() == ".log")

@@ -17,7 +17,7 @@ struct Element {
 
 std::string Record(const std::string& bookData, const std::string& projectData = "<ProjectName>n</ProjectName>"
                                                                                  "<ProjectID>pid</ProjectID>"
-                                                                                 "<CreationDate>2019-03-04 05:06:07</CreationDate>") {
+                                                                                 "<CreationDate>Mon, 04 Mar 2019 05:06:07 GMT</CreationDate>") {
     return "<ProjectItem><ProjectData>" + projectData + "</ProjectData><BookData>" + bookData +
            "</BookData></ProjectItem>";
 }
@@ -90,6 +90,26 @@ TEST(BookItemTest, ValuesSurviveExactly) {
         BookItem again(back.get());
         EXPECT_EQ(again.GetTitle(), v);
         EXPECT_EQ(again.GetINDDCoverFilePath(), "/p/" + v);
+    }
+}
+
+TEST(BookItemTest, BytesThatAreNotUTF8BecomeReplacementCharacters) {
+    struct Case {
+        std::string value, back;
+    } cases[] = {
+        {"a\xCB>b", "a\xEF\xBF\xBD>b"},          // a lead byte must not swallow the escaped '>'
+        {"x\xC0\xAFy", "x\xEF\xBF\xBD\xEF\xBF\xBDy"},  // overlong form
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+        {"end\xE2\x82", "end\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut short
+        {"\xF0\x9F\x93\x96 ok \xE2\x80\x94", "\xF0\x9F\x93\x96 ok \xE2\x80\x94"},
+    };
+    for (const auto& c : cases) {
+        BookItem item;
+        item.SetTitle(c.value);
+        const std::string written = Render(item);
+        Element back(written.substr(written.find("<ProjectItem>")));
+        BookItem again(back.get());
+        EXPECT_EQ(again.GetTitle(), c.back) << c.value;
     }
 }
 
@@ -177,8 +197,9 @@ TEST_F(Migration, VersionOneGoesAllTheWay) {
     EXPECT_EQ(item.Peek("UploadDates"), "");
     EXPECT_EQ(item.Peek("CreateAsBookType"), "printed");
     EXPECT_EQ(item.Peek("version"), "8");
-    EXPECT_NE(item.GetCreationDate(), "2019-03-04 05:06:07");
-    EXPECT_EQ(item.GetCreationDate().rfind("2019-03-04T05:06:07", 0), 0u);
+    const std::string created = item.GetCreationDate();  // ISO-8601 in local time
+    EXPECT_EQ(created.rfind("2019-03-0", 0), 0u) << created;
+    EXPECT_EQ(created.substr(10, 1), "T") << created;
     EXPECT_TRUE(item.GetNeedsResave());
     EXPECT_TRUE(item.IsValid());
 }

@@ -150,12 +150,35 @@ TEST(PGXBookDataState, ProjectDialogState) {
     EXPECT_EQ(d.GetProjectDialog(), nullptr);
 }
 
-TEST(PGXBookDataState, AnswersItsInterfaceWithoutABoss) {
-    PGXBookData d;
-    IPMUnknown* p = d.QueryInterface(IID_IPGXBOOKDATA);
-    EXPECT_EQ(p, static_cast<IPMUnknown*>(&d));
-    if (p) p->Release();
+// A boss that carries the book data: queries and references go to it.
+class FakeBoss : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID iid) const override {
+        if (iid != IID_IPGXBOOKDATA || !fData) return nullptr;
+        AddRef();
+        return fData;
+    }
+    void AddRef() const override { ++fRefs; }
+    void Release() const override { --fRefs; }
+    IPMUnknown* fData = nullptr;
+    mutable int32 fRefs = 0;
+};
+
+TEST(PGXBookDataState, ReferencesAndQueriesAreTheBosss) {
+    FakeBoss boss;
+    PGXBookData d(&boss);
+    boss.fData = &d;
+    {
+        InterfacePtr<IPGXBookData> again(&d, UseDefaultIID());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again.get(), static_cast<IPGXBookData*>(&d));
+        EXPECT_EQ(boss.fRefs, 1);
+    }
+    EXPECT_EQ(boss.fRefs, 0);
     EXPECT_EQ(d.QueryInterface(PMIID(0x16F101)), nullptr);
+
+    PGXBookData alone;
+    EXPECT_EQ(alone.QueryInterface(IID_IPGXBOOKDATA), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "BookDataTestKit.h"
 #include "book/data/PGXBookData.h"
+#include "host/StringTables.h"
 
 namespace {
 
@@ -111,6 +112,23 @@ TEST_F(ServiceURLs, EveryKeyReachesItsSetting) {
     };
     for (const auto& [get, key] : got) EXPECT_EQ((d.*get)(), std::string("https://127.0.0.1:1/") + key);
     EXPECT_EQ(d.GetJoinTodayURL(), "http://127.0.0.1:1/join");  // a browser link may be http
+}
+
+TEST_F(ServiceURLs, TranslatedAddresses) {
+    auto& t = host::StringTables::Instance();
+    t.Add("enUS", "0x16f100kCreateAccountURL", "http://www.tolva.invalid/join");
+    t.Add("enUS", "0x16f100kForgotPasswordURL", "https://www.tolva.invalid/password");
+    t.Add("enUS", "0x16f100kVolumePricingURL", "http://www.tolva.invalid/pricing");
+    PGXBookData d;
+    EXPECT_EQ(d.GetJoinTodayURL(), "http://www.tolva.invalid/join");
+    EXPECT_EQ(d.GetForgotPasswordURL(), "https://www.tolva.invalid/password");
+    EXPECT_EQ(d.GetVolumePricingURL(), "");  // an endpoint must be https
+    EXPECT_TRUE(Logged("Translated address for \"volume_pricing_url\" is not an https address"));
+    t.Clear();
+    fLog.clear();
+    PGXBookData untranslated;
+    EXPECT_EQ(untranslated.GetJoinTodayURL(), "");
+    EXPECT_TRUE(fLog.empty());
 }
 
 TEST(ServiceURLRule, WhichAddressesASettingMayHold) {

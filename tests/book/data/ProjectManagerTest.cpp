@@ -8,7 +8,8 @@
 
 namespace {
 
-const char kEmptyFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
+// The file is written as a Windows text-mode stream writes: every line ends in CR LF.
+const char kEmptyFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<ProjectItems />\r\n";
 
 class ProjectList : public bookdatatest::BookDataTest {
 protected:
@@ -121,6 +122,24 @@ TEST_F(ProjectList, FileBytesAndOrder) {
         "            <TolvaBookID></TolvaBookID>\n            <UploadDates></UploadDates>\n"
         "            <version>8</version>\n        </BookData>\n    </ProjectItem>\n</ProjectItems>\n";
     EXPECT_EQ(bytes, expected);
+    std::filesystem::create_directories(Support());
+    ASSERT_EQ(one.SaveAllProjectsFile(Path()), 0);
+    std::string crlf;
+    for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(Read(Path()), crlf);
+}
+
+TEST_F(ProjectList, FilesWithEitherLineEndLoad) {
+    for (const std::string eol : {"\n", "\r\n", "\r"}) {
+        std::string file = File(Item("A") + Item("B"));
+        std::string converted;
+        for (char c : file) converted += c == '\n' ? eol : std::string(1, c);
+        Write(Path(), converted);
+        ProjectManager m;
+        ASSERT_EQ(m.LoadProjectsFromFilePath(Path(), false), 0);
+        ASSERT_EQ(m.GetBookItemCount(), 2);
+        EXPECT_EQ(m.GetNthBookItemTitle(1), "B");
+    }
 }
 
 TEST_F(ProjectList, AddRemoveAndTitles) {

@@ -3,40 +3,26 @@
 // progress bar, and the scripted user can cancel them.
 #include <gtest/gtest.h>
 
-#include "book/data/PGXBookData.h"
+#include <algorithm>
+
+#include "HostedBook.h"
 #include "book/service/PGXUpdateHandler.h"
-#include "host/HostSession.h"
-#include "host/ObjectModel.h"
-#include "host/PlugIn.h"
-#include "support/TempHome.h"
 #include "testing/StandIn.h"
 
 namespace {
 
-InterfaceFactory<PGXBookData> gBookDataFactory(0x16F110);
-
-constexpr const char* kResources = R"({
-  "plugin": {"id": "0x16F100", "name": "Leafcraft"},
-  "add-ins": [{"class": "session", "interfaces": [{"iid": "0x16F100", "impl": "0x16F110"}]}]
-})";
-
-class UpdateEnvBookTest : public ::testing::Test {
+class UpdateEnvBookTest : public updatefeedtest::HostedBook {
 protected:
     void SetUp() override {
         ASSERT_TRUE(standIn.Start());
         ASSERT_TRUE(standIn.WriteUrlOverrides(home.Desktop()));
-        ASSERT_TRUE(standIn.InstallCA(home.Root() / "plugins" / "(Leafcraft Resources)"));
-        std::string err;
-        ASSERT_TRUE(session.LoadResourceText(kResources, PluginID(), "t.json", err)) << err;
-        ASSERT_TRUE(session.AddPlugIn(&plugIn, 0x16F100, "Leafcraft", home.Root() / "plugins" / "libLeafcraft.so"));
+        ASSERT_TRUE(standIn.InstallCA(PlugInFolder() / "(Leafcraft Resources)"));
+        HostedBook::SetUp();
     }
-    std::filesystem::path DataFolder() const { return home.LocalAppData() / "Leafcraft" / "Tolva Data"; }
+    std::filesystem::path DataFolder() const { return Support() / "Tolva Data"; }
     std::vector<std::string> Progress() { return session.GetTranscript().Texts("progress"); }
 
-    testsupport::TempHome home;
     printservice::testing::StandIn standIn;
-    PlugIn plugIn;
-    host::Session session;
 };
 
 TEST_F(UpdateEnvBookTest, ReadsTheFeedAndInstallsTheDataFolderUnderTheProgressBar) {
@@ -81,7 +67,7 @@ TEST_F(UpdateEnvBookTest, UnverifiedInstallerIsKeptAndTheUserIsTold) {
     platform::SetOpener(previous);
     EXPECT_TRUE(opened.empty());
     const auto alerts = session.GetTranscript().Texts("alert");
-    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_EQ(Alerts(), 1u) << ::testing::PrintToString(alerts);
     EXPECT_NE(alerts[0].find("Updater/Leafcraft_Setup.exe"), std::string::npos);
 }
 

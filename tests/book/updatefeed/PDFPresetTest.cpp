@@ -1,12 +1,11 @@
 // Installing and replacing the PDF export preset.
 #include "HostedBook.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "book/data/IPGXBookData.h"
 #include "host/IPMUnknown.h"
 #include "host/Session.h"
 
 namespace {
-
-InterfaceFactory<PGXBookData> gBookDataFactory(0x16F110);
 
 class PDFPresetTest : public updatefeedtest::HostedBook {
 protected:
@@ -14,14 +13,13 @@ protected:
     std::filesystem::path UserPreset() const { return Settings() / "Tolva_PDF_Export.joboptions"; }
     std::filesystem::path DataPreset() const { return Support() / "Tolva Data" / "Tolva_PDF_Export.joboptions"; }
     std::filesystem::path ResourcesPreset() const {
-        return home.Root() / "plugins" / "(Leafcraft Resources)" / "Tolva_PDF_Export.joboptions";
+        return PlugInFolder() / "(Leafcraft Resources)" / "Tolva_PDF_Export.joboptions";
     }
     void SetStartup(bool startup) {
         InterfacePtr<IPGXBookData> data(GetExecutionContextSession(), IPGXBookData::kDefaultIID);
         ASSERT_TRUE(data);
         data->SetSuppressErrorAlerts(startup);
     }
-    size_t Alerts() { return session.GetTranscript().Texts("alert").size(); }
     std::vector<std::string> LogAfter(size_t n) {
         auto all = LogMessages();
         return std::vector<std::string>(all.begin() + static_cast<long>(std::min(n, all.size())), all.end());

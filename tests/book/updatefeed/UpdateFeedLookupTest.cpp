@@ -3,10 +3,9 @@
 
 #include "HostedBook.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "book/data/IPGXBookData.h"
 
 namespace {
-
-InterfaceFactory<PGXBookData> gBookDataFactory(0x16F110);
 
 using Getter = std::string (*)();
 struct Named {

@@ -72,4 +72,28 @@ TEST(HostRunDialogsTest, TheShowAllMarkerShowsTranslatedAlertsTheUserAnswers) {
     EXPECT_EQ(lines.back(), "dialog: close VIEW 4600 (cancelled)");
 }
 
+// The don't-show-again box of the plug-in's own alert, ticked in one run, is honoured in the
+// next run of the same user, and the suppressed confirmation keeps its "No".
+TEST(HostRunDialogsTest, ADontShowChoiceOutlivesTheRun) {
+    testsupport::TempHome home;
+    const auto h = home.Root() / "h";
+    testsupport::WriteFile(h / "Desktop" / "debug_pgx_show_all_dialogs.txt", "");
+    // The delete confirmation is the 22nd alert of the show-all sequence.
+    std::string steps;
+    for (int i = 0; i < 21; ++i) steps += R"({"do": "answer-alert", "button": "1"},)";
+    steps += R"({"do": "answer-alert", "button": "No", "dont-show": true})";
+    const auto session = home.Root() / "s.json";
+    testsupport::WriteFile(session, "{\"steps\": [" + steps + "]}");
+    const HostRun first = HeadlessHost({"--home", h.string(), "--action", "about", session.string()});
+    EXPECT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("user: tick 0x16F197 on\nuser: press 0x16F193 \"No\"\nalert: answer [No]"),
+              std::string::npos)
+        << first.out;
+    EXPECT_EQ(testsupport::ReadFile(h / ".config" / "Headless Host" / "DontShowAgain.txt"), "1503488 0 1\n");
+
+    const HostRun second = HeadlessHost({"--home", h.string(), "--action", "about"});
+    EXPECT_EQ(second.out.find("Do you really want to remove the selected project?"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("Do you really want to log out now?"), std::string::npos);
+}
+
 }  // namespace
