@@ -1,6 +1,7 @@
 #include "book/data/PGXBookData.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "book/data/PGXBookDataEnv.h"
@@ -181,6 +182,12 @@ bool PGXBookData::LoadBookDataPass(bool secondPass, bool& freshDataFolder) {
         return false;
     }
     if (freshDataFolder) return true;
+    // Declined or failed recovery: a missing folder is no product range.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(coverFolder.GetPath(), ec)) {
+        Log("Could not find the CoverInfo file at: " + Quoted(coverFolder) + " in PGXBookData::LoadBookData().");
+        return false;
+    }
     fCoverData = std::make_unique<PGXCoverInfo>(coverFolder);
     if (!fCoverData->IsValid()) {
         Log("fCoverData is not valid in PGXBookData::LoadBookData().");

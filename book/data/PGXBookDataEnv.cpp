@@ -33,6 +33,10 @@ TextSource& TheDecimalPointSource() {
     static TextSource source;
     return source;
 }
+PresetInstaller& ThePresetInstaller() {
+    static PresetInstaller installer;
+    return installer;
+}
 SessionLookup& TheSessionLookup() {
     static SessionLookup lookup;
     return lookup;
@@ -117,8 +121,8 @@ std::string Translate(const std::string& key) {
     return s.GetUTF8String();
 }
 
-// Recovery of a missing data-folder file. Until the data-folder recovery is available this
-// only reports the missing file and fails, so that the load stops cleanly.
+// Recovery of a missing data-folder file: the one the plug-in installed; without it the
+// missing file is reported and the load stops cleanly.
 int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bool& freshDataFolder) {
     if (TheMissingHandler()) return TheMissingHandler()(file, downloadAttempted, freshDataFolder);
     downloadAttempted = false;
@@ -129,8 +133,10 @@ int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bo
     return 1;
 }
 
-// The PDF preset belongs to the data folder's installation; nothing to do here yet.
-int32 InstallOrUpdatePDFPresetIfNecessary() { return 0; }
+int32 InstallOrUpdatePDFPresetIfNecessary() {
+    if (ThePresetInstaller()) return ThePresetInstaller()();
+    return PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary();
+}
 
 void WarningAlert(const std::string& text) {
     if (TheAlertSink()) {
@@ -162,6 +168,9 @@ MissingHandler SetMissingHandler(MissingHandler handler) {
 }
 TextSource SetMonetaryDecimalPointSource(TextSource source) {
     return std::exchange(TheDecimalPointSource(), std::move(source));
+}
+PresetInstaller SetPresetInstaller(PresetInstaller installer) {
+    return std::exchange(ThePresetInstaller(), std::move(installer));
 }
 SessionLookup SetSessionLookup(SessionLookup lookup) { return std::exchange(TheSessionLookup(), std::move(lookup)); }
 

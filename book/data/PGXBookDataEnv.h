@@ -54,7 +54,8 @@ std::string GetAppLocaleStr();
 std::string Translate(const std::string& key);
 
 // Data-folder recovery: 0 when the file is there (or the user declined, or a download
-// failed); fresh is set when a new data folder was installed.
+// failed); fresh is set when a new data folder was installed. The plug-in installs the
+// recovery at start-up (SetMissingHandler); without it a missing file fails the load.
 int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bool& freshDataFolder);
 int32 InstallOrUpdatePDFPresetIfNecessary();
 
@@ -72,6 +73,8 @@ using AlertSink = std::function<void(const std::string& kind, const std::string&
 AlertSink SetAlertSink(AlertSink sink);
 using MissingHandler = std::function<int32(const IDFile&, bool&, bool&)>;
 MissingHandler SetMissingHandler(MissingHandler handler);
+using PresetInstaller = std::function<int32()>;
+PresetInstaller SetPresetInstaller(PresetInstaller installer);
 using SessionLookup = std::function<IPGXBookData*()>;
 SessionLookup SetSessionLookup(SessionLookup lookup);
 // The monetary decimal mark (the C library's locale unless replaced).

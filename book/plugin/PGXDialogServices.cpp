@@ -52,8 +52,8 @@ bool PGXRunUpdateCheck(PGXActionComponent::UpdateCheckResult& result) {
 
 void PGXConnectDialogServices() {
     PGXUpdateEnv& env = PGXUpdateEnv::Default();
-    if (!env.alert) env.alert = &ShowUpdateAlert;
-    if (!env.ask) env.ask = &AskUpdate;
+    env.alert = &ShowUpdateAlert;
+    env.ask = &AskUpdate;
 
     PGXScriptServices services = GetPGXScriptServices();
     if (!services.wantToUpdateDataFiles) services.wantToUpdateDataFiles = [] { return PGXDialogs::DoWantToUpdateDataFilesAlert(); };

@@ -8,6 +8,7 @@
 // Runs the update handler for the project action; false when its environment is not set up.
 bool PGXRunUpdateCheck(PGXActionComponent::UpdateCheckResult& result);
 
-// Points the update handler's and the script routines' alerts and questions at the alert
-// catalogue (where nothing else was set), and gives the project action its update check.
+// Points the update handler's alerts and questions at the alert catalogue, the script
+// routines' ones too (where nothing else was set), and gives the project action its update
+// check and tree-node selection.
 void PGXConnectDialogServices();

@@ -19,11 +19,13 @@ protected:
         fOldLog = PGXBookDataEnv::SetLogSink([this](const std::string& l) { fLog.push_back(l); });
         fOldAlert = PGXBookDataEnv::SetAlertSink(
             [this](const std::string& kind, const std::string& text) { fAlerts.push_back(kind + ": " + text); });
+        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
     }
     void TearDown() override {
         PGXBookDataEnv::SetLogSink(fOldLog);
         PGXBookDataEnv::SetAlertSink(fOldAlert);
         PGXBookDataEnv::SetMissingHandler(nullptr);
+        PGXBookDataEnv::SetPresetInstaller(nullptr);
         PGXBookDataEnv::SetSessionLookup(nullptr);
         PGXBookDataEnv::SetMonetaryDecimalPointSource(nullptr);
     }

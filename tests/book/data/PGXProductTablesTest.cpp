@@ -214,6 +214,42 @@ TEST_F(LoadBookDataTest, MissingFilesFailTheLoadWithTheirLine) {
     }
 }
 
+TEST_F(LoadBookDataTest, DeclinedRecoveryStillFailsTheLoad) {
+    struct Case {
+        const char* remove;
+        const char* line;
+    } cases[] = {
+        {"CoverInfo", "Could not find the CoverInfo file at: "},
+        {"BookTypes.txt", "LoadBookTypeData() failed to load fBookTypesArr in PGXBookData::LoadBookData()."},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(DataFolder());
+        LayOut();
+        std::filesystem::remove_all(DataFolder() / c.remove);
+        int asked = 0;
+        PGXBookDataEnv::SetMissingHandler([&](const IDFile& f, bool&, bool& fresh) -> int32 {
+            fresh = false;
+            if (!std::filesystem::exists(f.GetPath())) ++asked;
+            return 0;  // the user declined the download
+        });
+        fLog.clear();
+        PGXBookData d;
+        d.LoadBookData();
+        EXPECT_EQ(asked, 1) << c.remove;
+        EXPECT_FALSE(d.GetIsBookDataValid()) << c.remove;
+        EXPECT_TRUE(Logged(c.line)) << c.remove;
+    }
+}
+
+TEST_F(LoadBookDataTest, PresetFailureFailsTheLoad) {
+    LayOut();
+    PGXBookDataEnv::SetPresetInstaller([] { return 1; });
+    PGXBookData d;
+    d.LoadBookData();
+    EXPECT_FALSE(d.GetIsBookDataValid());
+    EXPECT_TRUE(Logged("PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary() failed in PGXBookData::LoadBookData()."));
+}
+
 TEST_F(LoadBookDataTest, BrokenCoverInfoFailsTheLoad) {
     LayOut();
     Write(DataFolder() / "CoverInfo" / "trade.txt", "a\tb\n");

@@ -4,6 +4,7 @@
 
 #include "DialogTestKit.h"
 #include "book/data/IPGXBookData.h"
+#include "book/data/PGXBookDataEnv.h"
 #include "book/data/PGXBookData.h"
 #include "book/dialog/PGXPDFProofDialog.h"
 #include "book/dialog/PGXProjectDialog.h"
@@ -219,8 +220,11 @@ protected:
         testsupport::WriteFile(data / "BookMinPgs.txt", "large_square\t20\n");
         gUpdate = FakeUpdate();
         gUpdateChecks = 0;
+        // The product-data load also installs the PDF preset; this home has no presets folder.
+        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
     }
     void TearDown() override {
+        PGXBookDataEnv::SetPresetInstaller(nullptr);
         PGXActionComponent::SetUpdateCheck(nullptr);
         MenuActionsTest::TearDown();
     }
