@@ -17,36 +17,26 @@
 namespace PGXBookDataEnv {
 namespace {
 
-LogSink& TheLogSink() {
-    static LogSink sink;
-    return sink;
-}
-AlertSink& TheAlertSink() {
-    static AlertSink sink;
-    return sink;
-}
-MissingHandler& TheMissingHandler() {
-    static MissingHandler handler;
-    return handler;
-}
-TextSource& TheDecimalPointSource() {
-    static TextSource source;
-    return source;
-}
-PresetInstaller& ThePresetInstaller() {
-    static PresetInstaller installer;
-    return installer;
-}
-SessionLookup& TheSessionLookup() {
-    static SessionLookup lookup;
-    return lookup;
+// The replacements installed by the plug-in or by tests (empty: the built-in behaviour).
+struct Hooks {
+    LogSink log;
+    AlertSink alert;
+    MissingHandler missing;
+    TextSource decimalPoint;
+    PresetInstaller preset;
+    SessionLookup session;
+};
+
+Hooks& TheHooks() {
+    static Hooks hooks;
+    return hooks;
 }
 
 }  // namespace
 
 void Log(const std::string& line) {
-    if (TheLogSink()) {
-        TheLogSink()(line);
+    if (TheHooks().log) {
+        TheHooks().log(line);
         return;
     }
     LogMessage(line);
@@ -108,7 +98,7 @@ std::string GetISO8601StrFromDateStr(const std::string& date) { return PGXFileUt
 double GetDoubleFromString(const std::string& text) { return PGXFileUtils::GetDoubleFromString(text); }
 
 std::string GetMonetaryDecimalPoint() {
-    if (TheDecimalPointSource()) return TheDecimalPointSource()();
+    if (TheHooks().decimalPoint) return TheHooks().decimalPoint();
     const std::lconv* lc = std::localeconv();
     return (lc && lc->mon_decimal_point) ? std::string(lc->mon_decimal_point) : std::string();
 }
@@ -124,7 +114,7 @@ std::string Translate(const std::string& key) {
 // Recovery of a missing data-folder file: the one the plug-in installed; without it the
 // missing file is reported and the load stops cleanly.
 int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bool& freshDataFolder) {
-    if (TheMissingHandler()) return TheMissingHandler()(file, downloadAttempted, freshDataFolder);
+    if (TheHooks().missing) return TheHooks().missing(file, downloadAttempted, freshDataFolder);
     downloadAttempted = false;
     freshDataFolder = false;
     std::error_code ec;
@@ -134,44 +124,44 @@ int32 HandleTolvaDataFileMissing(const IDFile& file, bool& downloadAttempted, bo
 }
 
 int32 InstallOrUpdatePDFPresetIfNecessary() {
-    if (ThePresetInstaller()) return ThePresetInstaller()();
+    if (TheHooks().preset) return TheHooks().preset();
     return PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary();
 }
 
 void WarningAlert(const std::string& text) {
-    if (TheAlertSink()) {
-        TheAlertSink()("warning", text);
+    if (TheHooks().alert) {
+        TheHooks().alert("warning", text);
         return;
     }
     CAlert::WarningAlert(PMString(text.c_str(), PMString::kDontTranslateDuringCall));
 }
 
 void InformationAlert(const std::string& text) {
-    if (TheAlertSink()) {
-        TheAlertSink()("information", text);
+    if (TheHooks().alert) {
+        TheHooks().alert("information", text);
         return;
     }
     CAlert::InformationAlert(PMString(text.c_str(), PMString::kDontTranslateDuringCall));
 }
 
 IPGXBookData* QuerySessionBookData() {
-    if (TheSessionLookup()) return TheSessionLookup()();
+    if (TheHooks().session) return TheHooks().session();
     ISession* session = GetExecutionContextSession();
     if (!session) return nullptr;
     return static_cast<IPGXBookData*>(session->QueryInterface(IID_IPGXBOOKDATA));
 }
 
-LogSink SetLogSink(LogSink sink) { return std::exchange(TheLogSink(), std::move(sink)); }
-AlertSink SetAlertSink(AlertSink sink) { return std::exchange(TheAlertSink(), std::move(sink)); }
+LogSink SetLogSink(LogSink sink) { return std::exchange(TheHooks().log, std::move(sink)); }
+AlertSink SetAlertSink(AlertSink sink) { return std::exchange(TheHooks().alert, std::move(sink)); }
 MissingHandler SetMissingHandler(MissingHandler handler) {
-    return std::exchange(TheMissingHandler(), std::move(handler));
+    return std::exchange(TheHooks().missing, std::move(handler));
 }
 TextSource SetMonetaryDecimalPointSource(TextSource source) {
-    return std::exchange(TheDecimalPointSource(), std::move(source));
+    return std::exchange(TheHooks().decimalPoint, std::move(source));
 }
 PresetInstaller SetPresetInstaller(PresetInstaller installer) {
-    return std::exchange(ThePresetInstaller(), std::move(installer));
+    return std::exchange(TheHooks().preset, std::move(installer));
 }
-SessionLookup SetSessionLookup(SessionLookup lookup) { return std::exchange(TheSessionLookup(), std::move(lookup)); }
+SessionLookup SetSessionLookup(SessionLookup lookup) { return std::exchange(TheHooks().session, std::move(lookup)); }
 
 }  // namespace PGXBookDataEnv

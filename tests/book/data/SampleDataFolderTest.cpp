@@ -6,6 +6,7 @@
 #include "BookDataTestKit.h"
 #include "book/data/PGXBookData.h"
 #include "book/data/PGXProductTables.h"
+#include "host/HostSession.h"
 #include "host/StringTables.h"
 
 namespace {
@@ -61,6 +62,29 @@ TEST_F(SampleDataFolder, LoadsAndEveryRowHasNames) {
         }
         EXPECT_FALSE(d.GetBookTypeValue(size).empty()) << size.GetUTF8String();
         EXPECT_FALSE(d.GetBookMinPagesValue(size).empty()) << size.GetUTF8String();
+    }
+}
+
+TEST_F(SampleDataFolder, NamesComeFromTheUILanguageOrEnglish) {
+    std::filesystem::create_directories(Support());
+    std::filesystem::copy(kSample, DataFolder(), std::filesystem::copy_options::recursive);
+    struct Case {
+        const char* language;
+        const char* folder;
+    } cases[] = {{"enUS", "enUS"}, {"deDE", "deDE"}, {"frFR", "frFR"}, {"esES", "esES"}, {"ptBR", "ptBR"},
+                 {"nlNL", "nlNL"}, {"itIT", "itIT"}, {"enGB", "enUS"}, {"jaJP", "enUS"}};
+    for (const auto& c : cases) {
+        host::Session session;
+        ASSERT_TRUE(session.SetUILanguage(c.language)) << c.language;
+        PGXBookData d;
+        d.LoadBookData();
+        ASSERT_TRUE(d.GetIsBookDataValid()) << c.language;
+        std::vector<PGXCodeTextPair> expected;
+        PGXTableText::ReadNameTable(testsupport::ReadFile(kSample / "Locales" / c.folder / "UI" / "BookSizeNames.txt"),
+                                    expected);
+        WideString name;
+        ASSERT_EQ(d.GetLocalizedNameByIndex(0, 1, name), 0);
+        EXPECT_EQ(name, expected.at(0).text) << c.language;
     }
 }
 
