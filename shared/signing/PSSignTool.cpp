@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -36,7 +35,8 @@ bool PSSignTool::ReadFile(const std::string& path, std::string& content, bool& o
     std::ifstream in(path, std::ios::binary);
     opened = static_cast<bool>(in);
     if (!opened) return false;
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string raw;
+    if (!platform::ReadFileBytes(path, raw)) return false;
     content = fSettings.textModeReads ? platform::FromTextMode(raw) : std::move(raw);
     return !content.empty();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../PrintService.h"
+#include "platform/Platform.h"
 #include "Endpoints.h"
 
 namespace printservice {
@@ -19,10 +20,7 @@ constexpr const char* kUnlock = "_unlock";
 const char kInstallerStandIn[] = "Leafcraft installer stand-in: this file is handed to the desktop opener.\n";
 
 bool ReadAll(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return platform::ReadFileBytes(p, out);
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
