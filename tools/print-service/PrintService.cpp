@@ -78,6 +78,8 @@ bool PrintService::Start() {
         std::filesystem::create_directories(fOptions.folder / "downloads", ec);
     }
     fServer->set_keep_alive_max_count(100);
+    // Replies go out at once (no waiting on the client's delayed ACK between header and body).
+    fServer->set_tcp_nodelay(true);
     fServer->set_payload_max_length(256u * 1024u * 1024u);
     RegisterAll();
     if (fOptions.port > 0) {

@@ -1,8 +1,11 @@
-// Multipart uploads: PUT /upload/<file id>/part/<n> (answers the quoted MD5 of the part as
-// its ETag), POST /api/v2/pdf_books/finish/<file id> (checks the ETag list against the
-// parts received and assembles the file), and PUT /raw/<name> (streams one whole body to
+// Multipart uploads: PUT /upload/<file id>/part/<n> (writes the part at its place in the
+// file and answers the quoted MD5 of the part as its ETag), POST
+// /api/v2/pdf_books/finish/<file id> (checks the ETag list against the parts received and
+// that the file is whole), and PUT /raw/<name> (streams one whole body to
 // disk; the benchmark's reference upload).
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 #include <jansson.h>
 #include <openssl/evp.h>
 
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "../PrintService.h"
+#include "platform/UniqueFd.h"
 #include "endpoints/BookService.h"
 #include "Endpoints.h"
 
@@ -21,8 +25,10 @@ namespace {
 
 Reply Text(int status, const std::string& text) { return Reply{status, text + "\n", "text/plain", {}}; }
 
-std::string PartPath(PrintService& service, const std::string& fileID, uint64_t n) {
-    return bookservice::UploadsFolder(service) + "/" + fileID + "/part-" + std::to_string(n);
+constexpr uint64_t kPartSize = 5242880;
+
+std::string AssembledPath(PrintService& service, const std::string& fileID) {
+    return bookservice::UploadsFolder(service) + "/" + fileID + "/assembled";
 }
 
 bool SafeID(const std::string& id) {
@@ -40,6 +46,7 @@ Reply PutPart(const Call& c) {
     const std::string number = c.req.matches.size() > 2 ? c.req.matches[2].str() : std::string();
     if (!SafeID(fileID) || number.empty() || number.size() > 9) return Text(404, "no such part");
     const uint64_t n = std::stoull(number);
+    uint64_t expected = 0;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         auto it = state.files.find(fileID);
@@ -48,13 +55,27 @@ Reply PutPart(const Call& c) {
             return Text(403, "part address not valid");
         }
         if (it->second.finalized) return Text(409, "file already finalized");
+        const uint64_t offset = (n - 1) * kPartSize;
+        expected = offset >= it->second.size ? 0 : std::min<uint64_t>(kPartSize, it->second.size - offset);
+    }
+    // Every part but the last is exactly 5 MiB: each one lands at its place in the file.
+    if (c.req.body.size() != expected) {
+        return Text(400, "part " + number + " has " + std::to_string(c.req.body.size()) + " bytes, not " +
+                             std::to_string(expected));
     }
     std::error_code ec;
     std::filesystem::create_directories(bookservice::UploadsFolder(c.service) + "/" + fileID, ec);
     {
-        std::ofstream out(PartPath(c.service, fileID, n), std::ios::binary | std::ios::trunc);
-        out.write(c.req.body.data(), static_cast<std::streamsize>(c.req.body.size()));
-        if (!out) return Text(500, "could not store the part");
+        platform::UniqueFd fd(::open(AssembledPath(c.service, fileID).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const off_t at = static_cast<off_t>((n - 1) * kPartSize);
+        size_t done = 0;
+        while (fd.Valid() && done < c.req.body.size()) {
+            const ssize_t w = ::pwrite(fd.Get(), c.req.body.data() + done, c.req.body.size() - done,
+                                       at + static_cast<off_t>(done));
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        if (!fd.Valid() || done != c.req.body.size()) return Text(500, "could not store the part");
     }
     const std::string md5 = bookservice::MD5Hex(c.req.body);
     {
@@ -109,23 +130,12 @@ Reply Finish(const Call& c) {
             return Text(422, "ETag of part " + std::to_string(i + 1) + " differs");
         }
     }
-    // Assemble: the parts one after the other, streamed.
-    const std::string out = bookservice::UploadsFolder(c.service) + "/" + fileID + "/assembled";
-    {
-        std::ofstream dst(out, std::ios::binary | std::ios::trunc);
-        std::vector<char> buf(1 << 20);
-        for (uint64_t n = 1; n <= file.numParts; ++n) {
-            std::ifstream src(PartPath(c.service, fileID, n), std::ios::binary);
-            while (src) {
-                src.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-                dst.write(buf.data(), src.gcount());
-            }
-            std::error_code ec;
-            std::filesystem::remove(PartPath(c.service, fileID, n), ec);
-        }
-        if (!dst) return Text(500, "could not assemble the file");
-    }
+    // The parts were written at their places; the file is whole when it has its announced size.
+    const std::string out = AssembledPath(c.service, fileID);
     std::error_code ec;
+    if (file.size == 0) {
+        std::ofstream touch(out, std::ios::binary | std::ios::app);
+    }
     const uint64_t size = std::filesystem::file_size(out, ec);
     if (ec || size != file.size) return Text(422, "assembled size differs from the announced size");
     {
