@@ -1,6 +1,5 @@
 // Data-folder scripts: lookup and verification, recovery by a fresh data folder, the running
 // conventions, the two fixed script texts and the desktop debug switches.
-#include <openssl/sha.h>
 
 #include <cstdio>
 #include <utility>
@@ -68,16 +67,6 @@ int32 DownloadTolvaData() {
 
 // --- the check of a script's bytes --------------------------------------------------------
 
-std::string DigestText(const std::string& bytes) {
-    const size_t zero = bytes.find('\0');
-    const size_t n = zero == std::string::npos ? bytes.size() : zero;
-    unsigned char md[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), n, md);
-    char hex[2 * SHA_DIGEST_LENGTH + 1];
-    for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02x", md[i]);
-    return std::string(hex, 2 * SHA_DIGEST_LENGTH);
-}
-
 // The signature check of PSSignTool::GetIsFileValid, made over bytes read once, with its
 // log lines.
 bool CheckBytes(const std::string& path, const std::string& bytes) {
@@ -88,7 +77,7 @@ bool CheckBytes(const std::string& path, const std::string& bytes) {
         LogMessage("GetFileHashHex() failed in GetIsFileValid().");
     } else if (!tool.GetFileHashHexPublicDecrypt(path + "_unlock", decrypted)) {
         LogMessage("GetFileHashHexPublicDecrypt() failed in GetIsFileValid().");
-    } else if (decrypted == DigestText(bytes)) {
+    } else if (decrypted == PSSignTool::DigestText(bytes)) {
         ok = true;
     } else {
         LogMessage("Validation failed in GetIsFileValid(): hashes did not match.");

@@ -5,6 +5,7 @@
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXFileUtilsInternal.h"
+#include "book/service/PGXUpdateHandler.h"
 #include "host/Session.h"
 #include "shared/XmlFiles.h"
 
@@ -17,18 +18,8 @@ std::string Trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
-// Two letters of the host's user-interface language (39 and 40 count as 1).
-std::string FeedLanguage() {
-    switch (WLocaleSetting::GetLocale().GetUserInterfaceId()) {
-        case 3: return "de";
-        case 4: return "fr";
-        case 6: return "es";
-        case 7: return "pt";
-        case 10: return "nl";
-        case 11: return "it";
-        default: return "en";
-    }
-}
+// Two letters of the host's user-interface language, as the update handler picks them.
+std::string FeedLanguage() { return PGXUpdateHandler::LanguageCode(WLocaleSetting::GetLocale().GetUserInterfaceId()); }
 
 struct Lookup {
     const char* name;           // the operation, for its log lines

@@ -118,13 +118,7 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
     t.file = file.get();
     t.cap = fEnv.maxDownloadBytes;
 
-    PGXUpdateURLs urls;
-    if (fEnv.bookData) fEnv.bookData(urls);
-    PGXRequestContext ctx;
-    ctx.log = fEnv.log;
-    ctx.caFile = fEnv.caFile ? fEnv.caFile() : std::string();
-    ctx.validateHTTPS = urls.validateHTTPS;
-    ctx.debugProxy = fEnv.debugProxy ? fEnv.debugProxy() : std::string();
+    const PGXRequestContext ctx = RequestContext();
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     PGXRequestCore::SetUpTLS(curl.get(), ctx, "PGXUpdateHandler::DownloadFile()");
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);

@@ -92,6 +92,17 @@ std::string PGXUpdateHandler::LanguageCode(int32_t id) {
     }
 }
 
+PGXRequestContext PGXUpdateHandler::RequestContext() const {
+    PGXUpdateURLs urls;
+    if (fEnv.bookData) fEnv.bookData(urls);
+    PGXRequestContext ctx;
+    ctx.log = fEnv.log;
+    ctx.caFile = fEnv.caFile ? fEnv.caFile() : std::string();
+    ctx.validateHTTPS = urls.validateHTTPS;
+    ctx.debugProxy = fEnv.debugProxy ? fEnv.debugProxy() : std::string();
+    return ctx;
+}
+
 std::string PGXUpdateHandler::UIlanguage() const { return LanguageCode(fEnv.uiLanguageId ? fEnv.uiLanguageId() : 1); }
 
 size_t PGXUpdateHandler::WriteStringCallback(char* data, size_t size, size_t count, void* target) {
@@ -280,13 +291,7 @@ std::string PGXUpdateHandler::GetStringDataFromHTTP(const std::string& url, int3
             PGXRequestCore::MaskSecrets(url) + ">.");
         return {};
     }
-    PGXUpdateURLs urls;
-    if (fEnv.bookData) fEnv.bookData(urls);
-    PGXRequestContext ctx;
-    ctx.log = fEnv.log;
-    ctx.caFile = fEnv.caFile ? fEnv.caFile() : std::string();
-    ctx.validateHTTPS = urls.validateHTTPS;
-    ctx.debugProxy = fEnv.debugProxy ? fEnv.debugProxy() : std::string();
+    const PGXRequestContext ctx = RequestContext();
     PGXRequestCore::SetUpTLS(curl.get(), ctx, "PGXUpdateHandler::GetStringDataFromHTTP()");
     PGXCappedReply reply;
     reply.cap = fEnv.maxReplyBytes;

@@ -10,6 +10,8 @@
 
 #include "book/service/PGXUpdateEnv.h"
 
+struct PGXRequestContext;
+
 class TiXmlDocument;
 
 class PGXUpdateHandler {
@@ -56,6 +58,8 @@ private:
     bool InstallDataArchive(const std::string& archivePath);
     void Log(const std::string& line) const;
     std::string UIlanguage() const;
+    // How requests of this handler reach the service: its log, CA file, proxy and check rule.
+    PGXRequestContext RequestContext() const;
 
     PGXUpdateEnv fEnv;
     bool fIsValid = false;

@@ -8,6 +8,7 @@
 
 #include "Store.h"
 #include "platform/UniqueFd.h"
+#include "platform/Hex.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ std::optional<std::filesystem::path> PlatformStoreFolder() {
     if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
     return folder;
 }
+
+}  // namespace detail
 
 std::string HexEncode(std::string_view bytes) {
     static const char kDigits[] = "0123456789abcdef";
@@ -52,8 +55,6 @@ bool HexDecode(std::string_view hex, std::string& out) {
     out = std::move(r);
     return true;
 }
-
-}  // namespace detail
 
 namespace {
 
@@ -108,7 +109,7 @@ std::vector<Entry> Load(const std::filesystem::path& p) {
         if (!(fields >> k >> n)) continue;
         fields >> v;  // an empty value has no third field
         Entry e;
-        if (detail::HexDecode(k, e.key) && detail::HexDecode(n, e.name) && detail::HexDecode(v, e.value)) {
+        if (HexDecode(k, e.key) && HexDecode(n, e.name) && HexDecode(v, e.value)) {
             entries.push_back(std::move(e));
         }
     }
@@ -118,7 +119,7 @@ std::vector<Entry> Load(const std::filesystem::path& p) {
 bool Save(const std::filesystem::path& p, const std::vector<Entry>& entries) {
     std::string text;
     for (const Entry& e : entries) {
-        text += detail::HexEncode(e.key) + " " + detail::HexEncode(e.name) + " " + detail::HexEncode(e.value) + "\n";
+        text += HexEncode(e.key) + " " + HexEncode(e.name) + " " + HexEncode(e.value) + "\n";
     }
     return WriteFileAtomic(p, text, 0600);
 }

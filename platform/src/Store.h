@@ -4,14 +4,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace platform::detail {
 
 // <roaming application data>/pgx-platform, created with mode 0700 when missing.
 std::optional<std::filesystem::path> PlatformStoreFolder();
-
-std::string HexEncode(std::string_view bytes);
-bool HexDecode(std::string_view hex, std::string& out);
 
 }  // namespace platform::detail

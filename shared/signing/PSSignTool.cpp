@@ -66,14 +66,18 @@ bool PSSignTool::GetFileHashHex(const std::string& path, std::string& digestText
         std::fflush(stdout);
         return false;
     }
-    const size_t zero = content.find('\0');
-    const size_t n = zero == std::string::npos ? content.size() : zero;
+    digestText = DigestText(content);
+    return true;
+}
+
+std::string PSSignTool::DigestText(const std::string& bytes) {
+    const size_t zero = bytes.find('\0');
+    const size_t n = zero == std::string::npos ? bytes.size() : zero;
     unsigned char md[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(content.data()), n, md);
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), n, md);
     char hex[2 * SHA_DIGEST_LENGTH + 1];
     for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02x", md[i]);
-    digestText.assign(hex, 2 * SHA_DIGEST_LENGTH);
-    return true;
+    return std::string(hex, 2 * SHA_DIGEST_LENGTH);
 }
 
 bool PSSignTool::GetFileHashHexPublicDecrypt(const std::string& companionPath, std::string& decrypted) const {

@@ -31,6 +31,9 @@ public:
     bool GetIsFileValid(const std::string& path) const;
 
     bool GetFileHashHex(const std::string& path, std::string& digestText) const;
+    // The digest text of bytes: SHA-1 of the bytes before the first zero byte, 40 lower-case
+    // hex digits.
+    static std::string DigestText(const std::string& bytes);
     bool GetFileHashHexPublicDecrypt(const std::string& companionPath, std::string& decrypted) const;
     bool GetFileDataAsString(const std::string& path, std::string& content) const;
     bool HexToBytes(const std::string& hex, std::vector<unsigned char>& bytes) const;

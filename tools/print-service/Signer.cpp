@@ -8,18 +8,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/Hex.h"
+
 namespace printservice {
 
-std::string ToHex(std::string_view bytes) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out.push_back(kDigits[c >> 4]);
-        out.push_back(kDigits[c & 0x0F]);
-    }
-    return out;
-}
+std::string ToHex(std::string_view bytes) { return platform::HexEncode(bytes); }
 
 std::string DigestText(std::string_view bytes) {
     const size_t zero = bytes.find('\0');
