@@ -39,6 +39,12 @@ TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     EXPECT_FALSE(log.empty());
     EXPECT_NE(r.out.find("\nlog: "), std::string::npos) << r.out;
     EXPECT_NE(log.find("\r\r\n"), std::string::npos);
+    // The host's PDF settings folder is there as in an installed host, so start-up installs the
+    // plug-in's PDF export preset into it.
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / ".config" / "Adobe" / "Adobe PDF" / "Settings" /
+                                                 "Tolva_PDF_Export.joboptions"))
+        << r.out;
+    EXPECT_EQ(r.out.find("alert: "), std::string::npos) << r.out;
 }
 
 TEST(HeadlessHostTest, SessionFileStepsRunAndUnknownStepsAreReported) {

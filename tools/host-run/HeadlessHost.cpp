@@ -34,7 +34,8 @@ happened: one line per event ("kind: text"), then the new lines of the plug-in's
 options:
   --plugin leafcraft|PATH  the plug-in: a known name or the path of a library (default leafcraft)
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
-                           beneath it) set to DIR; DIR is made when missing
+                           beneath it) set to DIR; DIR is made when missing, with the folders an
+                           installed host has (its PDF settings folder in XDG_CONFIG_HOME)
   --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...
   --action NAME            runs a menu action (about, project, or an action's name or ID);
                            repeatable, run in order before the session file's steps; a dialog
@@ -80,7 +81,10 @@ bool SetHome(const fs::path& home, std::string& err) {
     std::error_code ec;
     const fs::path abs = fs::absolute(home, ec);
     const fs::path data = abs / ".local" / "share", config = abs / ".config", desktop = abs / "Desktop";
-    for (const fs::path& d : {abs, data, config, desktop}) {
+    // The host application's PDF settings folder, which an installed host always has: plug-ins
+    // put their PDF export presets there.
+    const fs::path pdfSettings = config / "Adobe" / "Adobe PDF" / "Settings";
+    for (const fs::path& d : {abs, data, config, desktop, pdfSettings}) {
         fs::create_directories(d, ec);
         if (!fs::is_directory(d, ec)) {
             err = "cannot make the folder " + d.string();
