@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "shared/XmlText.h"
+
 ProjectItem::ProjectItem(const TiXmlElement* element, const ProjectItemServices& services)
     : fServices(&services) {
     Init(element);
@@ -201,13 +203,9 @@ std::string PrintProjectXML(const TiXmlDocument& doc) {
 }
 
 bool ParseProjectXML(const std::string& text, TiXmlDocument& doc) {
-    // The parser steps over a UTF-8 lead byte by the length it announces, also at the very
-    // end of the text: a few zero bytes after the end keep it inside the buffer.
-    std::string padded = text;
-    padded.append(4, '\0');
     const bool old = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
-    doc.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    pgx::ParseXmlText(doc, text, TIXML_ENCODING_UTF8);
     TiXmlBase::SetCondenseWhiteSpace(old);
     return !doc.Error();
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
+#include "shared/XmlText.h"
 
 namespace pgx {
 
@@ -23,7 +24,7 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p) {
         }
     }
     doc.Clear();
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    ParseXmlText(doc, text, TIXML_DEFAULT_ENCODING);
     return !doc.Error();
 }
 

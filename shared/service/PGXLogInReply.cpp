@@ -2,12 +2,15 @@
 
 #include <tinyxml.h>
 
+#include "shared/XmlText.h"
+
 PGXLogInReply PGXLogInReply::Parse(const std::string& xml) {
     PGXLogInReply r;
+    // A reply with a zero byte inside would be cut there by the parser; refuse it instead.
+    if (xml.find('\0') != std::string::npos) return r;
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    // A reply with a zero byte inside is cut there by the parser; refuse it instead.
-    if (doc.Error() || !doc.RootElement() || xml.find('\0') != std::string::npos) return r;
+    pgx::ParseXmlText(doc, xml, TIXML_ENCODING_UTF8);
+    if (doc.Error() || !doc.RootElement()) return r;
     r.wellFormed = true;
     TiXmlHandle h(&doc);
     if (const TiXmlElement* id = h.FirstChildElement("api_session").FirstChildElement("id").ToElement()) {

@@ -44,4 +44,15 @@ TEST(PGXLogInReplyTest, ZeroByteInsideIsRefused) {
     EXPECT_FALSE(PGXLogInReply::Parse(xml).wellFormed);
 }
 
+TEST(PGXLogInReplyTest, ReplyCutInsideACharacterIsNotReadPastItsEnd) {
+    // A reply whose last byte starts a four-byte character, in a buffer that still holds an
+    // older, longer text past its end: only the reply itself may be read.
+    std::string xml = std::string("<api_session><id>\xf2") + std::string(1, '\0') + "xx</id></api_session>";
+    xml.resize(18);
+    ASSERT_EQ(xml.back(), '\xf2');
+    const PGXLogInReply p = PGXLogInReply::Parse(xml);
+    EXPECT_FALSE(p.wellFormed);
+    EXPECT_EQ(p.sessionID, "");
+}
+
 }  // namespace
