@@ -46,7 +46,8 @@ void PGXStartupShutdown::Startup() {
     // 8. The usage-event manager (one per process).
     PGXFileUtils::InitTolvaEventMgr();
 
-    // 9. The PDF export preset.
+    // 9. The PDF export preset; it reports its own failures (only logged while alerts are off).
+    PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary();
 
     // 10. Alerts may show again.
     bookData->SetSuppressErrorAlerts(false);

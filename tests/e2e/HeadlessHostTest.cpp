@@ -39,6 +39,12 @@ TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     EXPECT_FALSE(log.empty());
     EXPECT_NE(r.out.find("\nlog: "), std::string::npos) << r.out;
     EXPECT_NE(log.find("\r\r\n"), std::string::npos);
+    // The host's PDF settings folder is there as in an installed host, so start-up installs the
+    // plug-in's PDF export preset into it.
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / ".config" / "Adobe" / "Adobe PDF" / "Settings" /
+                                                 "Tolva_PDF_Export.joboptions"))
+        << r.out;
+    EXPECT_EQ(r.out.find("alert: "), std::string::npos) << r.out;
 }
 
 TEST(HeadlessHostTest, SessionFileStepsRunAndUnknownStepsAreReported) {
@@ -68,6 +74,35 @@ TEST(HeadlessHostTest, StandInIsStartedAndThePlugInPointedAtIt) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Desktop" / "debug_pgx_plugin_url_overrides.xml"));
     const HostRun noHome = HeadlessHost({"--standin"});
     EXPECT_EQ(noHome.status, 64) << noHome.out;
+}
+
+// A first run in a fresh home against the stand-in: the user lets the project dialog install the
+// data folder and closes it; the usage events the update feed enabled are gathered by the idle
+// task, which gives the installation its instance ID. The support folder, the log and the
+// preferences are then on disk.
+TEST(HeadlessHostTest, AFirstProjectsRunLeavesTheSupportFolderLogAndPreferences) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "fresh";
+    const auto session = home.Root() / "s.json";
+    // The idle task first runs 2 s after it is installed and gathers the events on its second run.
+    testsupport::WriteFile(session, R"({"steps": [
+        {"do": "answer-alert", "button": "1"},
+        {"do": "cancel-dialog"},
+        {"do": "wait", "ms": 10000}]})");
+    const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                    session.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_TRUE(Has(r.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << r.out;
+    const auto support = dir / ".local" / "share" / "Leafcraft";
+    EXPECT_TRUE(std::filesystem::is_directory(support));
+    EXPECT_TRUE(std::filesystem::is_directory(support / "Tolva Data"));
+    EXPECT_FALSE(testsupport::ReadFile(support / "Leafcraft_2024.log").empty());
+    const std::string prefs = testsupport::ReadFile(support / "Preferences.xml");
+    ASSERT_FALSE(prefs.empty()) << r.out;
+    const auto id = prefs.find("<InstanceID>");
+    ASSERT_NE(id, std::string::npos) << prefs;
+    EXPECT_NE(prefs.compare(id, 25, "<InstanceID></InstanceID>"), 0) << prefs;
 }
 
 TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {

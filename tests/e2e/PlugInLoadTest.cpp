@@ -82,7 +82,46 @@ TEST(PlugInStartupTest, TrimsALogOfMoreThan20000LinesToItsLast10000) {
         std::string err;
         ASSERT_TRUE(session.LoadPlugIn(LEAFCRAFT_LIBRARY, err)) << err;
         session.StartUp();
-        EXPECT_EQ(testsupport::ReadFile(log), LogLines(c.firstKept, c.kept)) << c.lines << " lines";
+        // The kept lines come first, then only what the later start-up steps log.
+        const std::string after = testsupport::ReadFile(log), kept = LogLines(c.firstKept, c.kept);
+        EXPECT_EQ(after.substr(0, kept.size()), kept) << c.lines << " lines";
+        EXPECT_EQ(after.find("\nline ", kept.size() - 1), std::string::npos) << c.lines << " lines";
+    }
+}
+
+// A fresh home with the resources beside the library: start-up installs the PDF export preset
+// into the host's PDF settings folder when that exists; otherwise the failure is only logged,
+// and no alert is shown while start-up runs.
+TEST(PlugInStartupTest, InstallsThePDFPresetAndOnlyLogsItsFailures) {
+    for (const bool hostHasSettingsFolder : {true, false}) {
+        SCOPED_TRACE(hostHasSettingsFolder ? "settings folder" : "no settings folder");
+        testsupport::TempHome home;
+        const auto settings = home.RoamingAppData() / "Adobe" / "Adobe PDF" / "Settings";
+        if (hostHasSettingsFolder) std::filesystem::create_directories(settings);
+        host::Session session;
+        std::string err;
+        ASSERT_TRUE(session.LoadPlugIn(LEAFCRAFT_LIBRARY, err)) << err;
+        session.StartUp();
+        const auto preset = settings / "Tolva_PDF_Export.joboptions";
+        const auto shipped = std::filesystem::path(LEAFCRAFT_LIBRARY).parent_path() / "(Leafcraft Resources)" /
+                             "Tolva_PDF_Export.joboptions";
+        const std::string log = testsupport::ReadFile(home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log");
+        if (hostHasSettingsFolder) {
+            ASSERT_TRUE(std::filesystem::exists(preset));
+            EXPECT_EQ(testsupport::ReadFile(preset), testsupport::ReadFile(shipped));
+            EXPECT_NE(log.find("The PDF preset file was successfully installed from the plugin's Resources folder at "
+                               "plug-in startup.\r\r\n"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(settings.parent_path().parent_path())) << "never created";
+            EXPECT_NE(log.find("Cannot install Tolva_PDF_Export PDF Prese becasue the Adobe presets folder does not "
+                               "exist.\r\r\n"),
+                      std::string::npos)
+                << log;
+        }
+        EXPECT_TRUE(session.GetTranscript().Texts("alert").empty());
+        for (const std::string& d : session.GetTranscript().Texts("dialog")) ADD_FAILURE() << "dialog at start-up: " << d;
     }
 }
 

@@ -34,12 +34,15 @@ happened: one line per event ("kind: text"), then the new lines of the plug-in's
 options:
   --plugin leafcraft|PATH  the plug-in: a known name or the path of a library (default leafcraft)
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
-                           beneath it) set to DIR; DIR is made when missing
+                           beneath it) set to DIR; DIR is made when missing, with the folders an
+                           installed host has (its PDF settings folder in XDG_CONFIG_HOME)
   --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...
   --action NAME            runs a menu action (about, project, or an action's name or ID);
                            repeatable, run in order before the session file's steps; a dialog
                            the action leaves open takes the session file's dialog steps
   --idle-ms N              lets idle tasks run for N ms of real time before shutting down
+  --virtual-clock          --idle-ms and the session file's wait steps move the idle tasks' clock
+                           forward at once instead of waiting in real time
   --standin                starts the local stand-in service (HTTPS on 127.0.0.1) and points the
                            plug-in at it with the URL override file on DIR's Desktop (needs --home)
   --help                   this text
@@ -80,7 +83,10 @@ bool SetHome(const fs::path& home, std::string& err) {
     std::error_code ec;
     const fs::path abs = fs::absolute(home, ec);
     const fs::path data = abs / ".local" / "share", config = abs / ".config", desktop = abs / "Desktop";
-    for (const fs::path& d : {abs, data, config, desktop}) {
+    // The host application's PDF settings folder, which an installed host always has: plug-ins
+    // put their PDF export presets there.
+    const fs::path pdfSettings = config / "Adobe" / "Adobe PDF" / "Settings";
+    for (const fs::path& d : {abs, data, config, desktop, pdfSettings}) {
         fs::create_directories(d, ec);
         if (!fs::is_directory(d, ec)) {
             err = "cannot make the folder " + d.string();
@@ -143,8 +149,17 @@ std::string ActionName(const std::string& a) {
     return a;
 }
 
+// Lets the idle tasks run for ms: in real time, or on the scheduler's own clock at once.
+void RunIdle(host::Session& session, uint64_t ms, bool virtualClock) {
+    if (virtualClock) {
+        session.Scheduler().Advance(ms);
+    } else {
+        session.Scheduler().RunRealTime(ms);
+    }
+}
+
 // Runs one step of the scripted user at the top level (no dialog or alert is up).
-bool RunStep(host::Session& session, const host::UserStep& step) {
+bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClock) {
     auto& t = session.GetTranscript();
     const std::string where = "step " + std::to_string(step.number) + " (" + step.kind + ")";
     if (step.kind == "action") {
@@ -164,7 +179,7 @@ bool RunStep(host::Session& session, const host::UserStep& step) {
     }
     if (step.kind == "wait") {
         const long ms = std::strtol(step.Arg("ms", "0").c_str(), nullptr, 10);
-        session.Scheduler().RunRealTime(static_cast<uint64_t>(std::max(0L, ms)));
+        RunIdle(session, static_cast<uint64_t>(std::max(0L, ms)), virtualClock);
         return true;
     }
     if (step.kind == "answer-alert") {
@@ -184,7 +199,7 @@ int main(int argc, char** argv) {
     std::string plugInArg = "leafcraft", home, uiLanguage, sessionPath;
     std::vector<std::string> actions;
     long idleMs = 0;
-    bool standIn = false;
+    bool standIn = false, virtualClock = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -212,6 +227,8 @@ int main(int argc, char** argv) {
             if (v.empty() || *end || idleMs < 0) return Usage("--idle-ms needs a number");
         } else if (a == "--standin") {
             standIn = true;
+        } else if (a == "--virtual-clock") {
+            virtualClock = true;
         } else if (!a.empty() && a[0] == '-') {
             return Usage("unknown option " + a);
         } else if (sessionPath.empty()) {
@@ -278,8 +295,8 @@ int main(int argc, char** argv) {
             host::RunOpenDialogs(session);
         }
         while (auto step = session.User().TakeNext())
-            if (!RunStep(session, *step)) status = 1;
-        if (idleMs > 0) session.Scheduler().RunRealTime(static_cast<uint64_t>(idleMs));
+            if (!RunStep(session, *step, virtualClock)) status = 1;
+        if (idleMs > 0) RunIdle(session, static_cast<uint64_t>(idleMs), virtualClock);
         host::RunOpenDialogs(session);
         session.ShutDown();
         host::CloseAllDialogs(session);

@@ -442,6 +442,29 @@ TEST(StringTablesTest, EveryKeyTheCodeUsesHasAnEnglishText) {
           "PGXChooseExistingCoverFileLinkTitle", "OldBookSizeNameTrade", "OldBookSizeNamePocket", "PGXBookTypeEbook",
           "WarningPageCountTEMultOf6PagesOnly", "AuthorTextRestrictions", "DontShowAgainCheckBox"})
         used.insert(std::string("0x16f100k") + k);
+    // The dialog resources' titles and widget texts: keys of the tables, apart from the host's
+    // own button word "OK"; a plain text would show in English in every language.
+    json_error_t err;
+    json_t* root = json_load_file(PGX_SOURCE_DIR "/resources/book/dialogs.json", 0, &err);
+    ASSERT_NE(root, nullptr) << err.text;
+    size_t i, j;
+    json_t *dialog, *widget;
+    json_array_foreach(json_object_get(root, "dialogs"), i, dialog) {
+        std::vector<std::string> texts;
+        if (const char* title = json_string_value(json_object_get(dialog, "title"))) texts.push_back(title);
+        json_array_foreach(json_object_get(dialog, "widgets"), j, widget) {
+            if (const char* text = json_string_value(json_object_get(widget, "text"))) texts.push_back(text);
+        }
+        const json_int_t id = json_integer_value(json_object_get(dialog, "id"));
+        for (const std::string& text : texts) {
+            if (text.rfind("0x16f100k", 0) == 0) {
+                used.insert(text);
+            } else {
+                EXPECT_EQ(text, "OK") << "dialog " << id << " shows untranslated text";
+            }
+        }
+    }
+    json_decref(root);
     for (const auto& k : used) EXPECT_TRUE(english.count(k)) << "no English text for " << k;
 }
 
