@@ -3,6 +3,12 @@ if(PGX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(PGX_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # The code under test reports its coverage to the fuzz engine (not only the fuzz target's own
+  # file) and carries the same checks as the targets.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 if(PGX_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
