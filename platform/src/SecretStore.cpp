@@ -150,8 +150,10 @@ bool SecretWrite(const std::string& keyPath, const std::string& name, std::strin
     std::lock_guard<std::mutex> lock(gMutex);
     if (Choose(log) == SecretStoreKind::SecretService && EnsureLib()) {
         const std::string value(secret);
+        // The keyring shows the entry under the name it has in the registry store.
+        const std::string label = keyPath + "\\" + name;
         GErrorABI* err = nullptr;
-        const int ok = gLib.store(&kSchema, "default", "Tolva remembered log-in", value.c_str(), nullptr, &err, "key",
+        const int ok = gLib.store(&kSchema, "default", label.c_str(), value.c_str(), nullptr, &err, "key",
                                   keyPath.c_str(), "name", name.c_str(), nullptr);
         Drop(err);
         return ok != 0 && err == nullptr;

@@ -11,13 +11,7 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         fSession = LogIn();
-        PGXUploader up(fEnv);
-        std::string ids;
-        ASSERT_EQ(up.GetNewBookIDFromServerV2(fSession, "trade", "hard", "matte", "20", "t", "a", "none", false, false,
-                                              ids),
-                  0);
-        fGUID = ids.substr(ids.find('\x07') + 1);
-        fGUID = fGUID.substr(0, fGUID.find('\x07'));
+        ASSERT_NO_FATAL_FAILURE(NewBook());
         fItem.SetLKFID("LKF-1");
         auto s = Settings();
         s.pollsBeforeFinal = 1;
@@ -35,6 +29,16 @@ protected:
         return n;
     }
 
+    // Asks the stand-in for a new book and keeps its GUID (the second BEL-separated field).
+    void NewBook() {
+        PGXUploader up(fEnv);
+        std::string ids;
+        ASSERT_EQ(up.GetNewBookIDFromServerV2(fSession, "trade", "hard", "matte", "20", "t", "a", "none", false, false,
+                                              ids),
+                  0);
+        fGUID = ids.substr(ids.find('\x07') + 1);
+        fGUID = fGUID.substr(0, fGUID.find('\x07'));
+    }
     std::string fSession, fGUID;
     BookItem fItem;
     PGXUploadOutcome fOutcome = PGXUploadOutcome::kFailed;
@@ -240,13 +244,7 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         fAlerts.clear();
         fOpened.clear();
         // A fresh book each time, so its poll count starts at 0.
-        PGXUploader up(fEnv);
-        std::string ids;
-        ASSERT_EQ(up.GetNewBookIDFromServerV2(fSession, "trade", "hard", "matte", "20", "t", "a", "none", false, false,
-                                              ids),
-                  0);
-        fGUID = ids.substr(ids.find('\x07') + 1);
-        fGUID = fGUID.substr(0, fGUID.find('\x07'));
+        ASSERT_NO_FATAL_FAILURE(NewBook());
         const int before = fStandIn.Service().RequestCount("book_status");
         EXPECT_EQ(Upload(MakeFile("c.pdf", 100, r.pdf), MakeFile("p.pdf", 100, r.pdf)), r.result) << r.name;
         EXPECT_EQ(fOutcome, r.outcome) << r.name;
