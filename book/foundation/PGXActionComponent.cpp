@@ -5,6 +5,7 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/FileUtils.h"
+#include "shared/dialogs/PGXPlugInActions.h"
 
 namespace {
 
@@ -12,35 +13,13 @@ bool gFontsRegistered = false;
 PGXActionComponent::UpdateCheck gUpdateCheck = nullptr;
 PGXActionComponent::TreeNodeSelector gTreeNodeSelector = nullptr;
 
-struct FontDef {
-    uint32 offset;
-    int32 hostFont;
-    int16 size;
-    int32 style;
-};
-constexpr FontDef kFonts[] = {{0x00, 265, 11, 0}, {0x01, 265, 11, 0}, {0x02, 265, 22, 1}, {0x03, 260, 14, 1}};
-
 void RegisterFonts() {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IInterfaceFontMgr> fonts(session, UseDefaultIID());
-    if (!fonts) return;
-    const PMLocaleId locale = WLocaleSetting::GetLocale();
-    IInterfaceFontMgr::FontInfo info265, info260;
-    fonts->GetFontInfo(locale, 265, info265);
-    fonts->GetFontInfo(locale, 260, info260);
-    for (const FontDef& f : kFonts)
-        fonts->RegisterFont(locale, static_cast<int32>(pgx::kLeafcraft.prefix + f.offset),
-                            f.hostFont == 265 ? info265.name : info260.name, f.size, f.style);
+    pgx::RegisterInterfaceFonts(pgx::kLeafcraft);
     gFontsRegistered = true;
 }
 
 IDialog* CreateDialog(int32 rsrcID, int32 type, bool f1, bool f2, bool f3) {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
-    InterfacePtr<IDialogMgr> mgr(app, host::kDialogMgrIID);
-    if (!mgr) return nullptr;
-    const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(pgx::kLeafcraft.prefix), kViewRsrcType, rsrcID, true);
-    return mgr->CreateNewDialog(spec, type, f1, f2, f3);
+    return pgx::CreatePlugInDialog(pgx::kLeafcraft, rsrcID, type, f1, f2, f3);
 }
 
 // The version text, read while the book data suppresses error alerts.

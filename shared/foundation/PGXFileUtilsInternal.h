@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "book/foundation/LogMessage.h"
+#include "shared/foundation/PGXFoundation.h"
 #include "host/IDFile.h"
 #include "host/PMString.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "shared/PGXTextUtils.h"
 #include "shared/SharedFiles.h"
 
@@ -24,14 +24,14 @@ double Fraction(const std::string& group) {
 
 }  // namespace
 
-std::string PGXFileUtils::ConvertToServerTypeCode(const std::string& code) {
+std::string PGXSharedFileUtils::ConvertToServerTypeCode(const std::string& code) {
     std::string result = code;
     if (auto at = result.find('~'); at != std::string::npos) result = result.substr(at + 1);
     if (auto at = result.find('%'); at != std::string::npos) result = result.substr(at + 1);
     return result;
 }
 
-bool PGXFileUtils::EncodeURIComponent(const std::string& text, std::string& encodedOut) {
+bool PGXSharedFileUtils::EncodeURIComponent(const std::string& text, std::string& encodedOut) {
     char* escaped = curl_easy_escape(nullptr, text.c_str(), 0);
     if (!escaped) return false;
     encodedOut = escaped;
@@ -39,7 +39,7 @@ bool PGXFileUtils::EncodeURIComponent(const std::string& text, std::string& enco
     return true;
 }
 
-double PGXFileUtils::GetDoubleFromString(std::string numberText) {
+double PGXSharedFileUtils::GetDoubleFromString(std::string numberText) {
     std::string text = pgx::TrimWhiteSpace(numberText);
     bool negative = !text.empty() && text.front() == '-';
     std::size_t first = text.find_first_of(",.");
@@ -68,18 +68,18 @@ double PGXFileUtils::GetDoubleFromString(std::string numberText) {
     return negative ? -result : result;
 }
 
-std::string PGXFileUtils::GetISO8601TimeStr(int64 instant) { return pgx::ISO8601TimeStr(LeafcraftEdition(), instant); }
+std::string PGXSharedFileUtils::GetISO8601TimeStr(int64 instant) { return pgx::ISO8601TimeStr(pgx::FoundationEdition(), instant); }
 
-std::string PGXFileUtils::GetISO8601StrFromDateStr(std::string dateText) {
+std::string PGXSharedFileUtils::GetISO8601StrFromDateStr(std::string dateText) {
     std::time_t t = curl_getdate(dateText.c_str(), nullptr);
     return GetISO8601TimeStr(t < 0 ? -1 : static_cast<int64>(t));
 }
 
-std::string PGXFileUtils::GetUTCOffsetStr() { return pgx::UTCOffsetStr(LeafcraftEdition()); }
+std::string PGXSharedFileUtils::GetUTCOffsetStr() { return pgx::UTCOffsetStr(pgx::FoundationEdition()); }
 
-std::string PGXFileUtils::PMStringToUTF8Str(const PMString& text) { return text.GetUTF8String(); }
+std::string PGXSharedFileUtils::PMStringToUTF8Str(const PMString& text) { return text.GetUTF8String(); }
 
-PMString PGXFileUtils::UTF8StrToPMString(const std::string& text, bool isUTF8) {
+PMString PGXSharedFileUtils::UTF8StrToPMString(const std::string& text, bool isUTF8) {
     PMString result;
     if (isUTF8) {
         result.SetUTF8String(text);

@@ -1,39 +1,38 @@
 // Versions, locales and the running environment.
-#include "book/data/IPGXBookData.h"
-#include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "host/Session.h"
 #include "platform/Platform.h"
 #include "shared/PGXTextUtils.h"
 
 using namespace pgxfu;
 
-std::string PGXFileUtils::GetVersionStr(bool logErrors) {
+std::string PGXSharedFileUtils::GetVersionStr(bool logErrors) {
     std::string data = GetCurrentDataVersionStr(logErrors);
-    return LeafcraftEdition().VersionText(data);
+    return pgx::FoundationEdition().VersionText(data);
 }
 
-std::string PGXFileUtils::GetLocaleCodeStrFromLanguageID(int32 languageID) {
+std::string PGXSharedFileUtils::GetLocaleCodeStrFromLanguageID(int32 languageID) {
     return pgx::LocaleCodeFromLanguageID(languageID);
 }
 
-std::string PGXFileUtils::GetAppLocaleStrFromLanguageID(int32 languageID) {
+std::string PGXSharedFileUtils::GetAppLocaleStrFromLanguageID(int32 languageID) {
     return pgx::AppLocaleFromLanguageID(languageID);
 }
 
-std::string PGXFileUtils::GetLocaleCodeStr() {
+std::string PGXSharedFileUtils::GetLocaleCodeStr() {
     return GetLocaleCodeStrFromLanguageID(pgx::NormalisedLanguageID(WLocaleSetting::GetLocale().GetUserInterfaceId()));
 }
 
-std::string PGXFileUtils::GetSystemLocaleCodeStr() {
+std::string PGXSharedFileUtils::GetSystemLocaleCodeStr() {
     return GetLocaleCodeStrFromLanguageID(pgx::NormalisedLanguageID(WLocaleSetting::GetSystemLocale().GetUserInterfaceId()));
 }
 
-std::string PGXFileUtils::GetAppLocaleStr() {
+std::string PGXSharedFileUtils::GetAppLocaleStr() {
     return GetAppLocaleStrFromLanguageID(WLocaleSetting::GetLocale().GetUserInterfaceId());
 }
 
-std::string PGXFileUtils::GetHostAppVersionStr() {
+std::string PGXSharedFileUtils::GetHostAppVersionStr() {
     ISession* session = GetExecutionContextSession();
     if (!session) return GetNAStr();
     InterfacePtr<IApplication> app(session->QueryApplication());
@@ -42,11 +41,11 @@ std::string PGXFileUtils::GetHostAppVersionStr() {
            " v" + app->GetVersionText().GetPlatformString() + " Build:" + std::to_string(app->GetBuildNumber());
 }
 
-std::string PGXFileUtils::GetOSVersionStrFromVersion(int32 major, int32 minor) {
+std::string PGXSharedFileUtils::GetOSVersionStrFromVersion(int32 major, int32 minor) {
     return pgx::OSVersionText(major, minor);
 }
 
-std::string PGXFileUtils::GetOSVersionStr() {
+std::string PGXSharedFileUtils::GetOSVersionStr() {
     int32 major = 0, minor = 0;
     if (ISession* session = GetExecutionContextSession()) {
         InterfacePtr<IEnvironment> env(session, IEnvironment::kDefaultIID);
@@ -59,28 +58,22 @@ std::string PGXFileUtils::GetOSVersionStr() {
     return GetOSVersionStrFromVersion(major, minor);
 }
 
-std::string PGXFileUtils::CreateUUIDString() { return pgx::CreateUUIDString(LeafcraftEdition()); }
+std::string PGXSharedFileUtils::CreateUUIDString() { return pgx::CreateUUIDString(pgx::FoundationEdition()); }
 
-std::string PGXFileUtils::GetNAStr() { return "N/A"; }
+std::string PGXSharedFileUtils::GetNAStr() { return "N/A"; }
 
-std::string PGXFileUtils::GetLoggedInUserName() {
-    ISession* session = GetExecutionContextSession();
-    if (!session) return {};
-    InterfacePtr<IPGXBookData> bookData(session, IPGXBookData::kDefaultIID);
-    if (!bookData) return {};
-    std::string userName, password, sessionID;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(userName, password, sessionID, pending, remember);
-    return userName;
+std::string PGXSharedFileUtils::GetLoggedInUserName() {
+    const auto userName = pgx::Foundation().loggedInUserName;
+    return userName ? userName() : std::string();
 }
 
-bool PGXFileUtils::OpenURLInBrowser(std::string url) {
+bool PGXSharedFileUtils::OpenURLInBrowser(std::string url) {
     if (platform::OpenURL(url)) return true;
     LogMessage("Refused or failed to open a URL in the browser in PGXFileUtils::OpenURLInBrowser().");
     return false;
 }
 
-int32 PGXFileUtils::GetPlugInLKFResourcesFolder(IDFile& folderOut) {
+int32 PGXSharedFileUtils::GetPlugInLKFResourcesFolder(IDFile& folderOut) {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IPlugInList> pluginList(session, IPlugInList::kDefaultIID);
     if (!pluginList) {
@@ -88,9 +81,9 @@ int32 PGXFileUtils::GetPlugInLKFResourcesFolder(IDFile& folderOut) {
         return 1;
     }
     IDFile file;
-    if (!pluginList->GetPathName(LeafcraftEdition().prefix, file)) file = IDFile();
+    if (!pluginList->GetPathName(pgx::FoundationEdition().prefix, file)) file = IDFile();
     folderOut = IDFile(file.GetPath().parent_path());
-    int32 code = PGXAppendPath(folderOut, PMString(LeafcraftEdition().resourcesFolderName), false, false);
+    int32 code = PGXAppendPath(folderOut, PMString(pgx::FoundationEdition().resourcesFolderName), false, false);
     if (code != 0) {
         LogMessage("PGXFileUtils::PGXAppendPath() failed in PGXFileUtils::GetPlugInLKFResourcesFolder(). Result = " +
                    std::to_string(code) + ".");

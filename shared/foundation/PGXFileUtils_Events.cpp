@@ -1,16 +1,15 @@
-// Usage events and HTTP error reporting: the process-wide usage-event manager with the book
+// Usage events and HTTP error reporting: the process-wide usage-event manager with the bound
 // plug-in's edition, its accessors, and the detailed log entry of a failed libcurl request.
 #include <curl/curl.h>
 
 #include <memory>
 
-#include "book/data/IPGXBookData.h"
-#include "book/foundation/LogMessage.h"
-#include "book/foundation/PGXDialogs.h"
-#include "book/foundation/PGXFileUtils.h"
+#include "shared/foundation/PGXFoundation.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
 #include "host/IdleTask.h"
 #include "host/Session.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
+#include "shared/events/PGXEventsEdition.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 
 #ifndef PGX_SERVICE_EVENTS_HOST
@@ -35,40 +34,40 @@ bool InstallIdleTask() {
     ISession* session = GetExecutionContextSession();
     if (!session) return false;
     InterfacePtr<IIdleTask> task(session,
-                                 LeafcraftEdition().prefix + PGXProjectObserverIdleTask::kInterfaceOffset);
+                                 pgx::FoundationEdition().prefix + PGXProjectObserverIdleTask::kInterfaceOffset);
     if (!task) return false;
     task->InstallTask(PGXProjectObserverIdleTask::kFirstDelayMs);
     return true;
 }
 
 std::string EventsURL() {
-    if (ISession* session = GetExecutionContextSession()) {
-        InterfacePtr<IPGXBookData> bookData(session, UseDefaultIID());
-        if (bookData) return bookData->GetCTEventsURL();
+    if (const auto sessionURL = pgx::Foundation().eventsURL) {
+        if (std::string url = sessionURL(); !url.empty()) return url;
     }
     return std::string("https://") + PGX_SERVICE_EVENTS_HOST + "/notice";
 }
 
-PGXEventsEdition BookEventsEdition() {
-    PGXEventsEdition e = PGXLeafcraftEventsEdition();
+PGXEventsEdition PlugInEventsEdition() {
+    const auto texts = pgx::Foundation().eventsTexts;
+    PGXEventsEdition e = texts ? texts() : PGXLeafcraftEventsEdition();
     e.log = [](const std::string& text) { LogMessage(text); };
-    e.versionStr = [] { return PGXFileUtils::GetVersionStr(false); };
+    e.versionStr = [] { return PGXSharedFileUtils::GetVersionStr(false); };
     e.instanceID = [](std::string& out) {
-        return PGXFileUtils::GetDataFromPrefsFile("InstanceID", out) == 0;
+        return PGXSharedFileUtils::GetDataFromPrefsFile("InstanceID", out) == 0;
     };
-    e.isoTimeStr = [] { return PGXFileUtils::GetISO8601TimeStr(-1); };
-    e.debugFileExists = [](const std::string& name) { return PGXFileUtils::DoesDebugFileExist(name); };
+    e.isoTimeStr = [] { return PGXSharedFileUtils::GetISO8601TimeStr(-1); };
+    e.debugFileExists = [](const std::string& name) { return PGXSharedFileUtils::DoesDebugFileExist(name); };
     e.caCertPath = [] {
         std::string path;
-        PGXFileUtils::GetSSLCertsFilePath(path);
+        PGXSharedFileUtils::GetSSLCertsFilePath(path);
         return path;
     };
-    e.osVersion = [] { return PGXFileUtils::GetOSVersionStr(); };
-    e.hostAppVersion = [] { return PGXFileUtils::GetHostAppVersionStr(); };
-    e.appLocale = [] { return PGXFileUtils::GetAppLocaleStr(); };
-    e.localeCode = [] { return PGXFileUtils::GetLocaleCodeStr(); };
-    e.systemLocale = [] { return PGXFileUtils::GetSystemLocaleCodeStr(); };
-    e.numProjects = [] { return static_cast<int>(PGXFileUtils::GetNumProjects()); };
+    e.osVersion = [] { return PGXSharedFileUtils::GetOSVersionStr(); };
+    e.hostAppVersion = [] { return PGXSharedFileUtils::GetHostAppVersionStr(); };
+    e.appLocale = [] { return PGXSharedFileUtils::GetAppLocaleStr(); };
+    e.localeCode = [] { return PGXSharedFileUtils::GetLocaleCodeStr(); };
+    e.systemLocale = [] { return PGXSharedFileUtils::GetSystemLocaleCodeStr(); };
+    e.numProjects = [] { return static_cast<int>(PGXSharedFileUtils::GetNumProjects()); };
     e.eventsURL = &EventsURL;
     e.installIdleTask = &InstallIdleTask;
     return e;
@@ -103,41 +102,41 @@ std::string MaskURLSecrets(const std::string& url) {
 
 }  // namespace
 
-PGXAnalyticsEventsMgr* PGXFileUtils::GetEventMgr() {
+PGXAnalyticsEventsMgr* PGXSharedFileUtils::GetEventMgr() {
     return ManagerOrLog();
 }
 
-void PGXFileUtils::InitTolvaEventMgr() {
+void PGXSharedFileUtils::InitTolvaEventMgr() {
     if (gEventMgr) return;
-    gEventMgr = std::make_unique<PGXAnalyticsEventsMgr>(BookEventsEdition());
-    PGXProjectObserverIdleTask::SetManagerAccess(&PGXFileUtils::GetEventMgr);
+    gEventMgr = std::make_unique<PGXAnalyticsEventsMgr>(PlugInEventsEdition());
+    PGXProjectObserverIdleTask::SetManagerAccess(&PGXSharedFileUtils::GetEventMgr);
 }
 
-void PGXFileUtils::CleanUpTolvaEventMgr() {
+void PGXSharedFileUtils::CleanUpTolvaEventMgr() {
     if (!gEventMgr) return;
     // The sending run ends (its transfer aborted) before the manager goes.
     gEventMgr->StopSendingRun(PGXAnalyticsEventsMgr::kStopBound);
     gEventMgr.reset();
 }
 
-bool PGXFileUtils::GetDoAnalyticsFlag() {
+bool PGXSharedFileUtils::GetDoAnalyticsFlag() {
     PGXAnalyticsEventsMgr* mgr = ManagerOrLog();
     return mgr ? mgr->GetIsEnabled() : false;
 }
 
-void PGXFileUtils::SetDoAnalyticsFlag(bool enabled) {
+void PGXSharedFileUtils::SetDoAnalyticsFlag(bool enabled) {
     if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog()) mgr->SetIsEnabled(enabled);
 }
 
-void PGXFileUtils::SetAnalyticsProjectID(const std::string& projectID) {
+void PGXSharedFileUtils::SetAnalyticsProjectID(const std::string& projectID) {
     if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog()) mgr->SetProjectID(projectID);
 }
 
-void PGXFileUtils::DoStartEventMgrIdleTask() {
+void PGXSharedFileUtils::DoStartEventMgrIdleTask() {
     if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog()) mgr->StartIdleTask();
 }
 
-bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string& url,
+bool PGXSharedFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string& url,
                                 const std::string& caller, const std::string& alertDetail, bool showAlert) {
     const std::string callerInfo = caller.empty() ? std::string() : "Log Info: \"" + caller + "\"";
     if (!theCurlPtr) {
@@ -168,8 +167,8 @@ bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string&
     LogMessage(entry);
 
     if (noConnection) {
-        if (showAlert)
-            PGXDialogs::DoNoInternetConnectionAlert(PGXFileUtils::UTF8StrToPMString(alertDetail, true));
+        if (showAlert && pgx::Foundation().noInternetAlert)
+            pgx::Foundation().noInternetAlert(PGXSharedFileUtils::UTF8StrToPMString(alertDetail, true));
         return true;
     }
     if (GetDoAnalyticsFlag() && code == CURLE_PEER_FAILED_VERIFICATION && !address.empty()) {
@@ -177,7 +176,7 @@ bool PGXFileUtils::LogCurlError(void* theCurlPtr, int32 code, const std::string&
         json_object_set_new(data, "connection_failed_error",
                             json_string(("failed_url: " + shownURL + " [" + address + "]").c_str()));
         if (PGXAnalyticsEventsMgr* mgr = ManagerOrLog())
-            mgr->AddEvent("LKF_SSL_Error", data);
+            mgr->AddEvent(pgx::Foundation().sslErrorEventName, data);
         else
             json_decref(data);
     }

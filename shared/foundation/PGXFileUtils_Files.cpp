@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "book/foundation/PGXFileHelpers.h"
-#include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXFileHelpers.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "platform/Platform.h"
 #include "shared/PGXPathUtils.h"
 #include "shared/SharedFiles.h"
@@ -29,42 +29,42 @@ std::string ToLowerASCII(std::string s) {
 
 // Paths are native POSIX paths: a leading one-letter folder is not a drive, so the drive-colon
 // rewrites of the script path form have nothing to do and the path form is the absolute path.
-std::string PGXFileUtils::FileURLToURIPath(const std::string& url, bool /*removeDriveColon*/) {
+std::string PGXSharedFileUtils::FileURLToURIPath(const std::string& url, bool /*removeDriveColon*/) {
     return pgx::FileURLToURIPath(url);
 }
 
-std::string PGXFileUtils::AddDriveColonToURIPath(const std::string& pathOrURL) {
+std::string PGXSharedFileUtils::AddDriveColonToURIPath(const std::string& pathOrURL) {
     if (pathOrURL.size() >= 7 && StartsWithNoCase(pathOrURL, "file://")) return pathOrURL;
     return pgx::PathToFileURL(pathOrURL);
 }
 
-std::string PGXFileUtils::GetURIPathFromIDFile(const IDFile& file) {
+std::string PGXSharedFileUtils::GetURIPathFromIDFile(const IDFile& file) {
     return FileURLToURIPath(FileUtils::SysFileToFileURL(file).GetUTF8String(), true);
 }
 
-std::string PGXFileUtils::GetAllTextFromFile(const IDFile& file) { return pgx::AllTextFromFile(file.GetPath()); }
+std::string PGXSharedFileUtils::GetAllTextFromFile(const IDFile& file) { return pgx::AllTextFromFile(file.GetPath()); }
 
-int32 PGXFileUtils::ReadTextFileToWideString(const IDFile& file, WideString& textOut) {
+int32 PGXSharedFileUtils::ReadTextFileToWideString(const IDFile& file, WideString& textOut) {
     std::string text;
     if (!pgx::ReadTextFileUTF8(file.GetPath(), text)) return 1;
     textOut = StringUtils::ConvertUTF8RangeToWideString(text);
     return 0;
 }
 
-int32 PGXFileUtils::ReadUTF8TextFile(const IDFile& file, std::string& textOut) {
+int32 PGXSharedFileUtils::ReadUTF8TextFile(const IDFile& file, std::string& textOut) {
     WideString wide;
     int32 code = ReadTextFileToWideString(file, wide);
     if (code == 0) textOut = StringUtils::ConvertWideStringToUTF8(wide);
     return code;
 }
 
-void PGXFileUtils::RemoveInvalidFileNameChars(PMString& name) {
+void PGXSharedFileUtils::RemoveInvalidFileNameChars(PMString& name) {
     std::string text = name.GetUTF8String();
     pgx::RemoveInvalidFileNameChars(text);
     name.SetUTF8String(text);
 }
 
-void PGXFileUtils::GetFilesWithExtension(const IDFile& folder, const PMString& extension, std::vector<IDFile>& filesOut) {
+void PGXSharedFileUtils::GetFilesWithExtension(const IDFile& folder, const PMString& extension, std::vector<IDFile>& filesOut) {
     filesOut.clear();
     std::string wanted = ToLowerASCII(extension.GetUTF8String());
     std::error_code ec;
@@ -81,7 +81,7 @@ void PGXFileUtils::GetFilesWithExtension(const IDFile& folder, const PMString& e
 
 int32 GetUniqueFilename(IDFile& file) {
     std::filesystem::path p = file.GetPath();
-    int32 code = pgx::UniqueFilename(LeafcraftEdition(), p);
+    int32 code = pgx::UniqueFilename(pgx::FoundationEdition(), p);
     if (code == 0) file = IDFile(p);
     return code;
 }
@@ -89,4 +89,19 @@ int32 GetUniqueFilename(IDFile& file) {
 std::string AppendSlashIfMissing(const std::string& text) {
     if (!text.empty() && text.back() == '/') return text;
     return text + "/";
+}
+
+int32 PGXSharedFileUtils::WriteTextFileCRLF(const WideString& text, const IDFile& file) {
+    const std::string utf8 = StringUtils::ConvertWideStringToUTF8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+            out.push_back('\r');
+            ++i;
+        } else {
+            out.push_back(utf8[i]);
+        }
+    }
+    return platform::WriteTextModeFile(file.GetPath(), out, true) ? 0 : 1;
 }

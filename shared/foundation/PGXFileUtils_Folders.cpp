@@ -1,8 +1,8 @@
 // Folder layout: the support, data, caches and temporary-items folders and the cached files.
 #include <system_error>
 
-#include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "platform/Platform.h"
 #include "shared/PGXPathUtils.h"
 #include "shared/SharedFiles.h"
@@ -11,13 +11,13 @@ using namespace pgxfu;
 
 namespace {
 
-const pgx::Edition& Ed() { return LeafcraftEdition(); }
+const pgx::Edition& Ed() { return pgx::FoundationEdition(); }
 
 // Getters of one file in the support folder; the file may not exist.
 int32 SupportFile(const char* function, const char* fileName, IDFile* fileOut, std::string* pathOut) {
     IDFile folder;
-    if (PGXFileUtils::GetPGXSupportFolder(&folder, nullptr) != 0) return 1;
-    int32 code = PGXFileUtils::PGXAppendPath(folder, PMString(fileName), false, false);
+    if (PGXSharedFileUtils::GetPGXSupportFolder(&folder, nullptr) != 0) return 1;
+    int32 code = PGXSharedFileUtils::PGXAppendPath(folder, PMString(fileName), false, false);
     if (code != 0) {
         LogAppendError(function, fileName, code);
         return 1;
@@ -29,16 +29,16 @@ int32 SupportFile(const char* function, const char* fileName, IDFile* fileOut, s
 
 }  // namespace
 
-int32 PGXFileUtils::PGXAppendPath(IDFile& folder, const PMString& name, bool createFolder, bool createChild) {
+int32 PGXSharedFileUtils::PGXAppendPath(IDFile& folder, const PMString& name, bool createFolder, bool createChild) {
     std::filesystem::path p = folder.GetPath();
     int32 code = pgx::AppendPath(p, name.GetUTF8String(), createFolder, createChild);
     folder = IDFile(p);
     return code;
 }
 
-void PGXFileUtils::SetFolderMakerForTesting(FolderMaker maker) { pgx::SetFolderMakerForTesting(maker); }
+void PGXSharedFileUtils::SetFolderMakerForTesting(FolderMaker maker) { pgx::SetFolderMakerForTesting(maker); }
 
-int32 PGXFileUtils::GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut) {
+int32 PGXSharedFileUtils::GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut) {
     platform::SpecialFolder which;
     switch (csidl) {
         case kLocalAppDataFolder: which = platform::SpecialFolder::LocalAppData; break;
@@ -52,14 +52,14 @@ int32 PGXFileUtils::GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut) {
     return IsFolder(folderOut) ? 0 : 1;
 }
 
-int32 PGXFileUtils::GetSpecialFolderPathStr(int32 csidl, std::string& pathOut) {
+int32 PGXSharedFileUtils::GetSpecialFolderPathStr(int32 csidl, std::string& pathOut) {
     IDFile folder;
     if (GetSpecialFolderIDFile(csidl, folder) != 0) return 1;
     pathOut = folder.GetString();
     return 0;
 }
 
-int32 PGXFileUtils::GetPGXSupportFolder(IDFile* folderOut, std::string* pathOut) {
+int32 PGXSharedFileUtils::GetPGXSupportFolder(IDFile* folderOut, std::string* pathOut) {
     IDFile folder;
     int32 code = GetSpecialFolderIDFile(kLocalAppDataFolder, folder);
     if (code != 0) return code;
@@ -73,7 +73,7 @@ int32 PGXFileUtils::GetPGXSupportFolder(IDFile* folderOut, std::string* pathOut)
     return 0;
 }
 
-int32 PGXFileUtils::GetTolvaDataFolderIDFile(IDFile& folderOut) {
+int32 PGXSharedFileUtils::GetTolvaDataFolderIDFile(IDFile& folderOut) {
     IDFile folder;
     if (GetPGXSupportFolder(&folder, nullptr) != 0) return 1;
     if (PGXAppendPath(folder, PMString(Ed().dataFolderName), false, false) != 0) return 1;
@@ -81,35 +81,35 @@ int32 PGXFileUtils::GetTolvaDataFolderIDFile(IDFile& folderOut) {
     return 0;
 }
 
-int32 PGXFileUtils::GetTolvaDataParentFolderIDFile(IDFile& folderOut) {
+int32 PGXSharedFileUtils::GetTolvaDataParentFolderIDFile(IDFile& folderOut) {
     return GetPGXSupportFolder(&folderOut, nullptr);
 }
 
-std::string PGXFileUtils::GetTolvaDataFolderURLStr() {
+std::string PGXSharedFileUtils::GetTolvaDataFolderURLStr() {
     IDFile folder;
     if (GetTolvaDataFolderIDFile(folder) != 0) return {};
     return FileUtils::SysFileToFileURL(folder).GetUTF8String();
 }
 
-std::string PGXFileUtils::GetTolvaDataFolderPath() {
+std::string PGXSharedFileUtils::GetTolvaDataFolderPath() {
     std::string url = GetTolvaDataFolderURLStr();
     if (url.empty()) return {};
     return FileURLToURIPath(url, true);
 }
 
-int32 PGXFileUtils::GetPGXProjectsFile(IDFile* fileOut, std::string* pathOut) {
+int32 PGXSharedFileUtils::GetPGXProjectsFile(IDFile* fileOut, std::string* pathOut) {
     return SupportFile("GetPGXProjectsFile", Ed().projectsFileName, fileOut, pathOut);
 }
 
-int32 PGXFileUtils::GetCachedUpdatesXMLFile(IDFile& fileOut) {
+int32 PGXSharedFileUtils::GetCachedUpdatesXMLFile(IDFile& fileOut) {
     return SupportFile("GetCachedUpdatesXMLFile", Ed().cachedUpdatesFileName, &fileOut, nullptr);
 }
 
-int32 PGXFileUtils::GetCachedVolumePricesXMLFile(IDFile& fileOut) {
-    return SupportFile("GetCachedVolumePricesXMLFile", Ed().cachedProductFileName, &fileOut, nullptr);
+int32 PGXSharedFileUtils::GetCachedProductFile(const char* function, IDFile& fileOut) {
+    return SupportFile(function, Ed().cachedProductFileName, &fileOut, nullptr);
 }
 
-std::string PGXFileUtils::GetCurrentDataVersionStr(bool logErrors) {
+std::string PGXSharedFileUtils::GetCurrentDataVersionStr(bool logErrors) {
     IDFile file;
     if (GetTolvaDataFolderIDFile(file) != 0) return "0";
     int32 code = PGXAppendPath(file, PMString(Ed().dataVersionFileName), false, false);
@@ -122,7 +122,7 @@ std::string PGXFileUtils::GetCurrentDataVersionStr(bool logErrors) {
     return version.empty() ? "0" : version;
 }
 
-int32 PGXFileUtils::GetPlugInCachesFolderIDFile(IDFile& folderOut, bool create) {
+int32 PGXSharedFileUtils::GetPlugInCachesFolderIDFile(IDFile& folderOut, bool create) {
     if (GetSpecialFolderIDFile(kLocalAppDataFolder, folderOut) != 0) {
         LogMessage("Error getting the AppData folder in PGXFileUtils::GetPlugInCachesFolderIDFile.");
         return 1;
@@ -141,7 +141,7 @@ int32 PGXFileUtils::GetPlugInCachesFolderIDFile(IDFile& folderOut, bool create) 
     return 0;
 }
 
-int32 PGXFileUtils::GetTempItemsFolderIDFile(IDFile& folderOut, bool create) {
+int32 PGXSharedFileUtils::GetTempItemsFolderIDFile(IDFile& folderOut, bool create) {
     int32 code = GetPlugInCachesFolderIDFile(folderOut, create);
     if (code != 0) {
         LogMessage("GetPlugInCachesFolderIDFile failed in GetTempItemsFolderIDFile().");
@@ -156,7 +156,7 @@ int32 PGXFileUtils::GetTempItemsFolderIDFile(IDFile& folderOut, bool create) {
     return 0;
 }
 
-int32 PGXFileUtils::GetSSLCertsFilePath(std::string& pathOut) {
+int32 PGXSharedFileUtils::GetSSLCertsFilePath(std::string& pathOut) {
     IDFile cert;
     bool found = false;
     if (GetTolvaDataFolderIDFile(cert) != 0) {
@@ -179,7 +179,7 @@ int32 PGXFileUtils::GetSSLCertsFilePath(std::string& pathOut) {
     return 0;
 }
 
-int32 PGXFileUtils::DeleteDirectory(IDFile folder, PMString nameCheck) {
+int32 PGXSharedFileUtils::DeleteDirectory(IDFile folder, PMString nameCheck) {
     if (!Exists(folder)) {
         LogMessage("Directory to delete does not exist in PGXFileUtils::DeleteDirectory(). Nothing to do here. [" +
                    nameCheck.GetUTF8String() + "]");
@@ -196,7 +196,7 @@ int32 PGXFileUtils::DeleteDirectory(IDFile folder, PMString nameCheck) {
     return DeleteDirectoryTree(p.string(), true) ? 0 : 1;
 }
 
-bool PGXFileUtils::DeleteDirectoryTree(const std::string& path, bool /*permanent*/) {
+bool PGXSharedFileUtils::DeleteDirectoryTree(const std::string& path, bool /*permanent*/) {
     // There is no recycle bin to send the folder to: both kinds delete it.
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
@@ -207,10 +207,21 @@ bool PGXFileUtils::DeleteDirectoryTree(const std::string& path, bool /*permanent
     return true;
 }
 
-int32 PGXFileUtils::DeleteTempItemsFolder() {
+int32 PGXSharedFileUtils::DeleteTempItemsFolder() {
     IDFile folder;
     if (GetTempItemsFolderIDFile(folder, false) == 0 && IsFolder(folder)) {
         DeleteDirectory(folder, PMString(Ed().tempItemsFolderName));
     }
     return 0;
+}
+
+bool PGXSharedFileUtils::DoesDebugFileExist(const std::string& markerName) {
+    IDFile marker;
+    GetSpecialFolderIDFile(kDesktopFolder, marker);
+    const int32 code = PGXAppendPath(marker, PMString(markerName.c_str()), false, false);
+    if (code != 0) {
+        LogAppendError("DoesDebugFileExist", markerName, code);
+        return false;
+    }
+    return Exists(marker);
 }

@@ -1,23 +1,25 @@
 // "Preferences.xml" in the support folder, and the project count of "Projects.xml".
-#include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
-#include "book/foundation/PGXPriceGrabber.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXPriceGrabber.h"
 #include "shared/XmlFiles.h"
 
 using namespace pgxfu;
 
 namespace {
 
-const char kFreshPreferences[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Preferences><RememberMe /><CurrencyLocale />"
-    "<SelectedProjectTitle /><InstanceID /></Preferences>";
+// The text of a fresh file: the edition names the key of the selected project.
+std::string FreshPreferences() {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Preferences><RememberMe /><CurrencyLocale /><") +
+           pgx::FoundationEdition().selectedProjectKey + " /><InstanceID /></Preferences>";
+}
 
 }  // namespace
 
-int32 PGXFileUtils::GetPGXPreferencesFile(IDFile* fileOut, std::string* pathOut, bool createIfMissing) {
+int32 PGXSharedFileUtils::GetPGXPreferencesFile(IDFile* fileOut, std::string* pathOut, bool createIfMissing) {
     IDFile file;
     if (GetPGXSupportFolder(&file, nullptr) != 0) return 1;
-    const char* name = LeafcraftEdition().preferencesFileName;
+    const char* name = pgx::FoundationEdition().preferencesFileName;
     int32 code = PGXAppendPath(file, PMString(name), false, false);
     if (code != 0) {
         LogAppendError("GetPGXPreferencesFile", name, code);
@@ -29,13 +31,13 @@ int32 PGXFileUtils::GetPGXPreferencesFile(IDFile* fileOut, std::string* pathOut,
     return 0;
 }
 
-int32 PGXFileUtils::CreateFreshPreferencesFile(IDFile* fileOut, std::string* pathOut) {
+int32 PGXSharedFileUtils::CreateFreshPreferencesFile(IDFile* fileOut, std::string* pathOut) {
     IDFile file;
     int32 code = GetPGXSupportFolder(&file, nullptr);
     if (code != 0) return code;
-    file = IDFile(file.GetPath() / LeafcraftEdition().preferencesFileName);
+    file = IDFile(file.GetPath() / pgx::FoundationEdition().preferencesFileName);
     TiXmlDocument doc;
-    doc.Parse(kFreshPreferences);
+    doc.Parse(FreshPreferences().c_str());
     if (doc.Error()) return 1;
     if (!pgx::SaveXmlFileAtomic(doc, file.GetPath())) {
         LogMessage("PGXFileUtils::CreateFreshPreferencesFile() failed to save XML file: \"" + file.GetString());
@@ -46,7 +48,7 @@ int32 PGXFileUtils::CreateFreshPreferencesFile(IDFile* fileOut, std::string* pat
     return 0;
 }
 
-int32 PGXFileUtils::GetDataFromPrefsFile(const std::string& key, std::string& valueOut) {
+int32 PGXSharedFileUtils::GetDataFromPrefsFile(const std::string& key, std::string& valueOut) {
     IDFile file;
     if (GetPGXPreferencesFile(&file, nullptr, true) != 0) return 1;
     TiXmlDocument doc;
@@ -92,7 +94,7 @@ int32 PGXFileUtils::GetDataFromPrefsFile(const std::string& key, std::string& va
     return 0;
 }
 
-int32 PGXFileUtils::SetDataInPrefsFile(const std::string& key, const std::string& value) {
+int32 PGXSharedFileUtils::SetDataInPrefsFile(const std::string& key, const std::string& value) {
     IDFile file;
     if (GetPGXPreferencesFile(&file, nullptr, true) != 0) return 1;
     TiXmlDocument doc;
@@ -124,7 +126,7 @@ int32 PGXFileUtils::SetDataInPrefsFile(const std::string& key, const std::string
     return 0;
 }
 
-int32 PGXFileUtils::GetNumProjects() {
+int32 PGXSharedFileUtils::GetNumProjects() {
     IDFile file;
     if (GetPGXProjectsFile(&file, nullptr) != 0) {
         LogMessage("Didn't get projects file in PGXFileUtils::GetNumProjects().");

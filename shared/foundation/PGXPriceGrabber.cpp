@@ -1,8 +1,8 @@
-#include "book/foundation/PGXPriceGrabber.h"
+#include "shared/foundation/PGXPriceGrabber.h"
 
 #include <clocale>
 
-#include "book/foundation/LogMessage.h"
+#include "shared/foundation/PGXFoundation.h"
 
 std::string PGXPriceGrabber::GetCurrencyLocale() const {
     std::setlocale(LC_MONETARY, nullptr);

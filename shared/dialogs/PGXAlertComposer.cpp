@@ -1,0 +1,186 @@
+#include "shared/dialogs/PGXAlertComposer.h"
+
+namespace pgx {
+
+namespace alertrows {
+
+Param Key(const char* k) { return {Param::kKey, k, 0, 0}; }
+Param Arg(int i) { return {Param::kArg, "", i, 0}; }
+Param ArgKey(int i) { return {Param::kArgKey, "", i, 0}; }
+Param Number(int i, int32 plus) { return {Param::kNumber, "", i, plus}; }
+
+Part P(const char* key, std::vector<Param> params, Sep sep) {
+    Part p;
+    p.text = key;
+    p.params = std::move(params);
+    p.sep = sep;
+    return p;
+}
+Part CallerText(int arg, Sep sep) {
+    Part p;
+    p.kind = Part::kArgText;
+    p.arg = arg;
+    p.sep = sep;
+    return p;
+}
+Part Literal(const char* text, Sep sep) {
+    Part p;
+    p.kind = Part::kLiteral;
+    p.text = text;
+    p.sep = sep;
+    return p;
+}
+
+Row Q(std::vector<Part> parts, std::vector<std::string> buttons, int16 icon, AlertResultKind result, int32 dontShow) {
+    Row r;
+    r.parts = std::move(parts);
+    r.buttons = std::move(buttons);
+    r.icon = icon;
+    r.result = result;
+    r.dontShowOffset = dontShow;
+    return r;
+}
+Row M(std::vector<Part> parts, int16 icon, bool fixed) {
+    Row r;
+    r.parts = std::move(parts);
+    r.icon = icon;
+    r.fixed = fixed;
+    return r;
+}
+
+const std::vector<std::string> kYesNo = {"Yes", "No"};
+const std::vector<std::string> kOKCancel = {"OK", "Cancel"};
+
+}  // namespace alertrows
+
+namespace {
+
+using namespace alertrows;
+
+PMString Translated(const Edition& e, const std::string& keyName) {
+    PMString s(e.StringKey(keyName));
+    s.Translate();
+    s.SetTranslatable(false);
+    return s;
+}
+
+const AlertArg& ArgAt(const std::vector<AlertArg>& args, int i) {
+    static const AlertArg empty;
+    return i >= 0 && static_cast<size_t>(i) < args.size() ? args[static_cast<size_t>(i)] : empty;
+}
+
+PMString ParamValue(const Edition& e, const Param& p, const std::vector<AlertArg>& args) {
+    const AlertArg& a = ArgAt(args, p.arg);
+    PMString v;
+    switch (p.kind) {
+        case Param::kKey: return Translated(e, p.key);
+        case Param::kArg: v = a.text; break;
+        case Param::kArgKey:
+            v = a.text;
+            v.Translate();
+            break;
+        case Param::kNumber: v.AppendNumber(a.number + p.plus); break;
+    }
+    v.SetTranslatable(false);
+    return v;
+}
+
+PMString Separator(Sep s) {
+    switch (s) {
+        case Sep::kPara: return PMString("\n\n");
+        case Sep::kLine: return PMString("\n");
+        case Sep::kBlank: return PMString(" ");
+        case Sep::kNone: break;
+    }
+    return PMString();
+}
+
+PMString Button(const Edition& e, const std::string& b) {
+    if (b.rfind("k:", 0) == 0) {
+        PMString key(e.StringKey(b.substr(2)));
+        key.SetTranslatable(true);  // the dialog shows its translation
+        return key;
+    }
+    PMString word(b);
+    word.SetTranslatable(false);
+    return word;
+}
+
+void Compose(const Edition& e, const Row& row, const std::vector<AlertArg>& args, AlertContent& out) {
+    if (row.passThrough) {
+        out.message = ArgAt(args, 0).text;
+    } else if (row.parts.size() == 1 && row.parts[0].kind == Part::kKey && row.parts[0].params.empty() &&
+               !row.trailingLineFeed) {
+        // A single key without parameters goes as the key itself; the dialog translates it.
+        out.message = PMString(e.StringKey(row.parts[0].text));
+        out.message.SetTranslatable(true);
+    } else {
+        PMString text;
+        bool first = true;
+        for (const Part& part : row.parts) {
+            if (part.omitWhenArgEmpty && ArgAt(args, part.arg).text.IsEmpty()) continue;
+            if (part.condArgMax >= 0 &&
+                ArgAt(args, part.condArgMax).number < ArgAt(args, part.condArgCount).number + part.condPlus)
+                continue;
+            PMString piece;
+            switch (part.kind) {
+                case Part::kKey: {
+                    piece = Translated(e, part.text);
+                    if (!part.params.empty()) {
+                        std::vector<PMString> values;
+                        for (const Param& p : part.params) values.push_back(ParamValue(e, p, args));
+                        values.resize(7);
+                        piece.ReplaceStringParameters(values);
+                    }
+                    break;
+                }
+                case Part::kArgText:
+                    piece = ArgAt(args, part.arg).text;
+                    piece.SetTranslatable(false);
+                    break;
+                case Part::kLiteral: piece = PMString(part.text); break;
+            }
+            if (!first) text.Append(Separator(part.sep));
+            text.Append(piece);
+            first = false;
+        }
+        if (row.trailingLineFeed) text.Append(PMString("\n"));
+        text.SetTranslatable(false);
+        out.message = text;
+    }
+    for (size_t i = 0; i < 4; ++i) out.buttons[i] = i < row.buttons.size() ? Button(e, row.buttons[i]) : PMString();
+    out.dontShowID = row.dontShowOffset < 0 ? 0 : static_cast<int32>(e.prefix) + row.dontShowOffset;
+    out.title = PMString(e.StringKey(row.title));
+    out.title.SetTranslatable(true);
+    out.icon = row.icon;
+}
+
+}  // namespace
+
+bool ComposeAlert(const Edition& edition, const AlertCatalogue& catalogue, const std::string& rowName,
+                  const std::vector<AlertArg>& args, AlertContent& out) {
+    auto it = catalogue.find(rowName);
+    if (it == catalogue.end()) return false;
+    out = AlertContent();
+    Compose(edition, it->second, args, out);
+    return true;
+}
+
+std::vector<std::string> AlertRowKeys(const Edition& edition, const AlertCatalogue& catalogue,
+                                      const std::string& rowName) {
+    std::vector<std::string> keys;
+    auto it = catalogue.find(rowName);
+    if (it == catalogue.end()) return keys;
+    const Row& row = it->second;
+    for (const Part& part : row.parts) {
+        if (part.kind == Part::kKey) keys.push_back(edition.StringKey(part.text));
+        for (const Param& p : part.params)
+            if (p.kind == Param::kKey) keys.push_back(edition.StringKey(p.key));
+    }
+    for (const std::string& b : row.buttons)
+        if (b.rfind("k:", 0) == 0) keys.push_back(edition.StringKey(b.substr(2)));
+    keys.push_back(edition.StringKey(row.title));
+    return keys;
+}
+
+}  // namespace pgx
