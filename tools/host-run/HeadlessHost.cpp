@@ -32,7 +32,10 @@ happened: one line per event ("kind: text"), then the new lines of the plug-in's
 ("log: ...").
 
 options:
-  --plugin leafcraft|PATH  the plug-in: a known name or the path of a library (default leafcraft)
+  --plugin leafcraft|panelcraft|PATH
+                           the plug-in: a known name or the path of a library (default
+                           leafcraft); repeatable, each loaded in order into the one session
+                           (then an action is best named by its ID, such as 0x184600)
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
                            beneath it) set to DIR; DIR is made when missing, with the folders an
                            installed host has (its PDF settings folder in XDG_CONFIG_HOME)
@@ -196,7 +199,8 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string plugInArg = "leafcraft", home, uiLanguage, sessionPath;
+    std::vector<std::string> plugInArgs;
+    std::string home, uiLanguage, sessionPath;
     std::vector<std::string> actions;
     long idleMs = 0;
     bool standIn = false, virtualClock = false;
@@ -212,7 +216,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         } else if (a == "--plugin") {
-            if (!value(plugInArg)) return Usage("--plugin needs a name or path");
+            if (!value(v)) return Usage("--plugin needs a name or path");
+            plugInArgs.push_back(v);
         } else if (a == "--home") {
             if (!value(home)) return Usage("--home needs a folder");
         } else if (a == "--ui-language") {
@@ -257,6 +262,7 @@ int main(int argc, char** argv) {
     if (!file.uiLanguage.empty()) settings.uiLanguage = file.uiLanguage;
     int status = 0;
     std::map<fs::path, uintmax_t> logsBefore, logsAfter;
+    std::vector<std::string> names;
     {
         host::Session session(settings);
         host::InstallDialogs(session);
@@ -278,13 +284,17 @@ int main(int argc, char** argv) {
         if (standIn) t.Add("note", "the stand-in service is not part of this build: running without it");
 #endif
 
-        const fs::path library = ResolvePlugIn(plugInArg);
-        std::string name = library.stem().string();
-        if (name.rfind("lib", 0) == 0) name = name.substr(3);
-        logsBefore = FindLogs(name);
-        if (!session.LoadPlugIn(library, err)) {
-            std::cerr << "headless-host: " << err << "\n";
-            return 2;
+        if (plugInArgs.empty()) plugInArgs.push_back("leafcraft");
+        for (const std::string& plugInArg : plugInArgs) {
+            const fs::path library = ResolvePlugIn(plugInArg);
+            std::string name = library.stem().string();
+            if (name.rfind("lib", 0) == 0) name = name.substr(3);
+            names.push_back(name);
+            for (auto& log : FindLogs(name)) logsBefore.insert(log);
+            if (!session.LoadPlugIn(library, err)) {
+                std::cerr << "headless-host: " << err << "\n";
+                return 2;
+            }
         }
         session.StartUp();
         for (const auto& a : actions) {
@@ -302,7 +312,8 @@ int main(int argc, char** argv) {
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();
         t.SetListener(nullptr);
-        logsAfter = FindLogs(name);
+        for (const std::string& name : names)
+            for (auto& log : FindLogs(name)) logsAfter.insert(log);
     }
     PrintNewLogLines(logsBefore, logsAfter);
     return status;
