@@ -1,5 +1,6 @@
 #include "book/data/PGXBookData.h"
 #include "shared/PGXSessionRecords.h"
+#include "shared/PGXServiceHosts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,18 +9,6 @@
 #include "book/data/PGXBookDataEnv.h"
 
 // Built-in service hosts: deployment settings, under a reserved name until configured.
-#ifndef PGX_SERVICE_API_HOST
-#define PGX_SERVICE_API_HOST "api.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_WEB_HOST
-#define PGX_SERVICE_WEB_HOST "www.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_DOWNLOAD_HOST
-#define PGX_SERVICE_DOWNLOAD_HOST "downloads.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_EVENTS_HOST
-#define PGX_SERVICE_EVENTS_HOST "events.tolva.invalid"
-#endif
 
 PGXBookData::PGXBookData(IPMUnknown* boss) : CPMUnknown<IPGXBookData>(boss) {
     ClearBookData();

@@ -5,6 +5,7 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/FileUtils.h"
+#include "shared/foundation/PGXMenuActionSteps.h"
 #include "shared/dialogs/PGXPlugInActions.h"
 
 namespace {
@@ -59,6 +60,13 @@ void ValidateScriptUnlocks() {
 
 void ShowUploadReminder() { PGXDialogs::DoUploadPDFFromLKFAlert(); }
 
+// Whether the session data reports the project dialog open; nothing without session data.
+std::optional<bool> IsProjectDialogOpen() {
+    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
+    if (!bookData) return std::nullopt;
+    return bookData->GetIsProjectDialogOpen();
+}
+
 }  // namespace
 
 const pgx::AboutEdition kLeafcraftAbout{pgx::kLeafcraft, &AboutVersionText};
@@ -82,25 +90,11 @@ void PGXActionComponent::DoAction(IActiveContext*, ActionID actionID, const void
 }
 
 void PGXActionComponent::UpdateActionStates(IActiveContext* ac, ActionStateList& list, const void*, IPMUnknown*) {
-    if (!ac) return;
-    for (int32 i = 0; i < list.Length(); ++i) {
-        if (list.GetNthAction(i) != ActionID(kPGXProjectDialogActionID)) continue;
-        InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-        if (bookData && !bookData->GetIsProjectDialogOpen()) list.SetNthActionState(i, kEnabledAction);
-    }
+    pgx::EnableProjectActionWhileDialogClosed(ac, list, ActionID(kPGXProjectDialogActionID), &IsProjectDialogOpen);
 }
 
 void PGXActionComponent::DoAbout() {
-    const PMString marker("debug_pgx_show_all_dialogs.txt");
-    IDFile desktop;
-    PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop);
-    const int32 err = PGXFileUtils::PGXAppendPath(desktop, marker, false, false);
-    if (err != 0) {
-        LogMessage("PGXAppendPath error in DoAbout() appending \"debug_pgx_show_all_dialogs.txt\". [Err: " +
-                   std::to_string(err) + "]");
-    } else if (FileUtils::DoesFileExist(desktop)) {
-        PGXDialogs::DoShowAllAlerts();
-    }
+    if (pgx::AboutDebugMarkerExists("debug_pgx_show_all_dialogs.txt")) PGXDialogs::DoShowAllAlerts();
     if (IDialog* dialog = CreateDialog(pgx::kAboutDialogRsrcID, 1, true, true, false)) dialog->Open(nullptr, true);
     if (PGXFileUtils::GetDoValidateScriptUnlocksFlag()) ValidateScriptUnlocks();
 }
@@ -113,19 +107,7 @@ void PGXActionComponent::DoCreateTemplateDialog() {
 
     UpdateCheckResult update;
     if (gUpdateCheck && gUpdateCheck(update)) {
-        if (!update.valid) {
-            LogMessage("pgxUH is NOT valid in PGXActionComponent::DoCreateTemplateDialog().");
-            return;
-        }
-        if (update.code != 0) {
-            LogMessage("pgxUH.GetIsUserUpdating failed in PGXActionComponent::DoCreateTemplateDialog().");
-            if (update.userIsUpdating) {
-                PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString("Error:[AC:001]"));
-                return;
-            }
-        }
-        // An installer was started, a mandatory update declined or failed, or the end of life.
-        if (update.userIsUpdating) return;
+        if (!pgx::ProjectActionMayProceed(update, &PGXDialogs::DoUpdaterUnexpectedErrorAlert)) return;
         if (update.dataUpdated) {
             bookData->LoadBookData();
             if (!bookData->GetIsBookDataValid()) {

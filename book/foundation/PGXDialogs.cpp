@@ -181,36 +181,19 @@ const pgx::AlertCatalogue& Catalogue() {
 }
 
 int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
-    AlertContent c;
-    if (!ComposeAlert(rowName, args, c)) return -1;
-    return DoAlert(c.message, c.buttons[0], c.buttons[1], c.buttons[2], c.buttons[3], c.dontShowID, c.title, c.icon);
+    return pgx::ShowCatalogueAlert(pgx::kLeafcraft, Catalogue(), rowName, args);
 }
 
 bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
 
-AlertArg Text(PMString s) {
-    AlertArg a;
-    a.text = std::move(s);
-    return a;
-}
-AlertArg Num(int32 n) {
-    AlertArg a;
-    a.number = n;
-    return a;
-}
+AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
+AlertArg Num(int32 n) { return pgx::AlertNumber(n); }
 
 }  // namespace
 
-std::vector<std::string> CatalogueRowNames() {
-    std::vector<std::string> names;
-    for (const auto& [name, row] : Catalogue()) names.push_back(name);
-    return names;
-}
+std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
 
-ResultKind CatalogueResultKind(const std::string& rowName) {
-    auto it = Catalogue().find(rowName);
-    return it == Catalogue().end() ? ResultKind::kNone : it->second.result;
-}
+ResultKind CatalogueResultKind(const std::string& rowName) { return pgx::AlertRowResult(Catalogue(), rowName); }
 
 bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out) {
     return pgx::ComposeAlert(pgx::kLeafcraft, Catalogue(), rowName, args, out);

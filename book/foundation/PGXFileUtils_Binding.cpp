@@ -2,24 +2,10 @@
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "host/Session.h"
 #include "shared/events/PGXEventsEdition.h"
+#include "shared/foundation/PGXSessionDataAccess.h"
 
 namespace {
-
-std::string EventsURL() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    return bookData ? bookData->GetCTEventsURL() : std::string();
-}
-
-std::string LoggedInUserName() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    if (!bookData) return {};
-    std::string userName, password, sessionID;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(userName, password, sessionID, pending, remember);
-    return userName;
-}
 
 void NoInternetAlert(const PMString& detail) { PGXDialogs::DoNoInternetConnectionAlert(detail); }
 
@@ -29,9 +15,9 @@ bool PGXBindBookFoundation() {
     pgx::FoundationBinding binding;
     binding.edition = &pgx::kLeafcraft;
     binding.eventsTexts = &PGXLeafcraftEventsEdition;
-    binding.eventsURL = &EventsURL;
+    binding.eventsURL = &pgx::SessionDataAccess<IPGXBookData>::EventsURL;
     binding.noInternetAlert = &NoInternetAlert;
-    binding.loggedInUserName = &LoggedInUserName;
+    binding.loggedInUserName = &pgx::SessionDataAccess<IPGXBookData>::LoggedInUserName;
     binding.sslErrorEventName = "LKF_SSL_Error";
     return pgx::BindFoundation(binding);
 }

@@ -166,6 +166,37 @@ bool ComposeAlert(const Edition& edition, const AlertCatalogue& catalogue, const
     return true;
 }
 
+std::vector<std::string> AlertRowNames(const AlertCatalogue& catalogue) {
+    std::vector<std::string> names;
+    for (const auto& [name, row] : catalogue) names.push_back(name);
+    return names;
+}
+
+AlertResultKind AlertRowResult(const AlertCatalogue& catalogue, const std::string& rowName) {
+    auto it = catalogue.find(rowName);
+    return it == catalogue.end() ? AlertResultKind::kNone : it->second.result;
+}
+
+int16 ShowCatalogueAlert(const Edition& edition, const AlertCatalogue& catalogue, const std::string& rowName,
+                         const std::vector<AlertArg>& args) {
+    AlertContent c;
+    if (!ComposeAlert(edition, catalogue, rowName, args, c)) return -1;
+    return DoAlert(edition, c.message, c.buttons[0], c.buttons[1], c.buttons[2], c.buttons[3], c.dontShowID, c.title,
+                   c.icon);
+}
+
+AlertArg AlertText(PMString text) {
+    AlertArg a;
+    a.text = std::move(text);
+    return a;
+}
+
+AlertArg AlertNumber(int32 number) {
+    AlertArg a;
+    a.number = number;
+    return a;
+}
+
 std::vector<std::string> AlertRowKeys(const Edition& edition, const AlertCatalogue& catalogue,
                                       const std::string& rowName) {
     std::vector<std::string> keys;

@@ -95,6 +95,17 @@ using AlertCatalogue = std::map<std::string, alertrows::Row>;
 // Composes a row of the catalogue with the caller's values; false for an unknown row.
 bool ComposeAlert(const Edition& edition, const AlertCatalogue& catalogue, const std::string& rowName,
                   const std::vector<AlertArg>& args, AlertContent& out);
+// The catalogue's row names in order, and what a row's function answers (kNone when unknown).
+std::vector<std::string> AlertRowNames(const AlertCatalogue& catalogue);
+AlertResultKind AlertRowResult(const AlertCatalogue& catalogue, const std::string& rowName);
+// Composes the row and shows it with the edition's alert dialog: the index of the button
+// pressed, or -1 for an unknown row or an alert that cannot be shown.
+int16 ShowCatalogueAlert(const Edition& edition, const AlertCatalogue& catalogue, const std::string& rowName,
+                         const std::vector<AlertArg>& args = {});
+// A caller's text for a message function.
+AlertArg AlertText(PMString text);
+AlertArg AlertNumber(int32 number);
+
 // Every translation key a row uses (message parts, parameter keys, buttons, title); empty
 // for an unknown row.
 std::vector<std::string> AlertRowKeys(const Edition& edition, const AlertCatalogue& catalogue,

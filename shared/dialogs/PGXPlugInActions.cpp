@@ -39,4 +39,14 @@ IDialog* CreatePlugInDialog(const Edition& edition, int32 rsrcID, int32 dialogTy
     return mgr->CreateNewDialog(spec, dialogType, flag1, flag2, flag3);
 }
 
+void EnableProjectActionWhileDialogClosed(IActiveContext* ac, ActionStateList& list, ActionID projectAction,
+                                          std::optional<bool> (*dialogOpen)()) {
+    if (!ac) return;
+    for (int32 i = 0; i < list.Length(); ++i) {
+        if (list.GetNthAction(i) != projectAction) continue;
+        const std::optional<bool> open = dialogOpen();
+        if (open && !*open) list.SetNthActionState(i, kEnabledAction);
+    }
+}
+
 }  // namespace pgx

@@ -2,6 +2,9 @@
 // per run, at the first action) and make one of the plug-in's dialogs from its 'VIEW' resource.
 #pragma once
 
+#include <optional>
+
+#include "host/Actions.h"
 #include "host/Dialogs.h"
 #include "shared/Edition.h"
 
@@ -14,5 +17,11 @@ bool RegisterInterfaceFonts(const Edition& edition);
 // The dialog of the plug-in's resource for the UI locale; nullptr when the application, its
 // dialog manager or the dialog is missing.
 IDialog* CreatePlugInDialog(const Edition& edition, int32 rsrcID, int32 dialogType, bool flag1, bool flag2, bool flag3);
+
+// The project action's entries of the list are enabled while the project dialog is not open
+// (dialogOpen answers nothing without session data: the entry stays as the host gave it).
+// Nothing happens without an active context.
+void EnableProjectActionWhileDialogClosed(IActiveContext* ac, ActionStateList& list, ActionID projectAction,
+                                          std::optional<bool> (*dialogOpen)());
 
 }  // namespace pgx

@@ -10,11 +10,9 @@
 #include "host/Session.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/events/PGXEventsEdition.h"
+#include "shared/PGXServiceHosts.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 
-#ifndef PGX_SERVICE_EVENTS_HOST
-#define PGX_SERVICE_EVENTS_HOST "events.tolva.invalid"
-#endif
 
 namespace {
 

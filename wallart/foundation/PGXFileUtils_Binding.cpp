@@ -1,25 +1,11 @@
 // The wall-art plug-in's binding of the shared foundation.
-#include "host/Session.h"
 #include "shared/events/PGXEventsEdition.h"
+#include "shared/foundation/PGXSessionDataAccess.h"
 #include "wallart/foundation/PGXDialogs.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
 
 namespace {
-
-std::string EventsURL() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    return bookData ? bookData->GetCTEventsURL() : std::string();
-}
-
-std::string LoggedInUserName() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    if (!bookData) return {};
-    std::string userName, password, sessionID;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(userName, password, sessionID, pending, remember);
-    return userName;
-}
 
 void NoInternetAlert(const PMString& detail) { PGXDialogs::DoNoInternetConnectionAlert(detail); }
 
@@ -29,9 +15,9 @@ bool PGXBindWallArtFoundation() {
     pgx::FoundationBinding binding;
     binding.edition = &pgx::kPanelcraft;
     binding.eventsTexts = &PGXPanelcraftEventsEdition;
-    binding.eventsURL = &EventsURL;
+    binding.eventsURL = &pgx::SessionDataAccess<IPGXBookData>::EventsURL;
     binding.noInternetAlert = &NoInternetAlert;
-    binding.loggedInUserName = &LoggedInUserName;
+    binding.loggedInUserName = &pgx::SessionDataAccess<IPGXBookData>::LoggedInUserName;
     binding.sslErrorEventName = "KVRN_SSL_Error";
     return pgx::BindFoundation(binding);
 }

@@ -9,24 +9,10 @@
 #include "host/Dialogs.h"
 #include "platform/Platform.h"
 #include "shared/PGXURLOverrides.h"
+#include "shared/PGXServiceHosts.h"
 #include "shared/XmlFiles.h"
 #include "wallart/foundation/PGXFileUtils.h"
 
-#ifndef PGX_SERVICE_API_HOST
-#define PGX_SERVICE_API_HOST "api.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_WEB_HOST
-#define PGX_SERVICE_WEB_HOST "www.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_DOWNLOAD_HOST
-#define PGX_SERVICE_DOWNLOAD_HOST "downloads.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_EVENTS_HOST
-#define PGX_SERVICE_EVENTS_HOST "events.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_SIZES_HOST
-#define PGX_SERVICE_SIZES_HOST "sizes.tolva.invalid"
-#endif
 
 namespace {
 
