@@ -19,16 +19,16 @@ using JsonPtr = std::unique_ptr<json_t, JsonFree>;
 
 // The kinds of value a step member takes. Each is kept as text in host::UserStep::args.
 enum class Value {
-    kText,         // a non-empty text
-    kAnyText,      // a text, empty allowed (what the user types)
-    kID,           // an ID: a number, or a text "0x16F193" (either case) or "1503635"
-    kNameOrID,     // a text, or a number taken as an ID
-    kButton,       // a button's shown text, or its number (checked against the alert when it is up)
-    kItem,         // an entry's shown text, or its index from 0
-    kBool,         // true or false
-    kWaitMs,       // milliseconds, 0 to kMaxWaitMs; fractions allowed
-    kPercent,      // 0 to 100
-    kCheckState,   // "on", "off" or "mixed"
+    kText,        // a non-empty text
+    kAnyText,     // a text, empty allowed (what the user types)
+    kID,          // an ID: a number, or a text "0x16F193" (either case) or "1503635"
+    kNameOrID,    // a text, or a number taken as an ID
+    kButton,      // a button's shown text, or its number (checked against the alert when it is up)
+    kItem,        // an entry's shown text, or its index from 0
+    kBool,        // true or false
+    kWaitMs,      // milliseconds, 0 to kMaxWaitMs; fractions allowed
+    kPercent,     // 0 to 100
+    kCheckState,  // "on", "off" or "mixed"
 };
 
 struct Member {
@@ -49,7 +49,9 @@ const std::vector<StepRule>& Steps() {
         {"action", "", {{"name", Value::kNameOrID, true}}},
         {"wait", "", {{"ms", Value::kWaitMs, true}}},
         {"host-dialog", "", {{"class", Value::kID}}},
-        {"answer-alert", "an alert", {{"button", Value::kButton, true}, {"dont-show", Value::kBool}, {"alert", Value::kText}}},
+        {"answer-alert",
+         "an alert",
+         {{"button", Value::kButton, true}, {"dont-show", Value::kBool}, {"alert", Value::kText}}},
         {"press", "a dialog", {{"widget", Value::kID, true}}},
         {"set-text", "a dialog", {{"widget", Value::kID, true}, {"text", Value::kAnyText, true}}},
         {"choose", "a dialog", {{"widget", Value::kID, true}, {"item", Value::kItem, true}}},
@@ -67,7 +69,9 @@ const StepRule* FindRule(const std::string& kind) {
     return nullptr;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string Shown(const json_t* v) {
     JsonPtr copy(json_deep_copy(v));
@@ -150,7 +154,8 @@ bool ReadValue(const json_t* v, Value kind, std::string& out, std::string& err) 
                 }
                 return true;
             }
-            err = std::string("is not a number from 0 to ") + (kind == Value::kWaitMs ? std::to_string(kMaxWaitMs) : "100");
+            err = std::string("is not a number from 0 to ") +
+                  (kind == Value::kWaitMs ? std::to_string(kMaxWaitMs) : "100");
             return false;
         }
         case Value::kCheckState:
@@ -178,7 +183,8 @@ std::string MembersOf(const StepRule& rule) {
     if (rule.members.empty()) return std::string(rule.kind) + " takes no members";
     std::string out = std::string(rule.kind) + " takes ";
     for (size_t i = 0; i < rule.members.size(); ++i)
-        out += (i ? ", " : "") + Quoted(rule.members[i].name) + (rule.members[i].required ? "" : " (optional)");
+        out +=
+            (i ? ", " : "") + Quoted(rule.members[i].name) + (rule.members[i].required ? "" : " (optional)");
     return out;
 }
 
@@ -248,7 +254,8 @@ bool Parse(json_t* root, SessionFile& out, std::string& err) {
     }
     if (json_t* lang = json_object_get(root, "ui-language")) {
         if (!json_is_string(lang) || !host::LanguageIdFromCode(json_string_value(lang))) {
-            err = "\"ui-language\": unknown UI language " + Shown(lang) + " (enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...)";
+            err = "\"ui-language\": unknown UI language " + Shown(lang) +
+                  " (enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...)";
             return false;
         }
         out.uiLanguage = json_string_value(lang);

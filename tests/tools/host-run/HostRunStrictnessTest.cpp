@@ -24,7 +24,9 @@ HostRun HeadlessHost(const std::vector<std::string>& args, bool withStderr = tru
     return testsupport::RunProgram(HEADLESS_HOST, args, withStderr);
 }
 
-bool Has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+bool Has(const std::string& out, const std::string& text) {
+    return out.find(text) != std::string::npos;
+}
 
 std::vector<std::string> Lines(const std::string& out, const std::vector<std::string>& kinds) {
     std::vector<std::string> lines;
@@ -61,13 +63,16 @@ TEST(HostRunStrictnessTest, ABadSessionFileIsRefusedWholeBeforeThePlugInLoads) {
     } cases[] = {
         {"misspelt steps", R"({"stepz": [{"do": "action", "name": "About"}]})",
          "unknown member \"stepz\" (a session file has \"ui-language\" and \"steps\")"},
-        {"bad ui-language", R"({"ui-language": "xx", "steps": []})", "\"ui-language\": unknown UI language \"xx\""},
-        {"empty ui-language", R"({"ui-language": "", "steps": []})", "\"ui-language\": unknown UI language \"\""},
+        {"bad ui-language", R"({"ui-language": "xx", "steps": []})",
+         "\"ui-language\": unknown UI language \"xx\""},
+        {"empty ui-language", R"({"ui-language": "", "steps": []})",
+         "\"ui-language\": unknown UI language \"\""},
         {"steps not a list", R"({"steps": {"do": "wait"}})", "\"steps\" is not a list"},
         {"step not an object", R"({"steps": ["wait"]})", "step 1 is not an object: \"wait\""},
         {"do missing", R"({"steps": [{"name": "About"}]})", "step 1: \"do\" is missing"},
         {"do not a text", R"({"steps": [{"do": 3}]})", "step 1: \"do\" is not a text: 3"},
-        {"unknown do", R"({"steps": [{"do": "wait", "ms": 1}, {"do": "dance"}]})", "step 2: unknown \"do\": \"dance\""},
+        {"unknown do", R"({"steps": [{"do": "wait", "ms": 1}, {"do": "dance"}]})",
+         "step 2: unknown \"do\": \"dance\""},
         {"unknown step member", R"({"steps": [{"do": "press", "widgte": 1538}]})",
          "step 1 (press): unknown member \"widgte\" (press takes \"widget\")"},
         {"ms missing", R"({"steps": [{"do": "wait"}]})", "step 1 (wait): \"ms\" is missing"},
@@ -75,7 +80,8 @@ TEST(HostRunStrictnessTest, ABadSessionFileIsRefusedWholeBeforeThePlugInLoads) {
          "step 1 (wait): \"ms\" is not a number from 0 to 2147483647: -5"},
         {"ms a text", R"({"steps": [{"do": "wait", "ms": "100"}]})",
          "step 1 (wait): \"ms\" is not a number from 0 to 2147483647: \"100\""},
-        {"ms too large", R"({"steps": [{"do": "wait", "ms": 3000000000}]})", "step 1 (wait): \"ms\" is not a number"},
+        {"ms too large", R"({"steps": [{"do": "wait", "ms": 3000000000}]})",
+         "step 1 (wait): \"ms\" is not a number"},
         {"answer-alert without button", R"({"steps": [{"do": "answer-alert", "dont-show": true}]})",
          "step 1 (answer-alert): \"button\" is missing"},
         {"dont-show a text", R"({"steps": [{"do": "answer-alert", "button": "OK", "dont-show": "yes"}]})",
@@ -116,7 +122,8 @@ TEST(HostRunStrictnessTest, GoodSessionFilesPassTheCheck) {
         SCOPED_TRACE(json);
         const auto file = home.Root() / "good.json";
         testsupport::WriteFile(file, json);
-        const HostRun r = HeadlessHost({"--home", (home.Root() / "h").string(), "--virtual-clock", file.string()});
+        const HostRun r =
+            HeadlessHost({"--home", (home.Root() / "h").string(), "--virtual-clock", file.string()});
         EXPECT_EQ(r.status, 0) << r.out;
     }
 }
@@ -134,7 +141,8 @@ TEST(HostRunStrictnessTest, ABadCommandLineIsRefused) {
         {{"--home", ""}, 64, "headless-host: --home needs a folder"},
         {{"--home"}, 64, "headless-host: --home needs a folder"},
         {{"--home", h, "--home", h}, 64, "headless-host: --home is given twice"},
-        {{"--home", h, "--idle-ms", "99999999999999999999"}, 64,
+        {{"--home", h, "--idle-ms", "99999999999999999999"},
+         64,
          "headless-host: --idle-ms needs a number of milliseconds from 0 to 2147483647"},
         {{"--home", h, "--idle-ms", "2147483648"}, 64, "--idle-ms needs a number of milliseconds"},
         {{"--home", h, "--idle-ms", "-1"}, 64, "--idle-ms needs a number of milliseconds"},
@@ -144,13 +152,21 @@ TEST(HostRunStrictnessTest, ABadCommandLineIsRefused) {
         {{"--home", h, "--action", ""}, 64, "headless-host: --action needs a name"},
         {{"--home", h, "--frobnicate"}, 64, "headless-host: unknown option --frobnicate"},
         {{"--home", h, "a.json", "b.json"}, 64, "headless-host: more than one session file"},
-        {{"--home", h, (home.Root() / "missing.json").string()}, 2,
+        {{"--home", h, (home.Root() / "missing.json").string()},
+         2,
          "headless-host: bad session file " + (home.Root() / "missing.json").string() + ": no such file"},
-        {{"--home", h, folder.string()}, 2, "bad session file " + folder.string() + ": a folder, not a session file"},
-        {{"--home", h, "--plugin", folder.string()}, 2,
+        {{"--home", h, folder.string()},
+         2,
+         "bad session file " + folder.string() + ": a folder, not a session file"},
+        {{"--home", h, "--plugin", folder.string()},
+         2,
          "cannot load plug-in " + folder.string() + ": a folder, not a plug-in library"},
-        {{"--home", h, "--plugin", "/nowhere/libX.so"}, 2, "cannot load plug-in /nowhere/libX.so: no such file"},
-        {{"--home", h, "--plugin", "nosuch"}, 2, "headless-host: no plug-in named nosuch in this build (there: "},
+        {{"--home", h, "--plugin", "/nowhere/libX.so"},
+         2,
+         "cannot load plug-in /nowhere/libX.so: no such file"},
+        {{"--home", h, "--plugin", "nosuch"},
+         2,
+         "headless-host: no plug-in named nosuch in this build (there: "},
         {{"--home", h, "--action", "Nope"}, 1, "error: --action Nope: no action \"Nope\""},
     };
     for (const auto& c : cases) {
@@ -166,7 +182,8 @@ TEST(HostRunStrictnessTest, ActionsAndPlugInsAreFoundByIDAndNameInAnyCase) {
     // A leading 0 does not make a decimal ID octal.
     for (const char* id : {"0x16F100", "0x16f100", "0X16F100", "1503488", "01503488", "about", "About"}) {
         SCOPED_TRACE(id);
-        const HostRun r = HeadlessHost({"--home", (home.Root() / "h").string(), "--plugin", "LeafCraft", "--action", id});
+        const HostRun r =
+            HeadlessHost({"--home", (home.Root() / "h").string(), "--plugin", "LeafCraft", "--action", id});
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(Has(r.out, "action: About 0x16F100\n")) << r.out;
     }
@@ -190,7 +207,8 @@ TEST(HostRunStrictnessTest, RefusedStepsFailTheRun) {
     } cases[] = {
         {"no button 99", R"({"do": "answer-alert", "button": "99"})", true,
          "user: answer-alert 99 refused: no visible button 99"},
-        {"no button 0", R"({"do": "answer-alert", "button": 0})", true, "user: answer-alert 0 refused: no visible button 0"},
+        {"no button 0", R"({"do": "answer-alert", "button": 0})", true,
+         "user: answer-alert 0 refused: no visible button 0"},
         {"no such button text", R"({"do": "answer-alert", "button": "Maybe"})", true,
          "user: answer-alert Maybe refused: no visible button Maybe"},
         {"no don't-show box", R"({"do": "answer-alert", "button": "OK", "dont-show": true})", true,
@@ -201,7 +219,8 @@ TEST(HostRunStrictnessTest, RefusedStepsFailTheRun) {
          "user: press 0x16F1FF refused: VIEW 4600 (About) has no widget 0x16F1FF"},
         {"set-text on a button", R"({"do": "set-text", "widget": 1538, "text": "x"})", true,
          "user: set-text 1538 refused: not a text box"},
-        {"tick a button", R"({"do": "tick", "widget": 1538})", true, "user: tick 1538 refused: not a check box"},
+        {"tick a button", R"({"do": "tick", "widget": 1538})", true,
+         "user: tick 1538 refused: not a check box"},
         {"choose on a button", R"({"do": "choose", "widget": 1538, "item": 3})", true,
          "user: choose 1538 refused: not a drop-down"},
         {"press a hidden button", R"({"do": "press", "widget": "0x16F193"})", true,
@@ -240,12 +259,14 @@ TEST(HostRunStrictnessTest, AStepNamingItsAlertWaitsForIt) {
     const auto lines = Lines(r.out, {"alert", "user", "dialog"});
     ASSERT_GT(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[1], "alert: \"Leafcraft\" The template document could not be made. [OK]") << r.out;
-    EXPECT_EQ(lines[2], "dialog: the host cancels VIEW 5100: the next step (step 1, answer-alert) is not for it");
+    EXPECT_EQ(lines[2],
+              "dialog: the host cancels VIEW 5100: the next step (step 1, answer-alert) is not for it");
     const auto cancel = std::find(lines.begin(), lines.end(), "user: press 0x16F193 \"Cancel\"");
     ASSERT_NE(cancel, lines.end()) << r.out;
-    EXPECT_EQ(*(cancel - 1), "alert: \"Leafcraft\" The Tolva data files could not be downloaded.\\n\\nMake sure that you "
-                             "are connected to the internet and press Try Again.\\n\\nThe application does not need "
-                             "to quit. [Try Again] [Cancel]");
+    EXPECT_EQ(*(cancel - 1),
+              "alert: \"Leafcraft\" The Tolva data files could not be downloaded.\\n\\nMake sure that you "
+              "are connected to the internet and press Try Again.\\n\\nThe application does not need "
+              "to quit. [Try Again] [Cancel]");
 }
 
 // A failed data download is one story: the alerts of the failure, the retry question, and
@@ -255,8 +276,8 @@ TEST(HostRunStrictnessTest, AfterCancellingAFailedDataUpdateNothingMoreIsAsked) 
     const auto h = home.Root() / "h";
     const std::string base = "https://127.0.0.1:" + std::to_string(ClosedPort());
     testsupport::WriteFile(h / "Desktop" / "debug_pgx_plugin_url_overrides.xml",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<url_overrides>\n  <generic_url>" + base +
-                               "</generic_url>\n  <updates_file_url>" + base +
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<url_overrides>\n  <generic_url>" +
+                               base + "</generic_url>\n  <updates_file_url>" + base +
                                "/downloads/updates.xml</updates_file_url>\n  <ctevents_url>" + base +
                                "/notice</ctevents_url>\n</url_overrides>\n");
     const auto session = home.Root() / "s.json";
@@ -278,7 +299,8 @@ TEST(HostRunStrictnessTest, OnlyThisRunsLogLinesArePrintedAfterATrim) {
     testsupport::TempHome home;
     const auto h = home.Root() / "h";
     std::string old;
-    for (int i = 1; i <= 20001; ++i) old += "2024-01-01 10:00:00 [2.10.7.0d0_w] old line " + std::to_string(i) + "\r\r\n";
+    for (int i = 1; i <= 20001; ++i)
+        old += "2024-01-01 10:00:00 [2.10.7.0d0_w] old line " + std::to_string(i) + "\r\r\n";
     testsupport::WriteFile(h / ".local" / "share" / "Leafcraft" / "Leafcraft_2024.log", old);
     const HostRun r = HeadlessHost({"--home", h.string()}, false);
     EXPECT_EQ(r.status, 0) << r.out.substr(0, 2000);
@@ -294,7 +316,8 @@ TEST(HostRunStrictnessTest, RegistrationIsOneLineUnlessVerbose) {
     const HostRun quiet = HeadlessHost({"--home", h}, false);
     const auto lines = Lines(quiet.out, {"register"});
     ASSERT_EQ(lines.size(), 1u) << quiet.out;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(register: \d+ implementations \(--verbose lists them\))")))
+    EXPECT_TRUE(
+        std::regex_match(lines[0], std::regex(R"(register: \d+ implementations \(--verbose lists them\))")))
         << lines[0];
     const HostRun verbose = HeadlessHost({"--home", h, "--verbose"}, false);
     EXPECT_GT(Lines(verbose.out, {"register"}).size(), 10u);
@@ -311,8 +334,9 @@ std::string Masked(const std::string& out, const std::string& home) {
     std::istringstream in(s);
     std::string line, kept;
     while (std::getline(in, line)) {
-        const bool position = line.rfind("progress: ", 0) == 0 && line.size() > 11 &&
-                              line.compare(line.size() - 11, 11, "| position") == 0 &&
+        const std::string end = "| position";
+        const bool position = line.rfind("progress: ", 0) == 0 && line.size() > end.size() &&
+                              line.compare(line.size() - end.size(), end.size(), end) == 0 &&
                               line.find("| 100% |") == std::string::npos;
         if (!position) kept += line + "\n";
     }
@@ -322,8 +346,9 @@ std::string Masked(const std::string& out, const std::string& home) {
 TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
     testsupport::TempHome home;
     const auto h = home.Root() / "h";
-    const HostRun r =
-        HeadlessHost({"--home", h.string(), "--standin", "--plugin", "leafcraft", EXAMPLES_DIR "/demo-session.json"}, false);
+    const HostRun r = HeadlessHost(
+        {"--home", h.string(), "--standin", "--plugin", "leafcraft", EXAMPLES_DIR "/demo-session.json"},
+        false);
     ASSERT_EQ(r.status, 0) << r.out;
     if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
     const std::string expected = testsupport::ReadFile(EXPECTED_DEMO_TRANSCRIPT);
