@@ -550,13 +550,20 @@ bool Takes(Dialog& d, const UserStep& step) {
     const std::string& k = step.kind;
     if (k == "cancel-dialog") return true;
     if (k == "answer-alert") return d.Def().isAlert && d.Host().session.User().NamesAlert(step, d.AlertText(), d.Host().session.Translator());
-    // A widget step while this dialog is in front is for it: one it lacks is refused here.
-    return k == "press" || k == "set-text" || k == "choose" || k == "tick";
+    if (k == "press" || k == "set-text" || k == "choose" || k == "tick")
+        return d.Find(ParseWidget(step.Arg("widget")), 9999) != nullptr;
+    return false;
 }
 
 // The dialog as the transcript names it: "VIEW 4600 (About)".
 std::string DialogName(Dialog& d) {
     return "VIEW " + std::to_string(d.Def().rsrcID) + (d.Def().name.empty() ? "" : " (" + d.Def().name + ")");
+}
+
+// For a widget step the dialog does not take: which widget it lacks.
+std::string Lacks(Dialog& d, const UserStep& step) {
+    if (!step.args.count("widget")) return "";
+    return ": " + DialogName(d) + " has no widget " + step.Arg("widget");
 }
 
 void Refuse(Dialog& d, const UserStep& step, Widget* w, const std::string& why) {
@@ -676,7 +683,7 @@ void Dialog::RunModal() {
             fHost.session.GetTranscript().Add(
                 "dialog", "the host cancels VIEW " + std::to_string(fDef.rsrcID) +
                               (step ? ": the next step (step " + std::to_string(step->number) + ", " + step->kind +
-                                          ") is not for it"
+                                          ") is not for it" + Lacks(*this, *step)
                                     : ": no step left for it"));
             Close(true);
             break;

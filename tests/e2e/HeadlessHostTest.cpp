@@ -63,7 +63,7 @@ TEST(HeadlessHostTest, SessionFileStepsRunAndStepsWithNothingUpForThemAreReporte
     EXPECT_TRUE(Has(r.out, "dialog: the host cancels VIEW 4600: the next step (step 2, answer-alert) is not for it"))
         << r.out;
     EXPECT_TRUE(Has(r.out, "error: step 2 (answer-alert): no alert is up")) << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 3 (press): no dialog is up")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 3 (press): no dialog with widget 0x16F103 is up")) << r.out;
     EXPECT_TRUE(Has(r.out, "error: step 4 (cancel-progress): no progress bar is up")) << r.out;
     EXPECT_TRUE(Has(r.out, "error: step 5 (pick-file): no file chooser is up")) << r.out;
 }

@@ -237,7 +237,8 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
         RunIdle(session, static_cast<uint64_t>(std::ceil(std::max(0.0, ms))), virtualClock);
         return true;
     }
-    const std::string needs = StepNeeds(step.kind);
+    std::string needs = StepNeeds(step.kind);
+    if (step.args.count("widget")) needs += " with widget " + step.Arg("widget");
     t.Add("error", where + (needs.empty() ? ": not a step this host knows" : ": no " + needs.substr(needs.find(' ') + 1) + " is up"));
     return false;
 }

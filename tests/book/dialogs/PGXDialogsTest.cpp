@@ -128,22 +128,14 @@ TEST_F(AlertTest, AnswersForButtonsEscapeAndNoStepLeft) {
 }
 
 TEST_F(AlertTest, TheHostCancelsAnAlertWithNoStepForItAndSaysSo) {
-    User({host::UserStep{"wait", {{"ms", "1"}}, 0}});
+    User({host::steps::SetText(0x16F141, "not for the alert")});
     EXPECT_EQ(Alert("Yes", "No", "", ""), 1);
     EXPECT_TRUE(session.User().HasNext());  // the step is left for what comes next
     const auto dialog = Transcript("dialog");
-    EXPECT_NE(std::find(dialog.begin(), dialog.end(), "the host cancels VIEW 5100: the next step (step 1, wait) is not for it"),
+    EXPECT_NE(std::find(dialog.begin(), dialog.end(),
+                        "the host cancels VIEW 5100: the next step (step 1, set-text) is not for it: VIEW 5100 "
+                        "(alert) has no widget 0x16F141"),
               dialog.end());
-    // A widget step while the alert is in front is for the alert: a widget it lacks is refused
-    // there, and the run knows a step failed.
-    session.User().TakeNext();
-    User({host::steps::SetText(0x16F141, "not for the alert")});
-    EXPECT_EQ(Alert("Yes", "No", "", ""), 1);
-    EXPECT_FALSE(session.User().HasNext());
-    const auto user = Transcript("user");
-    EXPECT_NE(std::find(user.begin(), user.end(), "set-text 0x16F141 refused: VIEW 5100 (alert) has no widget 0x16F141"),
-              user.end());
-    EXPECT_EQ(session.User().RefusedSteps(), std::vector<int>{2});
 }
 
 TEST_F(AlertTest, QuestionsMapTheirAnswers) {

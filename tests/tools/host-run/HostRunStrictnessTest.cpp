@@ -213,10 +213,6 @@ TEST(HostRunStrictnessTest, RefusedStepsFailTheRun) {
          "user: answer-alert Maybe refused: no visible button Maybe"},
         {"no don't-show box", R"({"do": "answer-alert", "button": "OK", "dont-show": true})", true,
          "refused: no don't-show box"},
-        {"press a widget the alert lacks", R"({"do": "press", "widget": "0x16F103"})", true,
-         "user: press 0x16F103 refused: VIEW 5100 (alert) has no widget 0x16F103"},
-        {"press a widget the About box lacks", R"({"do": "press", "widget": "0x16F1FF"})", false,
-         "user: press 0x16F1FF refused: VIEW 4600 (About) has no widget 0x16F1FF"},
         {"set-text on a button", R"({"do": "set-text", "widget": 1538, "text": "x"})", true,
          "user: set-text 1538 refused: not a text box"},
         {"tick a button", R"({"do": "tick", "widget": 1538})", true,
@@ -240,6 +236,35 @@ TEST(HostRunStrictnessTest, RefusedStepsFailTheRun) {
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_TRUE(Has(r.out, std::string(c.refused) + "\n")) << r.out;
         EXPECT_TRUE(Has(r.out, "error: step 1 was refused (see the user lines above)\n")) << r.out;
+    }
+}
+
+// A widget step the dialog in front lacks is not for it: the host cancels the dialog and names
+// the widget and the dialog, and the step, left with nothing up to take it, fails the run.
+TEST(HostRunStrictnessTest, AWidgetTheDialogLacksIsNamedWithTheDialog) {
+    testsupport::TempHome home;
+    const auto h = home.Root() / "h";
+    const struct {
+        bool showAll;
+        const char* cancel;
+    } cases[] = {
+        {true,
+         "dialog: the host cancels VIEW 5100: the next step (step 1, press) is not for it: VIEW 5100 (alert) "
+         "has no widget 0x16F1FF\n"},
+        {false,
+         "dialog: the host cancels VIEW 4600: the next step (step 1, press) is not for it: VIEW 4600 (About) "
+         "has no widget 0x16F1FF\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancel);
+        std::filesystem::remove_all(h);
+        if (c.showAll) testsupport::WriteFile(h / "Desktop" / "debug_pgx_show_all_dialogs.txt", "");
+        const auto session = home.Root() / "s.json";
+        testsupport::WriteFile(session, R"({"steps": [{"do": "press", "widget": "0x16F1FF"}]})");
+        const HostRun r = HeadlessHost({"--home", h.string(), "--action", "about", session.string()}, false);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_TRUE(Has(r.out, c.cancel)) << r.out;
+        EXPECT_TRUE(Has(r.out, "error: step 1 (press): no dialog with widget 0x16F1FF is up\n")) << r.out;
     }
 }
 
