@@ -6,6 +6,8 @@
 #include <zip.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -243,6 +245,47 @@ TEST(WallArtArchive, HoldsTheDataFilesAtTheTopWithTheCAAndSignedScripts) {
     zip_close(za);
     EXPECT_EQ(testsupport::ReadFile(dir + "/Tolva_Wall_Art_Data.zip_unlock"),
               signer.CompanionFor(testsupport::ReadFile(dir + "/Tolva_Wall_Art_Data.zip")));
+}
+
+// Any folder packs either way: under a top folder (the book's layout) or with its files at the
+// top (the wall-art layout), with the CA, signed scripts, the version and its own companion.
+TEST(DataPacking, PacksAFolderWithOrWithoutATopFolder) {
+    testsupport::TempHome home;
+    const auto source = home.Root() / "source";
+    testsupport::WriteFile(source / "version_wa.txt", " 7\r\n");
+    testsupport::WriteFile(source / "scr.jsx", "app.x = 1;");
+    testsupport::WriteFile(source / "Locales" / "enUS" / "UI" / "names.txt", "a\tb\n");
+    printservice::Signer signer;
+    ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
+    struct Row {
+        const char* top;
+        std::string prefix;
+    };
+    for (const Row& r : {Row{"-", ""}, Row{"Some Data", "Some Data/"}}) {
+        SCOPED_TRACE(r.top);
+        const auto out = home.Root() / "out";
+        std::filesystem::remove_all(out);
+        const std::string cmd = std::string("'") + PGX_PACK_DATA_EXE + "' '" + source.string() + "' '" + out.string() +
+                                "' '" + PGX_STANDIN_SIGNING_KEY_FILE + "' '" + PGX_STANDIN_CA_FILE + "' Some.zip '" +
+                                r.top + "' version_wa.txt some-version.txt";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        EXPECT_EQ(testsupport::ReadFile(out / "some-version.txt"), "7");
+        const std::string zipBytes = testsupport::ReadFile(out / "Some.zip");
+        EXPECT_EQ(testsupport::ReadFile(out / "Some.zip_unlock"), signer.CompanionFor(zipBytes));
+        int err = 0;
+        zip_t* za = zip_open((out / "Some.zip").c_str(), ZIP_RDONLY, &err);
+        ASSERT_NE(za, nullptr);
+        std::set<std::string> names;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) names.insert(zip_get_name(za, i, 0));
+        zip_close(za);
+        for (const std::string& n : {std::string("scr.jsx"), std::string("scr.jsx_unlock"), std::string("version_wa.txt"),
+                                     std::string("Resources/cacert.pem"), std::string("Locales/enUS/UI/names.txt")}) {
+            EXPECT_EQ(names.count(r.prefix + n), 1u) << n;
+        }
+        for (const std::string& n : names) EXPECT_EQ(n.rfind(r.prefix, 0), 0u) << n;
+    }
+    // The source folder is left as it was.
+    EXPECT_FALSE(std::filesystem::exists(source / "scr.jsx_unlock"));
 }
 
 // --- Sizes and prices ----------------------------------------------------------------------
