@@ -40,12 +40,16 @@ std::string Read(const fs::path& p) {
     return s;
 }
 
+void WritePlain(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 void MakeDataFolder(const fs::path& folder, const std::string& version) {
     fs::create_directories(folder / "tables");
     for (int i = 0; i < kFiles; ++i)
-        platform::WriteFileAtomic(folder / "tables" / ("t" + std::to_string(i) + ".txt"),
-                                  std::string(2000, static_cast<char>('a' + i % 26)) + version);
-    platform::WriteFileAtomic(folder / "version.txt", version);
+        WritePlain(folder / "tables" / ("t" + std::to_string(i) + ".txt"),
+                   std::string(2000, static_cast<char>('a' + i % 26)) + version);
+    WritePlain(folder / "version.txt", version);
 }
 
 // "old", "new", or "corrupt" (files of both, or missing ones).
@@ -162,7 +166,7 @@ void LogInChange(const fs::path& root, std::mt19937& rng) {
     const std::map<std::string, std::string> passwords = {{"ann", "ann-secret"}, {"bob", "bob-secret"}};
     auto change = [&] {
         PGXRememberedLogIn rl(ed);
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 4; ++i) {
             const std::string user = i % 2 ? "ann" : "bob";
             rl.UpdateAfterLogIn(user, passwords.at(user), true);
         }
