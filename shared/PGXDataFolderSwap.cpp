@@ -41,6 +41,7 @@ bool InstallUnpackedDataFolder(const DataFolderPlace& place, const fs::path& unp
         return false;
     }
     const platform::FolderSwap swapped = platform::SwapFolderIntoPlace(place.Fresh(), place.Data(), place.Old());
+    if (swapped == platform::FolderSwap::Stopped) return false;  // a test's kill: nothing more happens
     if (swapped == platform::FolderSwap::Failed) {
         Say(log, "The new \"" + place.name + "\" folder could not be put in place; the old one is kept.");
         // Only what is certainly not the data folder goes.

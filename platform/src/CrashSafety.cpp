@@ -78,31 +78,31 @@ void SetFolderExchangeRefusedForTesting(bool refused) { gExchangeRefused = refus
 FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
                                const std::filesystem::path& oldAside) {
     const std::filesystem::path parent = target.parent_path();
-    if (CrashHookStops(CrashPoint::SwapStart, target)) return FolderSwap::Failed;
+    if (CrashHookStops(CrashPoint::SwapStart, target)) return FolderSwap::Stopped;
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {
         if (errno != ENOENT || ::rename(fresh.c_str(), target.c_str()) != 0) return FolderSwap::Failed;
         SyncFolder(parent);
-        return CrashHookStops(CrashPoint::SwapDone, target) ? FolderSwap::Failed : FolderSwap::Renamed;
+        return CrashHookStops(CrashPoint::SwapDone, target) ? FolderSwap::Stopped : FolderSwap::Renamed;
     }
     if (!gExchangeRefused) {
         if (::renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             SyncFolder(parent);
-            return CrashHookStops(CrashPoint::SwapDone, target) ? FolderSwap::Failed : FolderSwap::Exchanged;
+            return CrashHookStops(CrashPoint::SwapDone, target) ? FolderSwap::Stopped : FolderSwap::Exchanged;
         }
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) return FolderSwap::Failed;
     }
     // No exchange here: two renames, which start-up recovery completes or undoes after a kill.
     if (::rename(target.c_str(), oldAside.c_str()) != 0) return FolderSwap::Failed;
     SyncFolder(parent);
-    if (CrashHookStops(CrashPoint::SwapOldAside, target)) return FolderSwap::Failed;
+    if (CrashHookStops(CrashPoint::SwapOldAside, target)) return FolderSwap::Stopped;
     if (::rename(fresh.c_str(), target.c_str()) != 0) {
         ::rename(oldAside.c_str(), target.c_str());
         SyncFolder(parent);
         return FolderSwap::Failed;
     }
     SyncFolder(parent);
-    return CrashHookStops(CrashPoint::SwapDone, target) ? FolderSwap::Failed : FolderSwap::Renamed;
+    return CrashHookStops(CrashPoint::SwapDone, target) ? FolderSwap::Stopped : FolderSwap::Renamed;
 }
 
 int RemoveInterruptedWrites(const std::filesystem::path& folder) {

@@ -61,7 +61,8 @@ bool CrashHookStops(CrashPoint point, const std::filesystem::path& target);
 // (renameat2 RENAME_EXCHANGE), so fresh then names the old folder, which the caller removes.
 // Where the file system refuses the exchange, target is renamed to oldAside and fresh into
 // place (and back on failure). A missing target is a plain rename. The parent is flushed.
-enum class FolderSwap { Failed, Exchanged, Renamed };
+// Stopped: a crash hook ended the swap; the caller must do nothing more, as after a kill.
+enum class FolderSwap { Failed, Exchanged, Renamed, Stopped };
 FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
                                const std::filesystem::path& oldAside);
 // Flushes a folder's entries, so that renames in it survive a power loss.

@@ -292,7 +292,9 @@ TEST_F(RememberedLogInTest, AKillAtAnyStepLeavesAMatchingPairOrNone) {
             ASSERT_EQ(rl.WritePassword("ann", "ann-pw"), 0);
             bool stopped = false;
             int seen = 0;
+            // From the stop on, no write gets further: the process is gone.
             platform::SetCrashHook([&](platform::CrashPoint point, const std::filesystem::path&) {
+                if (stopped) return true;
                 for (platform::CrashPoint p : points)
                     if (p == point && ++seen == stopAt) return stopped = true;
                 return false;
