@@ -212,6 +212,7 @@ TEST(DeleteDirectoryTest, LinksAreRemovedNotFollowed) {
 
 TEST(SpecialFolderTest, NumbersAndPaths) {
     testsupport::TempHome home;
+    std::filesystem::create_directories(home.Desktop());  // the data folders are made, the Desktop is not
     struct Case {
         int32 csidl;
         std::filesystem::path expected;

@@ -81,6 +81,7 @@ TEST_F(ScriptsTest, WriteTextFileCRLFAndHeaderDump) {
     EXPECT_EQ(PGXFileUtils::WriteTextFileCRLF(WideString("x"), IDFile(fHome.Root() / "no" / "such" / "f.txt")), 1);
 
     const std::string header = "var gData = {\nk:\"v\",\n\n};\n";
+    std::filesystem::create_directories(fHome.Desktop());  // dumps go to an existing Desktop only
     PGXFileUtils::DumpScriptHeader("DialogsScriptHeader.txt", header);
     const auto dumped = fHome.Desktop() / "_TOLVA_SCRIPT_HEADERS_" / "DialogsScriptHeader.txt";
     EXPECT_EQ(testsupport::ReadFile(dumped), "var gData = {\r\nk:\"v\",\r\n\r\n};\r\n");
