@@ -234,7 +234,8 @@ bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
 
 int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
     std::string updater;
-    GetCreateUpdateFolderIDFile(updater, true);
+    // Without the updater folder nothing is written anywhere else (such as the working folder).
+    if (GetCreateUpdateFolderIDFile(updater, true) != 0 || updater.empty()) return 1;
     const std::string appPath = fEnv.appPath ? fEnv.appPath() : std::string();
     {
         std::ofstream out(fs::path(updater) / "IDAppPath.txt", std::ios::binary | std::ios::trunc);

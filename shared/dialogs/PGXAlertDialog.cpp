@@ -79,8 +79,10 @@ void PGXAlertDialogController::InitializeDialogFields(IActiveContext* context) {
     }
 
     const WidgetID ok(host::kOKButtonWidgetID);
-    SetTextControlData(ok, data->GetButtonText1().IsEmpty() ? PMString("OK") : data->GetButtonText1(), nullptr,
-                       true, true);
+    // An alert without button texts shows the edition's "OK", in the user's language.
+    PMString okText(fEdition.StringKey("OKButtonText"));
+    okText.SetTranslatable(true);
+    SetTextControlData(ok, data->GetButtonText1().IsEmpty() ? okText : data->GetButtonText1(), nullptr, true, true);
     fControlView = nullptr;
     fControlView = panel->FindWidget(ok, 9999);
     if (fControlView) {

@@ -14,8 +14,9 @@ namespace platform {
 
 // --- Special folders -------------------------------------------------------------------
 // LocalAppData -> $XDG_DATA_HOME (default ~/.local/share), RoamingAppData -> $XDG_CONFIG_HOME
-// (~/.config), Desktop -> $XDG_DESKTOP_DIR (~/Desktop). Like Windows' folders they always
-// exist: a missing one is created. Nothing when HOME is unset or the folder cannot be made.
+// (~/.config), Desktop -> $XDG_DESKTOP_DIR (~/Desktop). Like Windows' folders the two
+// application-data folders always exist: a missing one is created. The Desktop is never
+// created: nothing when it is missing. Nothing when HOME is unset or a folder cannot be made.
 enum class SpecialFolder { LocalAppData, RoamingAppData, Desktop };
 std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which);
 
