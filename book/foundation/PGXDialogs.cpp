@@ -44,7 +44,7 @@ const pgx::AlertCatalogue& Catalogue() {
         c["WantToUpdateDataFiles"] =
             Q({P("UpdateDataFilesAskToInstall"), P("WantToUpdateDataFiles", {Key("Update")}, Sep::kBlank),
                P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-              {"k:Update", "No"}, kInfo, kBool);
+              {"k:Update", "k:NoButtonText"}, kInfo, kBool);
         c["DataUpdateFailed"] = Q({P("DataUpdateFailed"), P("TryAgainConnectedToInternet", {Key("TryAgain")}),
                                    P("InDesignWillNotNeedToQuit")},
                                   {"k:TryAgain", "k:CancelButtonText"}, kInfo, kBool);
@@ -70,8 +70,9 @@ const pgx::AlertCatalogue& Catalogue() {
         message.passThrough = true;
         c["Message"] = message;
         c["CantConnectToTolvaUpdates"] = M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
+        c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
         c["UpdaterUnexpectedError"] =
-            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CallerText(0)}, kInfo);
+            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
         c["OptionalUpdateNonAdmin"] = M({P("OptionalUpdateWinXPVistaNonAdminMessage"),
                                          P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                         kInfo);
@@ -89,7 +90,7 @@ const pgx::AlertCatalogue& Catalogue() {
         c["FailedOperationDueToBadData"] = M({P("FailedOperationDueToBadData1"), P("FailedOperationDueToBadData2"),
                                               P("FailedOperationDueToBadData3")},
                                              kInfo);
-        Part detail = CallerText(0);
+        Part detail = CodedError(0);
         detail.omitWhenArgEmpty = true;
         c["NoInternetConnection"] = M({P("NoInternetConnection1"), P("NoInternetConnection2"), detail}, kInfo);
         c["ErrorGettingHelp"] = M({P("PGXAnInternalErrorOccurredGettingHelp")}, kWarn);
@@ -114,7 +115,7 @@ const pgx::AlertCatalogue& Catalogue() {
         c["Mod6BlankPagesWillBeAdded"] =
             M({P("BlankPagesWillBeAdded", {Number(1)}), P("Mod6PageCountUnmatched1", {Arg(0)})}, kInfo);
         Row blank = M({P("PotentialBlankPages1"), P("PotentialBlankPages2"), P("PotentialBlankPages3")}, kWarn);
-        blank.buttons = {"OK"};
+        blank.buttons = {"k:OKButtonText"};
         blank.title = "PotentialBlankPages1";
         blank.dontShowOffset = 0x07;
         c["PotentialBlankPages"] = blank;
@@ -237,6 +238,7 @@ int16 DoVisitLargeOrderWebpageAlert() { return Show("VisitLargeOrderWebpage"); }
 
 void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
 void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
+void DoInstallerNotVerifiedAlert(PMString path) { Show("InstallerNotVerified", {Text(std::move(path))}); }
 void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
 void DoOptionalUpdateNonAdminAlert() { Show("OptionalUpdateNonAdmin"); }
 void DoMandatoryUpdateNonAdminAlert() { Show("MandatoryUpdateNonAdmin"); }

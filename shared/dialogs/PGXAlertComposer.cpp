@@ -23,6 +23,11 @@ Part CallerText(int arg, Sep sep) {
     p.sep = sep;
     return p;
 }
+Part CodedError(int arg, Sep sep) {
+    Part p = CallerText(arg, sep);
+    p.codedError = true;
+    return p;
+}
 Part Literal(const char* text, Sep sep) {
     Part p;
     p.kind = Part::kLiteral;
@@ -48,8 +53,8 @@ Row M(std::vector<Part> parts, int16 icon, bool fixed) {
     return r;
 }
 
-const std::vector<std::string> kYesNo = {"Yes", "No"};
-const std::vector<std::string> kOKCancel = {"OK", "Cancel"};
+const std::vector<std::string> kYesNo = {"k:YesButtonText", "k:NoButtonText"};
+const std::vector<std::string> kOKCancel = {"k:OKButtonText", "k:CancelButtonText"};
 
 }  // namespace alertrows
 
@@ -62,6 +67,19 @@ PMString Translated(const Edition& e, const std::string& keyName) {
     s.Translate();
     s.SetTranslatable(false);
     return s;
+}
+
+// A coded error such as "Error:[UH:001]" or "[Error:999]" with its word "Error:" in the
+// user's language; the code itself stays as it is.
+PMString WithTranslatedErrorPrefix(const Edition& e, const PMString& text) {
+    const std::string utf8 = text.GetUTF8String();
+    const std::string word = "Error:";
+    const size_t at = utf8.rfind("[" + word, 0) == 0 ? 1 : 0;
+    if (utf8.compare(at, word.size(), word) != 0) return text;
+    PMString out(utf8.substr(0, at));
+    out.Append(Translated(e, "ErrorPrefix"));
+    out.Append(PMString(utf8.substr(at + word.size())));
+    return out;
 }
 
 const AlertArg& ArgAt(const std::vector<AlertArg>& args, int i) {
@@ -135,7 +153,8 @@ void Compose(const Edition& e, const Row& row, const std::vector<AlertArg>& args
                     break;
                 }
                 case Part::kArgText:
-                    piece = ArgAt(args, part.arg).text;
+                    piece = part.codedError ? WithTranslatedErrorPrefix(e, ArgAt(args, part.arg).text)
+                                            : ArgAt(args, part.arg).text;
                     piece.SetTranslatable(false);
                     break;
                 case Part::kLiteral: piece = PMString(part.text); break;
@@ -205,6 +224,7 @@ std::vector<std::string> AlertRowKeys(const Edition& edition, const AlertCatalog
     const Row& row = it->second;
     for (const Part& part : row.parts) {
         if (part.kind == Part::kKey) keys.push_back(edition.StringKey(part.text));
+        if (part.codedError) keys.push_back(edition.StringKey("ErrorPrefix"));
         for (const Param& p : part.params)
             if (p.kind == Param::kKey) keys.push_back(edition.StringKey(p.key));
     }

@@ -55,6 +55,7 @@ struct Part {
     enum Kind { kKey, kArgText, kLiteral } kind = kKey;
     std::string text;  // key name, or the literal text
     int arg = 0;       // kArgText
+    bool codedError = false;  // kArgText: a leading "Error:" (or "[Error:") is shown translated
     std::vector<Param> params;
     Sep sep = Sep::kPara;  // before this part (not before the first one)
     bool omitWhenArgEmpty = false;
@@ -64,13 +65,14 @@ struct Part {
 };
 Part P(const char* key, std::vector<Param> params = {}, Sep sep = Sep::kPara);
 Part CallerText(int arg, Sep sep = Sep::kPara);
+Part CodedError(int arg, Sep sep = Sep::kPara);
 Part Literal(const char* text, Sep sep = Sep::kPara);
 
 inline constexpr const char* kStandardTitle = "AlertDialogTitleKey";
 
 struct Row {
     std::vector<Part> parts;
-    std::vector<std::string> buttons;  // "Yes", "No", "OK", "Cancel" as they are; "k:Name" a key
+    std::vector<std::string> buttons;  // "k:Name": the key of the button's text, shown translated
     int16 icon = kAlertIconInformation;
     int32 dontShowOffset = -1;  // -1: always shown; else the edition's prefix plus this offset
     std::string title = kStandardTitle;

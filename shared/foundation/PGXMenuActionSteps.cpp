@@ -6,7 +6,8 @@ namespace pgx {
 
 bool AboutDebugMarkerExists(const char* markerName) {
     IDFile desktop;
-    PGXSharedFileUtils::GetSpecialFolderIDFile(PGXSharedFileUtils::kDesktopFolder, desktop);
+    // No Desktop: no marker.
+    if (PGXSharedFileUtils::GetSpecialFolderIDFile(PGXSharedFileUtils::kDesktopFolder, desktop) != 0) return false;
     const int32 err = PGXSharedFileUtils::PGXAppendPath(desktop, PMString(markerName), false, false);
     if (err != 0) {
         ::LogMessage("PGXAppendPath error in DoAbout() appending \"" + std::string(markerName) + "\". [Err: " +

@@ -54,10 +54,19 @@ Options Options::Defaults() {
     return o;
 }
 
+FeedSettings FeedSettings::WallArt() {
+    FeedSettings f;
+    f.installerName = "Panelcraft_Setup.exe";
+    f.dataArchiveName = "Tolva_Wall_Art_Data.zip";
+    return f;
+}
+
 PrintService::PrintService(Options options) : fOptions(std::move(options)) {
     fSigner.Load(fOptions.signingKeyFile);
     const std::string v = ReadTrimmed(fOptions.builtinDownloads / "data-version.txt");
     if (!v.empty()) fDataVersion = v;
+    const std::string w = ReadTrimmed(fOptions.builtinDownloads / "wallart-data-version.txt");
+    if (!w.empty()) fWallArtDataVersion = w;
 }
 
 PrintService::~PrintService() { Stop(); }
@@ -80,7 +89,20 @@ bool PrintService::Start() {
     fServer->set_keep_alive_max_count(100);
     // Replies go out at once (no waiting on the client's delayed ACK between header and body).
     fServer->set_tcp_nodelay(true);
-    fServer->set_payload_max_length(256u * 1024u * 1024u);
+    // Bodies are held in memory up to 256 MiB; only the streaming reference upload under
+    // "/raw/" (written to disk as it arrives) takes more.
+    constexpr uint64_t kHeldBodyLimit = 256ull * 1024 * 1024;
+    fServer->set_payload_max_length(static_cast<size_t>(64ull * 1024 * 1024 * 1024));
+    fServer->set_pre_routing_handler([kHeldBodyLimit](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/raw/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+        const uint64_t length = req.get_header_value<uint64_t>("Content-Length");
+        if (length > kHeldBodyLimit || req.has_header("Transfer-Encoding")) {
+            res.status = length > kHeldBodyLimit ? 413 : 411;
+            res.set_content("body too large or without a length\n", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     RegisterAll();
     if (fOptions.port > 0) {
         fPort = fServer->bind_to_port("127.0.0.1", fOptions.port) ? fOptions.port : -1;
@@ -122,6 +144,7 @@ void PrintService::RegisterAll() {
     RegisterBookEndpoints(*this);
     RegisterUploadEndpoints(*this);
     RegisterPriceEndpoints(*this);
+    RegisterWallArtEndpoints(*this);
     RegisterDownloadEndpoints(*this);  // last: its pattern takes every "/downloads/..." left
 }
 
@@ -160,6 +183,16 @@ FeedSettings PrintService::Feed() const {
     return fFeed;
 }
 
+void PrintService::SetWallArtFeed(const FeedSettings& f) {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fWallArtFeed = f;
+}
+
+FeedSettings PrintService::WallArtFeed() const {
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fWallArtFeed;
+}
+
 bool PrintService::ApplyConfigJSON(const std::string& json) {
     json_error_t err;
     json_t* root = json_loadb(json.data(), json.size(), 0, &err);
@@ -182,8 +215,8 @@ bool PrintService::ApplyConfigJSON(const std::string& json) {
             }
         }
     }
-    if (json_t* feed = json_object_get(root, "feed"); json_is_object(feed)) {
-        FeedSettings f = Feed();
+    // Both feeds take the same keys.
+    auto readFeed = [](json_t* feed, FeedSettings& f) {
         auto text = [&](const char* key, std::string& field) {
             if (json_t* v = json_object_get(feed, key); json_is_string(v)) field = json_string_value(v);
         };
@@ -199,7 +232,16 @@ bool PrintService::ApplyConfigJSON(const std::string& json) {
         flag("eol", f.endOfLife);
         flag("eol_shared_only", f.endOfLifeSharedOnly);
         flag("alt", f.withAlt);
+    };
+    if (json_t* feed = json_object_get(root, "feed"); json_is_object(feed)) {
+        FeedSettings f = Feed();
+        readFeed(feed, f);
         SetFeed(f);
+    }
+    if (json_t* feed = json_object_get(root, "wallart_feed"); json_is_object(feed)) {
+        FeedSettings f = WallArtFeed();
+        readFeed(feed, f);
+        SetWallArtFeed(f);
     }
     json_decref(root);
     return ok;

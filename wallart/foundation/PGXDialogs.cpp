@@ -22,7 +22,7 @@ const pgx::AlertCatalogue& Catalogue() {
         Row message;
         message.passThrough = true;
         c["Message"] = message;
-        Part detail = CallerText(0);
+        Part detail = CodedError(0);
         detail.omitWhenArgEmpty = true;
         c["NoInternetConnection"] = M({P("NoInternetConnection1"), P("NoInternetConnection2"), detail}, kInfo);
         c["CantConnectToTolvaUpdates"] = M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
@@ -37,7 +37,7 @@ const pgx::AlertCatalogue& Catalogue() {
         c["MandatoryPlugInUpdate"] =
             Q({P("ManditoryUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
         c["UpdaterUnexpectedError"] =
-            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CallerText(0)}, kInfo);
+            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
         c["ReplaceWallArtTemplate"] =
             Q({P("ReplaceWallArtTemplateMain"), P("ReplaceWallArtTemplateSub")}, kYesNo, kInfo, kIndex);
         c["DeleteProjectItemConfirm"] =
@@ -76,7 +76,7 @@ const pgx::AlertCatalogue& Catalogue() {
         c["WantToUpdateDataFiles"] =
             Q({P("UpdateDataFilesAskToInstall"), P("WantToUpdateDataFiles", {Key("UpdateKey")}, Sep::kBlank),
                P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-              {"k:UpdateKey", "No"}, kInfo, kBool);
+              {"k:UpdateKey", "k:NoButtonText"}, kInfo, kBool);
         c["DataUpdateFailed"] = Q({P("DataUpdateFailed"), P("TryAgainConnectedToInternet", {Key("TryAgain")}),
                                    P("InDesignWillNotNeedToQuit")},
                                   {"k:TryAgain", "k:CancelButtonText"}, kInfo, kBool);
@@ -85,8 +85,8 @@ const pgx::AlertCatalogue& Catalogue() {
                                              kInfo);
         c["MissingUpdatesXMLFile"] =
             M({P("MissingUpdatesXMLFile1"), P("MissingUpdatesXMLFile2"), P("MissingUpdatesXMLFile3")}, kInfo);
-        c["MustSaveBeforeLink"] = Q({P("RelinkClickLinkToLinkKey")}, {"k:LinkKey", "Cancel"}, kInfo, kIndex);
-        Row mustSave = Q({P("RelinkClickLinkToLinkKey"), P("MustSaveBeforeLinkKey1")}, {"k:SaveAndLinkKey", "Cancel"},
+        c["MustSaveBeforeLink"] = Q({P("RelinkClickLinkToLinkKey")}, {"k:LinkKey", "k:CancelButtonText"}, kInfo, kIndex);
+        Row mustSave = Q({P("RelinkClickLinkToLinkKey"), P("MustSaveBeforeLinkKey1")}, {"k:SaveAndLinkKey", "k:CancelButtonText"},
                          kInfo, kIndex);
         mustSave.fixed = true;
         c["MustSaveBeforeLinkAndSave"] = mustSave;

@@ -1,5 +1,6 @@
 #include "ServiceTestKit.h"
 #include "book/data/BookItem.h"
+#include "host/HostSession.h"
 
 namespace servicetest {
 namespace {
@@ -182,6 +183,42 @@ TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
     EXPECT_EQ(fBars.aborted, 1);
 }
 
+// The plug-in's own environment shows the host's progress bar for every file and for the
+// status poll, and the user can cancel it.
+TEST_F(UploadTest, ThePlugInsProgressBarsAreTheHostsAndCanBeCancelled) {
+    fEnv.progress = PGXMakeBookServiceEnv().progress;
+    ASSERT_TRUE(fEnv.progress);
+    const struct {
+        const char* name;
+        bool cancel;
+        PGXUploadOutcome outcome;
+        size_t bars;
+    } cases[] = {
+        {"runs to the end", false, PGXUploadOutcome::kProcessed, 3},  // cover, pages, status poll
+        {"cancelled in the first bar", true, PGXUploadOutcome::kCancelled, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Session session;
+        if (c.cancel) session.User().Append(host::UserStep{"cancel-progress", {{"at", "0"}}, 1});
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 3 * kMiB5), MakeFile("p.pdf", 100)), 0) << AllLog();
+        EXPECT_EQ(fOutcome, c.outcome);
+        const auto lines = session.GetTranscript().Texts("progress");
+        auto count = [&](const std::string& part) {
+            return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.find(part) != std::string::npos;
+            }));
+        };
+        EXPECT_EQ(count("| open"), c.bars);
+        EXPECT_EQ(count("| closed"), c.bars);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().rfind("T(0x16f100kUploadProgressBarTitle) | ", 0), 0u) << lines.front();
+        EXPECT_EQ(count("cancelled by the user"), c.cancel ? 1u : 0u);
+        // The status poll's bar carries its task text.
+        EXPECT_EQ(count("T(0x16f100kLeafcraftKey) | T(0x16f100kUploadedAndProcessingKey) | ") > 0, !c.cancel);
+    }
+}
+
 TEST_F(UploadTest, UnsoundPlansSendNothing) {
     struct Row {
         const char* name;
@@ -282,6 +319,47 @@ TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
     ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
     ASSERT_EQ(fOpened.size(), 1u);
     EXPECT_EQ(fOpened[0].rfind("http://127.0.0.1:", 0), 0u);
+}
+
+// A small PDF whose page tree declares `count` pages (with a second level when `nested`).
+std::string PagedPDF(int count, bool nested) {
+    std::string x = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    x += "2 0 obj\n<< /Type /Pages\n   /Kids [ 3 0 R ]\n   /Count " + std::to_string(count) + "\n>>\nendobj\n";
+    if (nested) {
+        x += "3 0 obj\n<< /Type/Pages /Parent 2 0 R /Kids [ 4 0 R ] /Count " + std::to_string(count / 2) + " >>\nendobj\n";
+        x += "4 0 obj\n<< /Type /Page /Parent 3 0 R >>\nendobj\n";
+    } else {
+        x += "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n";
+    }
+    return x + "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+}
+
+TEST_F(UploadTest, ThePagesFileMustDeclareTheBooksPageCount) {
+    struct Row {
+        const char* name;
+        std::string cover;
+        std::string pages;  // the book has 20 pages
+        PGXUploadOutcome outcome;
+    };
+    const std::vector<Row> rows = {
+        {"20 pages", PagedPDF(2, false), PagedPDF(20, false), PGXUploadOutcome::kProcessed},
+        {"20 pages in a deeper tree", PagedPDF(2, false), PagedPDF(20, true), PGXUploadOutcome::kProcessed},
+        {"21 pages", PagedPDF(2, false), PagedPDF(21, false), PGXUploadOutcome::kFailed},
+        {"the cover's count does not matter", PagedPDF(20, false), PagedPDF(20, false), PGXUploadOutcome::kProcessed},
+        {"a page tree it cannot read is not counted", PagedPDF(2, false), "%PDF-1.5\n(compressed)", PGXUploadOutcome::kProcessed},
+        {"the cover is no PDF", "GIF89a", PagedPDF(20, false), PGXUploadOutcome::kFailed},
+    };
+    for (const Row& r : rows) {
+        ASSERT_NO_FATAL_FAILURE(NewBook());
+        testsupport::WriteFile(fHome.Root() / "c.pdf", r.cover);
+        testsupport::WriteFile(fHome.Root() / "p.pdf", r.pages);
+        fOpened.clear();
+        EXPECT_EQ(Upload(IDFile(fHome.Root() / "c.pdf"), IDFile(fHome.Root() / "p.pdf")),
+                  r.outcome == PGXUploadOutcome::kProcessed ? 0 : 1)
+            << r.name;
+        EXPECT_EQ(fOutcome, r.outcome) << r.name;
+        EXPECT_EQ(fOpened.size(), r.outcome == PGXUploadOutcome::kProcessed ? 1u : 0u) << r.name;
+    }
 }
 
 }  // namespace
