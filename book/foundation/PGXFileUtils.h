@@ -19,11 +19,6 @@ class Document;
 class PGXFileUtils : public PGXSharedFileUtils {
 public:
     // The cached volume-price reply, "Last Volume Prices.xml" in the support folder.
-    // A data folder missing because its update was killed half-way is put back (the old or
-    // the new one, whichever passes the data-folder check); at start-up the leftovers go too.
-    static void RecoverDataFolderIfInterrupted(bool atStartup);
-    // Start-up: the above, and the files aside that killed saves left in our own folders.
-    static void RemoveInterruptedWriteLeftovers();
     static int32 GetCachedVolumePricesXMLFile(IDFile& fileOut);
 
     // --- Legacy support files ------------------------------------------------------------

@@ -218,7 +218,8 @@ int32 PGXSharedFileUtils::DeleteTempItemsFolder() {
 
 bool PGXSharedFileUtils::DoesDebugFileExist(const std::string& markerName) {
     IDFile marker;
-    GetSpecialFolderIDFile(kDesktopFolder, marker);
+    // No Desktop: no marker (looking never makes the folder).
+    if (GetSpecialFolderIDFile(kDesktopFolder, marker) != 0) return false;
     const int32 code = PGXAppendPath(marker, PMString(markerName.c_str()), false, false);
     if (code != 0) {
         LogAppendError("DoesDebugFileExist", markerName, code);

@@ -24,6 +24,8 @@ void PGXStartupShutdown::Startup() {
     curl_global_init(CURL_GLOBAL_ALL);
     // 6. Chunk files left by an earlier run go.
     PGXFileUtils::DeleteTempItemsFolder();
+    //    So do the data folder's interrupted swap and the files aside of interrupted saves.
+    PGXFileUtils::RemoveInterruptedWriteLeftovers();
     // 7. The usage-event manager (one per plug-in library).
     PGXFileUtils::InitTolvaEventMgr();
     // 8. Alerts may show again.

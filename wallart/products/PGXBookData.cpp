@@ -103,7 +103,8 @@ void PGXBookData::LoadURLs() {
     }
 
     IDFile file;
-    PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, file);
+    // No Desktop: no override file.
+    if (PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, file) != 0) return;
     if (const int32 err = PGXFileUtils::PGXAppendPath(file, PMString(kOverrideFileName), false, false); err != 0) {
         LogMessage(std::string("PGXAppendPath error in BookData::LoadURLs() appending \"") + kOverrideFileName +
                    "\". [Err: " + std::to_string(err) + "]");

@@ -54,19 +54,19 @@ std::string Message(const Case& c) {
 constexpr int16 I = 23015, W = 23016;
 
 TEST(WallArtAlerts, EveryAlertShowsItsKeysButtonsAndIcon) {
-    const std::vector<std::string> none, yesNo{"Yes", "No"};
+    const std::vector<std::string> none, yesNo{"k:YesButtonText", "k:NoButtonText"};
     const Case cases[] = {
         {"QZAppLaunchFailedWarning", {}, {"k:PGX_QZAppLaunchFailedWarning_StringKey"}, none, W, 0, Kind::kNone, true},
         {"ErrorGettingHelp", {}, {"k:PGXAnInternalErrorOccurredGettingHelp"}, none, W, 0, Kind::kNone, true},
         {"Message", {T("Any text.")}, {"Any text."}, none, I, 0, Kind::kNone},
-        {"NoInternetConnection", {T("[Error:999]")}, {"k:NoInternetConnection1", "k:NoInternetConnection2", "[Error:999]"}, none, I, 0, Kind::kNone},
+        {"NoInternetConnection", {T("[Error:999]")}, {"k:NoInternetConnection1", "k:NoInternetConnection2", "[0x184600kErrorPrefix999]"}, none, I, 0, Kind::kNone},
         {"NoInternetConnection", {T("")}, {"k:NoInternetConnection1", "k:NoInternetConnection2"}, none, I, 0, Kind::kNone},
         {"CantConnectToTolvaUpdates", {}, {"k:CantConnectToTolvaUpdates1", "k:CantConnectToTolvaUpdates2"}, none, I, 0, Kind::kNone},
         {"OptionalPlugInUpdateNonAdmin", {}, {"k:OptionalUpdateWinXPVistaNonAdminMessage", "k:WinXPVistaRunAsAdminMessage", "k:UpdateInfoWinXPVistaNonAdminMessage"}, none, I, 0, Kind::kNone},
         {"OptionalPlugInUpdate", {}, {"k:OptionalUpdateMessage", "k:UpdateInfoMessage", "k:InDesignWillNeedToQuit"}, yesNo, I, 0, Kind::kBool},
         {"MandatoryPlugInUpdateNonAdmin", {}, {"k:ManditoryUpdateWinXPVistaNonAdminMessage", "k:WinXPVistaRunAsAdminMessage", "k:UpdateInfoWinXPVistaNonAdminMessage"}, none, I, 0, Kind::kNone},
         {"MandatoryPlugInUpdate", {}, {"k:ManditoryUpdateMessage", "k:UpdateInfoMessage", "k:InDesignWillNeedToQuit"}, yesNo, I, 0, Kind::kBool},
-        {"UpdaterUnexpectedError", {T("Error:[AC:001]")}, {"k:UpdaterUnexpectedErrorMessage", "k:GetInstallerFromTolvaMessage", "Error:[AC:001]"}, none, I, 0, Kind::kNone},
+        {"UpdaterUnexpectedError", {T("Error:[AC:001]")}, {"k:UpdaterUnexpectedErrorMessage", "k:GetInstallerFromTolvaMessage", "0x184600kErrorPrefix[AC:001]"}, none, I, 0, Kind::kNone},
         {"ReplaceWallArtTemplate", {}, {"k:ReplaceWallArtTemplateMain", "k:ReplaceWallArtTemplateSub"}, yesNo, I, 0, Kind::kIndex},
         {"DeleteProjectItemConfirm", {}, {"k:DeleteProjectItemConfirm1", "k:DeleteProjectItemConfirm2"}, yesNo, W, 0x184600, Kind::kIndex},
         {"PreflightError", {}, {"k:PGXPreflightErrorStringKey"}, none, W, 0, Kind::kNone, true},
@@ -89,12 +89,12 @@ TEST(WallArtAlerts, EveryAlertShowsItsKeysButtonsAndIcon) {
         {"SaveConvertedDocAfterOpen", {}, {"k:SaveConvertedDocAfterOpenKVRN1", "k:SaveConvertedDocAfterOpen2"}, none, W, 0, Kind::kNone},
         {"MandatoryDataUpdate", {}, {"k:ManditoryTolvaDataUpdateMessage1", " k:ManditoryTolvaDataUpdateMessage2", "k:TolvaDataUpdateInfoMessage", "k:InDesignWillNotNeedToQuit"}, yesNo, I, 0, Kind::kBool},
         {"OptionalDataUpdate", {}, {"k:OptionalTolvaDataUpdateMessage1", " k:ManditoryTolvaDataUpdateMessage2", "k:TolvaDataUpdateInfoMessage", "k:InDesignWillNotNeedToQuit"}, yesNo, I, 0, Kind::kBool},
-        {"WantToUpdateDataFiles", {}, {"k:UpdateDataFilesAskToInstall", " k:WantToUpdateDataFiles", "k:TolvaDataUpdateInfoMessage", "k:InDesignWillNotNeedToQuit"}, {"k:UpdateKey", "No"}, I, 0, Kind::kBool},
+        {"WantToUpdateDataFiles", {}, {"k:UpdateDataFilesAskToInstall", " k:WantToUpdateDataFiles", "k:TolvaDataUpdateInfoMessage", "k:InDesignWillNotNeedToQuit"}, {"k:UpdateKey", "k:NoButtonText"}, I, 0, Kind::kBool},
         {"DataUpdateFailed", {}, {"k:DataUpdateFailed", "k:TryAgainConnectedToInternet", "k:InDesignWillNotNeedToQuit"}, {"k:TryAgain", "k:CancelButtonText"}, I, 0, Kind::kBool},
         {"FailedOperationDueToBadData", {}, {"k:FailedOperationDueToBadData1", "k:FailedOperationDueToBadData2", "k:FailedOperationDueToBadData3"}, none, I, 0, Kind::kNone},
         {"MissingUpdatesXMLFile", {}, {"k:MissingUpdatesXMLFile1", "k:MissingUpdatesXMLFile2", "k:MissingUpdatesXMLFile3"}, none, I, 0, Kind::kNone},
-        {"MustSaveBeforeLink", {}, {"k:RelinkClickLinkToLinkKey"}, {"k:LinkKey", "Cancel"}, I, 0, Kind::kIndex, true},
-        {"MustSaveBeforeLinkAndSave", {}, {"k:RelinkClickLinkToLinkKey", "k:MustSaveBeforeLinkKey1"}, {"k:SaveAndLinkKey", "Cancel"}, I, 0, Kind::kIndex},
+        {"MustSaveBeforeLink", {}, {"k:RelinkClickLinkToLinkKey"}, {"k:LinkKey", "k:CancelButtonText"}, I, 0, Kind::kIndex, true},
+        {"MustSaveBeforeLinkAndSave", {}, {"k:RelinkClickLinkToLinkKey", "k:MustSaveBeforeLinkKey1"}, {"k:SaveAndLinkKey", "k:CancelButtonText"}, I, 0, Kind::kIndex},
         {"TitleTextRestrictions", {}, {"k:TitleTextRestrictions1", "k:TitleTextRestrictions2"}, none, I, 0, Kind::kNone, false, "\n"},
     };
     std::set<std::string> covered;

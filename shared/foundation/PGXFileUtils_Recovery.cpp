@@ -2,8 +2,8 @@
 // back before it is looked up, and start-up sweeps the plug-in's own folders.
 #include <filesystem>
 
-#include "book/foundation/LogMessage.h"
-#include "book/foundation/PGXFileUtils.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "platform/Platform.h"
 #include "shared/Edition.h"
 #include "shared/PGXDataFolderSwap.h"
@@ -13,14 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const pgx::Edition& Ed() { return pgx::FoundationEdition(); }
+
 void Log(const std::string& line) { LogMessage(line); }
 
 // The check any installed data folder gets: its version file is there and every data file
 // with a signed companion passes it.
 bool DataFolderFits(const fs::path& folder) {
     std::error_code ec;
-    if (!fs::is_regular_file(folder / LeafcraftEdition().dataVersionFileName, ec)) return false;
-    const PSSignTool tool(PSSignSettings::Leafcraft(Log));
+    if (!fs::is_regular_file(folder / Ed().dataVersionFileName, ec)) return false;
+    const PSSignTool tool(Ed().textModeSignatureReads ? PSSignSettings::Panelcraft(Log) : PSSignSettings::Leafcraft(Log));
     const std::string suffix = "_unlock";
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -35,20 +37,20 @@ bool DataFolderFits(const fs::path& folder) {
 
 bool DataPlace(pgx::DataFolderPlace& place) {
     std::string support;
-    if (PGXFileUtils::GetPGXSupportFolder(nullptr, &support) != 0 || support.empty()) return false;
-    place = {fs::path(support), LeafcraftEdition().dataFolderName};
+    if (PGXSharedFileUtils::GetPGXSupportFolder(nullptr, &support) != 0 || support.empty()) return false;
+    place = {fs::path(support), Ed().dataFolderName};
     return true;
 }
 
 }  // namespace
 
-void PGXFileUtils::RecoverDataFolderIfInterrupted(bool atStartup) {
+void PGXSharedFileUtils::RecoverDataFolderIfInterrupted(bool atStartup) {
     pgx::DataFolderPlace place;
     if (!DataPlace(place)) return;
     pgx::RecoverDataFolder(place, DataFolderFits, Log, atStartup);
 }
 
-void PGXFileUtils::RemoveInterruptedWriteLeftovers() {
+void PGXSharedFileUtils::RemoveInterruptedWriteLeftovers() {
     RecoverDataFolderIfInterrupted(true);
     pgx::DataFolderPlace place;
     if (!DataPlace(place)) return;
