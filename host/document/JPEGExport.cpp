@@ -9,6 +9,7 @@
 
 #include "host/DocumentExport.h"
 #include "PageRenderer.h"
+#include "host/HostSession.h"
 
 namespace host {
 namespace {
@@ -150,6 +151,11 @@ bool ExportJPEG(const Document& doc, const std::filesystem::path& out, const JPE
     if (!ok) {
         std::remove(aside.c_str());
         return Fail(err, "cannot write " + out.string() + (message[0] ? std::string(": ") + message : ""));
+    }
+    if (Session* s = Session::Current()) {
+        s->GetTranscript().Add("export", "JPEG " + out.string() + " from " + doc.GetNameUTF8() + " page " +
+                                             std::to_string(settings.pageIndex + 1) + " (" + std::to_string(width) + " x " +
+                                             std::to_string(height) + " px)");
     }
     return true;
 }

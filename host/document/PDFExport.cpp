@@ -6,6 +6,7 @@
 
 #include "host/DocumentExport.h"
 #include "PageRenderer.h"
+#include "host/HostSession.h"
 
 namespace host {
 namespace {
@@ -63,6 +64,11 @@ bool ExportPDF(const Document& doc, const std::filesystem::path& out, const PDFE
         std::remove(aside.c_str());
         return Fail(err, "cannot write " + out.string() +
                              (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : ""));
+    }
+    if (Session* s = Session::Current()) {
+        s->GetTranscript().Add("export", "PDF " + out.string() + " from " + doc.GetNameUTF8() + " (" +
+                                             std::to_string(doc.PageCount()) + " pages, preset \"" + settings.presetName +
+                                             "\")");
     }
     return true;
 }

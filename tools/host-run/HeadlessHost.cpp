@@ -15,6 +15,7 @@
 
 #include "SessionFile.h"
 #include "host/DialogHost.h"
+#include "host/Document.h"
 #include "host/HostSession.h"
 #ifdef PGX_HAVE_STANDIN
 #include "testing/StandIn.h"
@@ -186,8 +187,11 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
         t.Add("error", where + ": no alert is up");
         return false;
     }
-    static const char* kLater[] = {"press", "set-text", "choose", "tick", "cancel-dialog", "pick-file",
-                                   "cancel-progress"};
+    static const char* kLater[] = {"press", "set-text", "choose", "tick", "cancel-dialog", "cancel-progress"};
+    if (step.kind == "pick-file") {
+        t.Add("error", where + ": no file chooser is up");
+        return false;
+    }
     const bool later = std::find(std::begin(kLater), std::end(kLater), step.kind) != std::end(kLater);
     t.Add("error", where + (later ? ": no dialog is up" : ": not a step this host knows"));
     return false;
@@ -298,9 +302,15 @@ int main(int argc, char** argv) {
             if (!RunStep(session, *step, virtualClock)) status = 1;
         if (idleMs > 0) RunIdle(session, static_cast<uint64_t>(idleMs), virtualClock);
         host::RunOpenDialogs(session);
+        // The plug-in's copy of the host code shares this list: what it built is here.
+        if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) {
+            for (int32 i = 0; i < docs->GetDocCount(); ++i)
+                host::RecordDocumentEvent("open at the end:", *docs->GetNthDoc(i));
+        }
         session.ShutDown();
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();
+        if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) docs->CloseAll();
         t.SetListener(nullptr);
         logsAfter = FindLogs(name);
     }
