@@ -232,3 +232,25 @@ TEST_F(AppModelTest, TheActiveDocumentIsTheFrontOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system PDF viewer is the platform's opener: in the headless host's session it is
+// recorded in the transcript and never started.
+TEST_F(AppModelTest, OpeningAnExportedPdfGoesToTheSessionsOpener) {
+    host::Session session;  // records opened files, as headless-host does
+    testsupport::WriteFile(fHome.RoamingAppData() / "Adobe" / "Adobe PDF" / "Settings" / "Tolva_PDF_Export.joboptions",
+                           "<< /UseDocumentBleed true >>");
+    ASSERT_EQ(Run(R"(
+        var doc = app.documents.add();
+        var pdf = File(home + "/proof.pdf");
+        doc.exportFile(ExportFormat.PDF_TYPE, pdf, false, app.pdfExportPresets.itemByName("Tolva_PDF_Export"));
+        app.scriptArgs.set("r", String(pdf.execute()));
+    )"),
+              "");
+    EXPECT_EQ(Arg("r"), "true");
+    EXPECT_EQ(session.GetTranscript().Texts("open"), std::vector<std::string>{(fHome.Root() / "proof.pdf").string()});
+    ASSERT_EQ(session.GetTranscript().Texts("export").size(), 1u);
+}
+
+}  // namespace
