@@ -1,5 +1,6 @@
 // JPEG export of one page with libjpeg-turbo: the page is drawn by cairo in bands of rows and
 // each band is handed to the compressor, so memory does not grow with the image.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cmath>

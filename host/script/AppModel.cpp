@@ -1,6 +1,8 @@
 #include "AppModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
