@@ -57,7 +57,7 @@ const std::vector<StepRule>& Steps() {
         {"choose", "a dialog", {{"widget", Value::kID, true}, {"item", Value::kItem, true}}},
         {"tick", "a dialog", {{"widget", Value::kID, true}, {"state", Value::kCheckState}}},
         {"cancel-dialog", "a dialog", {}},
-        {"pick-file", "a file chooser", {{"file", Value::kText, true}}},
+        {"pick-file", "a file chooser", {{"file", Value::kText}, {"cancel", Value::kBool}}},
         {"cancel-progress", "a progress bar", {{"at", Value::kPercent}}},
     };
     return rules;
