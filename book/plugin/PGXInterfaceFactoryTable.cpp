@@ -2,6 +2,7 @@
 // the host calls anything. Each record goes to the head of the list, so the host is handed
 // them in the reverse order.
 #include "book/data/PGXBookData.h"
+#include "book/dialog/PGXBooksTreeView.h"
 #include "book/dialog/PGXPDFProofDialog.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXActionComponent.h"
@@ -36,8 +37,8 @@ Factory<PGXAlertDialogObserver> r06(kPGXAlertDialogObserverImpl);
 Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
 Persistent<PGXAuthorTextValidationPending> r08(kPGXAuthorTextValidationImpl);
 Factory<PGXBookData> r09(kPGXBookDataImplID);
-Factory<PGXBooksTreeViewAdapterPending> r10(kPGXBooksTreeViewAdapterImpl);
-Factory<PGXBooksTVWidgetMgrPending> r11(kPGXBooksTVWidgetMgrImpl);
+Factory<PGXBooksTreeViewAdapter> r10(kPGXBooksTreeViewAdapterImpl);
+Factory<PGXBooksTVWidgetMgr> r11(kPGXBooksTVWidgetMgrImpl);
 Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r12(kPGXColorInfoStaticTextWidgetControlViewImpl);
 Factory<PGXLogInDialogController> r13(kPGXLogInDialogControllerImpl);
 Factory<PGXLogInDialogObserver> r14(kPGXLogInDialogObserverImpl);

@@ -2,6 +2,7 @@
 
 #include "WidgetObjects.h"
 #include "host/StringTables.h"
+#include "host/TreeViews.h"
 
 namespace host {
 
@@ -274,7 +275,8 @@ IPMUnknown* Widget::QueryInterface(PMIID iid) const {
         case kControlViewIID: p = fControlView.get(); break;
         case kSubjectIID: p = fSubject.get(); break;
         case kWidgetParentIID: p = fWidgetParent.get(); break;
-        case kTextControlDataIID: p = fTextData.get(); break;
+        case kTextControlDataIID:
+        case kTextControlDataAltIID: p = fTextData.get(); break;
         case kBooleanControlDataIID: p = fBoolData.get(); break;
         case kRollOverButtonIID: p = fKind == WidgetKind::kRollOverButton ? fBoolData.get() : nullptr; break;
         case kTriStateControlDataIID: p = fTriData.get(); break;
@@ -323,6 +325,27 @@ void Widget::Notify(uint32 change, PMIID protocol, void* changedBy) {
     Release();
 }
 
+std::string Widget::StateLine() const {
+    std::string line = WidgetName(fID) + " " + WidgetKindName(fKind);
+    if (fTextData && (fKind != WidgetKind::kPanel && fKind != WidgetKind::kGroupPanel && fKind != WidgetKind::kTreeView))
+        line += " \"" + text.GetUTF8String() + "\"";
+    if (fKind == WidgetKind::kCheckBox)
+        line += triState == ITriStateControlData::kSelected ? " [x]" : triState == ITriStateControlData::kUnknown ? " [-]" : " [ ]";
+    if (fKind == WidgetKind::kDropDown) {
+        line += " [";
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i) line += ", ";
+            if (static_cast<int32>(i) == selectedItem) line += ">";
+            line += "\"" + items[i].GetUTF8String() + "\"";
+            if (!itemEnabled[i]) line += " (unavailable)";
+        }
+        line += "]";
+    }
+    if (!visible) line += " hidden";
+    if (!enabled) line += " disabled";
+    return line;
+}
+
 template class Facet<IControlView>;
 template class Facet<ISubject>;
 template class Facet<IWidgetParent>;
@@ -334,5 +357,7 @@ template class Facet<IDropDownListController>;
 template class Facet<IPanelControlData>;
 template class Facet<IDialog>;
 template class Facet<IWindow>;
+template class Facet<ITreeViewController>;
+template class Facet<ITreeViewMgr>;
 
 }  // namespace host

@@ -77,6 +77,11 @@ public:
     // Facets
     Facet<IControlView>* ControlView() const { return fControlView.get(); }
 
+    // What a person sees of this widget, as one transcript line (empty for plain panels).
+    virtual std::string StateLine() const;
+    // Drops the plug-in objects this widget made (before their library goes away).
+    virtual void DropPlugInObjects() {}
+
 private:
     WidgetKind fKind;
     WidgetID fID;
@@ -97,6 +102,15 @@ protected:
 };
 
 class DialogHost;
+struct WidgetDef;
+struct DialogDef;
+
+// Makes a widget (and its children) from its definition.
+Widget* BuildWidget(const WidgetDef& def);
+// The 'VIEW' resource of a plug-in (dialogs and tree rows); false when there is none.
+bool FindViewDef(uint32 plugin, int32 rsrcID, DialogDef& out);
+// "0x16F138" or 1538 / 1539 for the host's buttons.
+std::string WidgetName(WidgetID id);
 
 // Widget definitions as read from a 'VIEW' resource.
 struct WidgetDef {
@@ -110,6 +124,9 @@ struct WidgetDef {
     bool enabled = true;
     std::vector<std::string> items;
     std::vector<WidgetDef> children;
+    // Tree views: the plug-in's implementations of the hierarchy adapter and widget manager.
+    uint32 adapter = 0;
+    uint32 widgetMgr = 0;
 };
 
 struct DialogDef {
@@ -126,6 +143,8 @@ struct DialogDef {
     uint32 alertDontShow = 0;
     // Widgets whose text the transcript shows when the dialog opens.
     std::vector<uint32> shown;
+    // Widgets whose changes the transcript shows after each step of the scripted user.
+    bool showChanges = false;
 };
 
 class Dialog : public Widget {
@@ -148,6 +167,12 @@ public:
 
     void Open();
     void Close(bool cancelled, WidgetID by = WidgetID());
+    // Every widget's state line, in the order of the widget tree.
+    std::vector<std::pair<uint32, std::string>> StateLines() const;
+    // Adds the lines that changed since the last call to the transcript (all of them the first time).
+    void ReportChanges();
+    std::vector<std::pair<uint32, std::string>> lastState;
+    bool stateReported = false;
     void RunModal();
     // Drops the plug-in's implementations (before their library goes away).
     void DropImplementations();

@@ -19,6 +19,7 @@ namespace host {
 // Interface IDs of the dialog and widget interfaces (the host's numbering).
 inline constexpr PMIID kWindowIID = 274;                  // IWindow (0x112)
 inline constexpr PMIID kTextControlDataIID = 0x108;        // ITextControlData (text boxes attach here)
+inline constexpr PMIID kTextControlDataAltIID = 0x603;     // ITextControlData asked for by number
 inline constexpr PMIID kControlViewIID = 0x601;            // IControlView
 inline constexpr PMIID kBooleanControlDataIID = 0x602;     // IBooleanControlData (buttons)
 inline constexpr PMIID kTriStateControlDataIID = 0x604;    // ITriStateControlData (check boxes)
