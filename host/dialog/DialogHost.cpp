@@ -52,6 +52,7 @@ bool ReadWidget(const json_t* w, WidgetDef& def, std::string& err) {
     if (json_is_false(json_object_get(w, "enabled"))) def.enabled = false;
     ReadID(json_object_get(w, "adapter"), def.adapter);
     ReadID(json_object_get(w, "widget-mgr"), def.widgetMgr);
+    ReadID(json_object_get(w, "validation"), def.validation);
     size_t i;
     json_t* e;
     json_array_foreach(json_object_get(w, "items"), i, e) {
@@ -160,6 +161,7 @@ Widget* BuildWidget(const WidgetDef& def) {
     w->visible = def.visible;
     w->enabled = def.enabled;
     w->rsrcID = def.rsrc;
+    w->validationImpl = def.validation;
     w->triState = static_cast<ITriStateControlData::TriState>(std::clamp(def.state, 0, 2));
     for (const auto& item : def.items) {
         w->items.push_back(ShownText(PMString(item)));
@@ -681,8 +683,8 @@ void Apply(Dialog& d, const UserStep& step) {
         if (w->Kind() != WidgetKind::kTextBox) return Refuse(t, step, w, "not a text box");
         PMString text(step.Arg("text"));
         t.Add("user", "set-text " + WidgetName(w->ID()) + " " + Quote(text));
-        InterfacePtr<ITextControlData> data(w->ControlView(), kTextControlDataIID);
-        if (data) data->SetString(text, true, true);
+        PMString message;
+        if (!w->TypeText(text, message)) t.Add("alert", "text refused: " + ShownText(message).GetUTF8String());
     } else if (k == "choose") {
         if (w->Kind() != WidgetKind::kDropDown) return Refuse(t, step, w, "not a drop-down");
         const std::string item = step.Arg("item");

@@ -71,6 +71,7 @@ IPMUnknown* TreeWidget::Make(uint32 impl, PlugInObject& slot) const {
 }
 
 void TreeWidget::DropPlugInObjects() {
+    Widget::DropPlugInObjects();
     rows.clear();
     selection.clear();
     scrolledTo = NodeID();

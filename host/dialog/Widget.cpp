@@ -3,6 +3,8 @@
 #include "WidgetObjects.h"
 #include "host/StringTables.h"
 #include "host/TreeViews.h"
+#include "host/HostObjectModel.h"
+#include "host/HostSession.h"
 
 namespace host {
 
@@ -271,6 +273,18 @@ void Widget::Release() const {
 
 IPMUnknown* Widget::QueryInterface(PMIID iid) const {
     IPMUnknown* p = nullptr;
+    if (iid == kTextDataValidationIID) {
+        if (!fValidation && validationImpl && !fValidationDropped) {
+            Session* s = Session::Current();
+            InterfaceFactoryRecord rec;
+            if (s && s->Objects().GetFactory(ImplementationID(validationImpl), rec) && rec.create) {
+                fValidation = rec.create(fControlView.get());
+                fValidationDestroy = rec.destroy;
+            }
+        }
+        if (fValidation) AddRef();
+        return fValidation;
+    }
     switch (iid.Get()) {
         case kControlViewIID: p = fControlView.get(); break;
         case kSubjectIID: p = fSubject.get(); break;
@@ -287,6 +301,30 @@ IPMUnknown* Widget::QueryInterface(PMIID iid) const {
     }
     if (p) AddRef();
     return p;
+}
+
+void Widget::DropPlugInObjects() {
+    if (fValidation && fValidationDestroy) fValidationDestroy(fValidation);
+    fValidation = nullptr;
+    fValidationDropped = true;
+}
+
+bool Widget::TypeText(const PMString& typed, PMString& message) {
+    InterfacePtr<ITextDataValidation> check(fControlView.get(), kTextDataValidationIID);
+    if (check && !fValidationPrepared) {
+        fValidationPrepared = true;
+        fValidationUsable = check->PrepareValidation();
+    }
+    const PMString before = text;
+    text = typed;  // the check reads the box
+    if (check && fValidationUsable) message = check->Validate();
+    if (!message.empty()) {
+        if (check->GetRestoreLastValueOnError()) text = before;
+        return false;
+    }
+    InterfacePtr<ITextControlData> data(fControlView.get(), kTextControlDataIID);
+    if (data) data->SetString(typed, true, true);
+    return true;
 }
 
 void Widget::AddChild(Widget* child) {

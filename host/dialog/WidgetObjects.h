@@ -80,7 +80,12 @@ public:
     // What a person sees of this widget, as one transcript line (empty for plain panels).
     virtual std::string StateLine() const;
     // Drops the plug-in objects this widget made (before their library goes away).
-    virtual void DropPlugInObjects() {}
+    virtual void DropPlugInObjects();
+    // Text boxes: the plug-in's check of a typed text (0: none).
+    uint32 validationImpl = 0;
+    // The text typed by the user: checked by the validation, then set and told. False (and the
+    // text kept or restored) when the validation refused it; message is what it said.
+    bool TypeText(const PMString& typed, PMString& message);
 
 private:
     WidgetKind fKind;
@@ -88,6 +93,11 @@ private:
     Widget* fParent = nullptr;
     std::vector<Widget*> fChildren;
     mutable std::atomic<int> fRefs{0};
+    mutable IPMUnknown* fValidation = nullptr;
+    mutable InterfaceFactoryRecord::DestroyFn fValidationDestroy = nullptr;
+    bool fValidationPrepared = false;
+    bool fValidationUsable = false;
+    bool fValidationDropped = false;
 
 protected:
     std::unique_ptr<Facet<IControlView>> fControlView;
@@ -127,6 +137,8 @@ struct WidgetDef {
     // Tree views: the plug-in's implementations of the hierarchy adapter and widget manager.
     uint32 adapter = 0;
     uint32 widgetMgr = 0;
+    // Text boxes: the plug-in's implementation of the text's validation.
+    uint32 validation = 0;
 };
 
 struct DialogDef {

@@ -8,11 +8,14 @@
 #include "book/data/IPGXBookData.h"
 #include "book/data/PGXBookData.h"
 #include "book/data/PGXBookDataEnv.h"
+#include "book/dialog/PGXAuthorTextValidation.h"
 #include "book/dialog/PGXBooksTreeView.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/HostObjectModel.h"
+#include "host/StringTables.h"
 #include "host/TreeViews.h"
+#include "shared/dialogs/PGXProjectDialogCreator.h"
 
 namespace dialogtest {
 namespace {
@@ -25,6 +28,7 @@ InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
 InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
 InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
 InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
+InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
 
 std::vector<std::string> gTrace;
 
@@ -61,6 +65,40 @@ TEST(ProjectDialogRules, AuthorTexts) {
         {"Ada, Countess", true},        // commas are checked on upload
     };
     for (const auto& c : cases) EXPECT_EQ(PGXAuthorTextAllowed(c.text), c.allowed) << '"' << c.text << '"';
+}
+
+TEST(ProjectsTree, RowsShowTheTitleBeforeTheTabAndCompareByWhatFollows) {
+    host::StringTables::Instance().Add("enUS", "0x16f100kNewBookTemplateName", "Untitled project");
+    const struct {
+        const char* key;
+        const char* row;
+    } rows[] = {{"Holiday\t123", "Holiday"}, {"\t123", "Untitled project"}, {"", ""}, {"No tab", "No tab"},
+                {"Two\ttabs\there", "Two"}};
+    for (const auto& r : rows) EXPECT_EQ(PGXBooksNodeID(PMString(r.key)).GetRowText().GetUTF8String(), r.row) << r.key;
+
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } pairs[] = {
+        {"Holiday\t1", "Holiday\t2", false},  // same text shown, two rows
+        {"Holiday\t1", "Trip\t1", true},      // the part after the tab decides
+        {"Same", "Same", true},                // no tab: the whole text
+        {"Same", "Other", false},
+        {"A\t", "B\t", true},                 // a tab at the end: empty keys
+    };
+    for (const auto& p : pairs)
+        EXPECT_EQ(PGXBooksNodeID::Make(PMString(p.a)) == PGXBooksNodeID::Make(PMString(p.b)), p.same)
+            << p.a << " / " << p.b;
+    const PGXBooksNodeID longer(PMString("x\tabc"));
+    EXPECT_LT(PGXBooksNodeID(PMString("x\tab")).Compare(&longer), 0) << "a shorter key with the same start is smaller";
+
+    NodeStream stream;
+    const PGXBooksNodeID written(PMString("Holiday\t123*"));
+    written.Write(&stream);
+    PGXBooksNodeID read(PMString(""));
+    read.Read(&stream);
+    EXPECT_EQ(read.Compare(&written), 0);
 }
 
 TEST(ProjectDialogRoutes, EachChangeHasOneRouteWithCommitFirstAndRefreshLast) {
@@ -394,6 +432,16 @@ TEST_F(ProjectDialogTest, LegacyAndTradeRecordsOnSelection) {
     Do({host::steps::SelectRow(kTree, "Old")});
     EXPECT_EQ(StoredCount(), 1) << "removed without the delete confirmation";
     EXPECT_EQ(Field(0, "Title"), "Novel\t2");
+}
+
+TEST_F(ProjectDialogTest, TheCreatorMakesTheEditionsProjectDialog) {
+    pgx::PGXProjectDialogCreator creator(nullptr, pgx::kLeafcraft);
+    IDialog* d = creator.CreateDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetRsrcID(), 4900);
+    EXPECT_EQ(d->GetDialogClass(), ClassID(0x16F182));
+    pgx::PGXProjectDialogCreator other(nullptr, pgx::kPanelcraft);
+    EXPECT_EQ(other.CreateDialog(), nullptr) << "no wall-art resources in this session";
 }
 
 TEST_F(ProjectDialogTest, MagazineDisablesTheLogoPage) {
