@@ -112,7 +112,7 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
     testsupport::TempHome home;
     const auto dir = home.Root() / "h";
     const auto first = home.Root() / "first.json";
-    testsupport::WriteFile(first, R"({"steps": [
+    testsupport::WriteFile(first, R"js({"steps": [
         {"do": "answer-alert", "button": "1"},
         {"do": "press", "widget": "0x16F15C"},
         {"do": "set-text", "widget": "0x16F141", "text": "Holiday"},
@@ -131,7 +131,7 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
         {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
         {"do": "select-row", "widget": "0x16F138", "row": "Holiday"},
         {"do": "show-dialog"},
-        {"do": "cancel-dialog"}]})");
+        {"do": "cancel-dialog"}]})js");
     const HostRun r1 = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                      first.string()});
     EXPECT_EQ(r1.status, 0) << r1.out;
