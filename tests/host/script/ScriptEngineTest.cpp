@@ -55,11 +55,16 @@ TEST_F(ScriptEngineTest, RunsAndReportsEachKindOfFailureWithItsOwnCode) {
          host::kScriptErrMemoryCap},
         {"no file access beyond File", "require('fs');", host::kScriptErrException},
     };
+    // Only the time-limit cases run under the short limit: on a loaded machine a sanitizer build
+    // can take longer than that to set up a heap, and a good script must not fail for it.
     const host::ScriptLimits timeTest{/*timeLimitMs*/ 300, /*memoryCapBytes*/ 256u * 1024u * 1024u};
     const host::ScriptLimits memoryTest{/*timeLimitMs*/ 600000, /*memoryCapBytes*/ 2u * 1024u * 1024u};
+    const host::ScriptLimits roomy{/*timeLimitMs*/ 600000, /*memoryCapBytes*/ 256u * 1024u * 1024u};
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptEngine::Instance().SetLimits(c.code == host::kScriptErrMemoryCap ? memoryTest : timeTest);
+        ScriptEngine::Instance().SetLimits(c.code == host::kScriptErrMemoryCap ? memoryTest
+                                           : c.code == host::kScriptErrTimeLimit ? timeTest
+                                                                                 : roomy);
         ScriptArgs::Instance().Erase("r");
         EXPECT_EQ(Run(c.script), c.code) << ScriptEngine::Instance().GetLastErrorText();
         if (c.code == kSuccess && std::string(c.script).find("'r'") != std::string::npos) {
