@@ -124,6 +124,8 @@ public:
         : CPMUnknown<ITreeViewWidgetMgr>(boss), fOptions(options) {}
     bool GetRowStyle(int32 style, int32& rsrcID, PluginID& plugin) const override;
     int32 GetNodeStyle(const NodeID&) const override { return fDefaultStyle; }
+    // The option value the manager was made with.
+    int32 GetOptions() const { return fOptions; }
 
 protected:
     void RegisterStyleWidget(int32 style, int32 rsrcID, PluginID plugin);
