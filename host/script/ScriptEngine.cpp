@@ -132,6 +132,20 @@ duk_ret_t NFileExecute(duk_context* ctx) {
     duk_push_boolean(ctx, platform::OpenFile(std::filesystem::path(ArgStr(ctx, 0))));
     return 1;
 }
+// Reading a text file: the whole file (at most kMaxReadBytes, a regular file), or undefined.
+constexpr std::uintmax_t kMaxReadBytes = 4u * 1024u * 1024u;
+duk_ret_t NFileRead(duk_context* ctx) {
+    const std::filesystem::path path(ArgStr(ctx, 0));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxReadBytes) return 0;
+    std::string bytes;
+    if (!platform::ReadFileBytes(path, bytes) || bytes.size() > kMaxReadBytes) return 0;
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    PushStr(ctx, bytes);
+    return 1;
+}
 duk_ret_t NFileExists(duk_context* ctx) {
     std::error_code ec;
     duk_push_boolean(ctx, std::filesystem::exists(std::filesystem::path(ArgStr(ctx, 0)), ec));
@@ -266,6 +280,7 @@ const duk_function_list_entry kNatives[] = {
     {"argsIsDefined", NArgsIsDefined, 1},
     {"fileExecute", NFileExecute, 1},
     {"fileExists", NFileExists, 1},
+    {"fileRead", NFileRead, 1},
     {"docIds", NDocIds, 0},
     {"activeDoc", NActiveDoc, 0},
     {"docName", NDocName, 1},
@@ -296,6 +311,39 @@ const char* const kObjectModel = R"JS(function (h, global) {
     get: function () { return h.fileExists(this.fsName); }
   });
   FileObj.prototype.execute = function () { return h.fileExecute(this.fsName); };
+  // Text files open for reading only ("r"); other modes are refused (false).
+  FileObj.prototype.encoding = "UTF-8";
+  FileObj.prototype.open = function (mode) {
+    this._text = undefined;
+    if (str(mode) !== "r") return false;
+    var t = h.fileRead(this.fsName);
+    if (t === undefined) return false;
+    this._text = t;
+    this._pos = 0;
+    return true;
+  };
+  Object.defineProperty(FileObj.prototype, "eof", {
+    get: function () { return this._text === undefined || this._pos >= this._text.length; }
+  });
+  FileObj.prototype.read = function () {
+    if (this._text === undefined) return "";
+    var rest = this._text.substring(this._pos);
+    this._pos = this._text.length;
+    return rest;
+  };
+  FileObj.prototype.readln = function () {
+    if (this._text === undefined || this._pos >= this._text.length) return "";
+    var lf = this._text.indexOf("\n", this._pos);
+    var end = lf < 0 ? this._text.length : lf;
+    var line = this._text.substring(this._pos, end);
+    this._pos = lf < 0 ? this._text.length : lf + 1;
+    return line.charAt(line.length - 1) === "\r" ? line.substring(0, line.length - 1) : line;
+  };
+  FileObj.prototype.close = function () {
+    var open = this._text !== undefined;
+    this._text = undefined;
+    return open;
+  };
   FileObj.prototype.toString = function () { return this.fullName; };
   function File(path) { return new FileObj(str(path)); }
   File.prototype = FileObj.prototype;

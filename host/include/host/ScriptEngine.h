@@ -7,10 +7,11 @@
 //               metadataPreferences.countContainer(ns, path),
 //               metadataPreferences.getProperty(ns, "path[i]"), save()
 //   File(path) / new File(path): fsName, fullName, name, exists, execute() (hands the file
-//     to the platform's opener, platform::OpenFile)
+//     to the platform's opener, platform::OpenFile); open("r"), read(), readln(), eof,
+//     close() read a text file (a regular file of at most 4 MiB; nothing is ever written)
 //   app.doScript(fileOrText, ScriptLanguage.JAVASCRIPT)
 //   app.askUser(message, buttons, title, defaultButton) -> index chosen by the user, or -1
-// Scripts get no other file or network access. Every run has a fresh heap, a time limit and
+// Scripts get no other file access (nothing is written) and no network access. Every run has a fresh heap, a time limit and
 // a memory cap; a leading "#" directive line is skipped.
 #pragma once
 
