@@ -227,8 +227,10 @@ int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloa
                     LogMessage("User chose NOT to retry download of Tolva Data folder in " + where + ".");
                 }
             }
+            // Without a fresh folder the user has just pressed Cancel on the retry question:
+            // nothing more is asked or shown about this download.
             if (!fresh) {
-                ShowUpdaterUnexpectedError("Error:[HTDFM:001]");
+                LogMessage("No Tolva Data folder was downloaded in " + where + ". [HTDFM:001]");
             } else {
                 LogMessage("Download of Tolva Data folder success in " + where + ".");
                 if (!Exists(file)) {

@@ -504,6 +504,12 @@ void Dialog::Open() {
     fHost.NotifyOpened(this);
 }
 
+std::string Dialog::AlertText() {
+    std::string text = title.GetUTF8String();
+    if (Widget* m = Find(fDef.alertMessage, 9999)) text += "\n" + m->text.GetUTF8String();
+    return text;
+}
+
 void Dialog::Close(bool cancelled, WidgetID by) {
     if (!isOpen) return;
     AddRef();
@@ -543,14 +549,27 @@ uint32 ParseWidget(const std::string& s) {
 bool Takes(Dialog& d, const UserStep& step) {
     const std::string& k = step.kind;
     if (k == "cancel-dialog") return true;
-    if (k == "answer-alert") return d.Def().isAlert;
+    if (k == "answer-alert") return d.Def().isAlert && d.Host().session.User().NamesAlert(step, d.AlertText(), d.Host().session.Translator());
     if (k == "press" || k == "set-text" || k == "choose" || k == "tick")
         return d.Find(ParseWidget(step.Arg("widget")), 9999) != nullptr;
     return false;
 }
 
-void Refuse(Transcript& t, const UserStep& step, Widget* w, const std::string& why) {
-    t.Add("user", step.kind + " " + (w ? WidgetName(w->ID()) : step.Arg("widget")) + " refused: " + why);
+// The dialog as the transcript names it: "VIEW 4600 (About)".
+std::string DialogName(Dialog& d) {
+    return "VIEW " + std::to_string(d.Def().rsrcID) + (d.Def().name.empty() ? "" : " (" + d.Def().name + ")");
+}
+
+// For a widget step the dialog does not take: which widget it lacks.
+std::string Lacks(Dialog& d, const UserStep& step) {
+    if (!step.args.count("widget")) return "";
+    return ": " + DialogName(d) + " has no widget " + step.Arg("widget");
+}
+
+void Refuse(Dialog& d, const UserStep& step, Widget* w, const std::string& why) {
+    const std::string what = w ? WidgetName(w->ID()) : step.Arg(step.kind == "answer-alert" ? "button" : "widget");
+    d.Host().session.GetTranscript().Add("user", step.kind + (what.empty() ? "" : " " + what) + " refused: " + why);
+    d.Host().session.User().NoteRefused(step);
 }
 
 // Whether the user can reach the widget (it and every panel above it visible and enabled).
@@ -563,7 +582,7 @@ std::string Unreachable(Widget* w) {
 }
 
 void Press(Dialog& d, Widget* w, Transcript& t, const UserStep& step) {
-    if (std::string why = Unreachable(w); !why.empty()) return Refuse(t, step, w, why);
+    if (std::string why = Unreachable(w); !why.empty()) return Refuse(d, step, w, why);
     t.Add("user", "press " + WidgetName(w->ID()) + " " + Quote(w->text));
     d.closedBy = w->ID();
     InterfacePtr<IBooleanControlData> data(w->ControlView(), kBooleanControlDataIID);
@@ -582,7 +601,7 @@ void Apply(Dialog& d, const UserStep& step) {
         if (step.Arg("dont-show") == "true") {
             Widget* box = d.Find(d.Def().alertDontShow, 9999);
             if (!box || !Unreachable(box).empty()) {
-                Refuse(t, step, box, "no don't-show box");
+                Refuse(d, step, box, "no don't-show box");
             } else {
                 t.Add("user", "tick " + WidgetName(box->ID()) + " on");
                 InterfacePtr<ITriStateControlData> tri(box->ControlView(), kTriStateControlDataIID);
@@ -601,26 +620,26 @@ void Apply(Dialog& d, const UserStep& step) {
             for (Widget* w : visible)
                 if (w->text.GetUTF8String() == button) chosen = w;
         }
-        if (!chosen) return Refuse(t, step, nullptr, "no visible button " + button);
+        if (!chosen) return Refuse(d, step, nullptr, "no visible button " + button);
         Press(d, chosen, t, step);
         return;
     }
     Widget* w = d.Find(ParseWidget(step.Arg("widget")), 9999);
-    if (!w) return Refuse(t, step, nullptr, "no such widget");
+    if (!w) return Refuse(d, step, nullptr, DialogName(d) + " has no widget " + step.Arg("widget"));
     if (k == "press") {
         if (w->Kind() != WidgetKind::kButton && w->Kind() != WidgetKind::kRollOverButton)
-            return Refuse(t, step, w, "not a button");
+            return Refuse(d, step, w, "not a button");
         return Press(d, w, t, step);
     }
-    if (std::string why = Unreachable(w); !why.empty()) return Refuse(t, step, w, why);
+    if (std::string why = Unreachable(w); !why.empty()) return Refuse(d, step, w, why);
     if (k == "set-text") {
-        if (w->Kind() != WidgetKind::kTextBox) return Refuse(t, step, w, "not a text box");
+        if (w->Kind() != WidgetKind::kTextBox) return Refuse(d, step, w, "not a text box");
         PMString text(step.Arg("text"));
         t.Add("user", "set-text " + WidgetName(w->ID()) + " " + Quote(text));
         InterfacePtr<ITextControlData> data(w->ControlView(), kTextControlDataIID);
         if (data) data->SetString(text, true, true);
     } else if (k == "choose") {
-        if (w->Kind() != WidgetKind::kDropDown) return Refuse(t, step, w, "not a drop-down");
+        if (w->Kind() != WidgetKind::kDropDown) return Refuse(d, step, w, "not a drop-down");
         const std::string item = step.Arg("item");
         int32 index = -1;
         if (IsNumber(item)) {
@@ -629,14 +648,14 @@ void Apply(Dialog& d, const UserStep& step) {
             for (size_t i = 0; i < w->items.size(); ++i)
                 if (w->items[i].GetUTF8String() == item) index = static_cast<int32>(i);
         }
-        if (index < 0 || static_cast<size_t>(index) >= w->items.size()) return Refuse(t, step, w, "no item " + item);
-        if (!w->itemEnabled[static_cast<size_t>(index)]) return Refuse(t, step, w, "item " + item + " unavailable");
+        if (index < 0 || static_cast<size_t>(index) >= w->items.size()) return Refuse(d, step, w, "no item " + item);
+        if (!w->itemEnabled[static_cast<size_t>(index)]) return Refuse(d, step, w, "item " + item + " unavailable");
         t.Add("user", "choose " + WidgetName(w->ID()) + " " + std::to_string(index) + " " +
                           Quote(w->items[static_cast<size_t>(index)]));
         InterfacePtr<IDropDownListController> dd(w->ControlView(), kDropDownListControllerIID);
         if (dd) dd->Select(index, true, true);
     } else if (k == "tick") {
-        if (w->Kind() != WidgetKind::kCheckBox) return Refuse(t, step, w, "not a check box");
+        if (w->Kind() != WidgetKind::kCheckBox) return Refuse(d, step, w, "not a check box");
         const std::string state = step.Arg("state", "on");
         const auto s = state == "off"     ? ITriStateControlData::kUnselected
                        : state == "mixed" ? ITriStateControlData::kUnknown
@@ -661,8 +680,11 @@ void Dialog::RunModal() {
             continue;
         }
         if (!step || !Takes(*this, *step)) {
-            fHost.session.GetTranscript().Add("dialog", "the host cancels VIEW " + std::to_string(fDef.rsrcID) +
-                                                            ": no step left for it");
+            fHost.session.GetTranscript().Add(
+                "dialog", "the host cancels VIEW " + std::to_string(fDef.rsrcID) +
+                              (step ? ": the next step (step " + std::to_string(step->number) + ", " + step->kind +
+                                          ") is not for it" + Lacks(*this, *step)
+                                    : ": no step left for it"));
             Close(true);
             break;
         }

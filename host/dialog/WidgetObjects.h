@@ -137,6 +137,8 @@ public:
 
     const DialogDef& Def() const { return fDef; }
     DialogHost& Host() { return fHost; }
+    // An alert's title and message as shown ("" parts when it has none).
+    std::string AlertText();
     bool isOpen = false;
     bool everOpened = false;
     IDialog::CloseReason closeReason = IDialog::kNotClosed;

@@ -23,6 +23,29 @@ std::string HexID(uint32 id) {
     return buf;
 }
 
+bool ParseID(const std::string& text, uint32& out) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
+    uint64_t n = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (hex && c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else if (hex && c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        n = n * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+    }
+    if (n > 0xFFFFFFFFULL) return false;
+    out = static_cast<uint32>(n);
+    return true;
+}
+
 namespace {
 
 // A boss: answers the interfaces of its class, making each implementation on first use.

@@ -101,6 +101,10 @@ bool Session::GetPlugInFile(PluginID id, IDFile& file) const {
 
 bool Session::LoadPlugIn(const std::filesystem::path& library, std::string& err) {
     std::error_code ec;
+    if (std::filesystem::is_directory(library, ec)) {
+        err = "cannot load plug-in " + library.string() + ": a folder, not a plug-in library";
+        return false;
+    }
     if (!std::filesystem::is_regular_file(library, ec)) {
         err = "cannot load plug-in " + library.string() + ": no such file";
         return false;
@@ -229,8 +233,10 @@ void Session::UnloadPlugIns() {
 // --- Actions ------------------------------------------------------------------------------
 
 const ActionDef* Session::FindAction(const std::string& nameOrId) const {
+    uint32 id = 0;
+    const bool isID = ParseID(nameOrId, id);
     for (const auto& a : fActions) {
-        if (a.name == nameOrId || HexID(a.id) == nameOrId || std::to_string(a.id.Get()) == nameOrId) return &a;
+        if (a.name == nameOrId || (isID && a.id.Get() == id)) return &a;
     }
     std::string lower = nameOrId;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -292,7 +298,8 @@ bool Session::DoAction(const std::string& nameOrId, std::string& err) {
 
 int Session::ShowAlert(const std::string& kind, const std::string& message, const std::vector<std::string>& buttons,
                        int defaultButton) {
-    const int answer = fUser.AnswerAlert(buttons, defaultButton);
+    const ScriptedUser::AlertAnswer a = fUser.AnswerAlert(message, buttons, defaultButton, Translator());
+    const int answer = a.button;
     std::string text = kind + " \"" + message + "\"";
     if (!buttons.empty()) {
         text += " [";
@@ -301,8 +308,27 @@ int Session::ShowAlert(const std::string& kind, const std::string& message, cons
         if (answer >= 1 && answer <= static_cast<int>(buttons.size()))
             text += " -> " + buttons[static_cast<size_t>(answer - 1)];
     }
+    // What the scripted user did comes first, as with the host's alert dialogs.
+    if (a.step) {
+        if (!a.refused.empty()) {
+            fTranscript.Add("user", "answer-alert " + a.step->Arg("button", "1") + " refused: " + a.refused);
+        }
+        if (a.refused.empty() || a.refused.rfind("no visible button", 0) != 0) {
+            const std::string chosen = answer >= 1 && answer <= static_cast<int>(buttons.size())
+                                           ? buttons[static_cast<size_t>(answer - 1)]
+                                           : std::to_string(answer);
+            fTranscript.Add("user", "answer-alert \"" + chosen + "\"");
+        }
+    } else if (!buttons.empty()) {
+        text += " (no step for it: the host answers)";
+    }
     fTranscript.Add("alert", text);
     return answer;
+}
+
+ScriptedUser::Translator Session::Translator() const {
+    StringTables* strings = fStrings;
+    return [strings](const std::string& key) { return strings ? strings->Translate(key) : std::nullopt; };
 }
 
 bool Session::RecordOpened(const std::string& kind, const std::string& target) {

@@ -20,7 +20,7 @@ TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     testsupport::TempHome home;
     const auto dir = home.Root() / "fresh";
     const HostRun r = HeadlessHost({"--plugin", "leafcraft", "--home", dir.string(), "--ui-language", "deDE",
-                                "--action", "About"});
+                                "--action", "About", "--verbose"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r.out, "load: Leafcraft 0x16F100 from libLeafcraft.so")) << r.out;
     EXPECT_TRUE(Has(r.out, "register: PGXColorButtonWidgetControlView 0x16F11C")) << r.out;
@@ -47,21 +47,25 @@ TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     EXPECT_EQ(r.out.find("alert: "), std::string::npos) << r.out;
 }
 
-TEST(HeadlessHostTest, SessionFileStepsRunAndUnknownStepsAreReported) {
+TEST(HeadlessHostTest, SessionFileStepsRunAndStepsWithNothingUpForThemAreReported) {
     testsupport::TempHome home;
     const auto session = home.Root() / "s.json";
     testsupport::WriteFile(session, R"({"ui-language": "frFR", "steps": [
         {"do": "action", "name": "About"},
         {"do": "answer-alert", "button": "OK"},
         {"do": "press", "widget": "0x16F103"},
-        {"do": "dance"}]})");
+        {"do": "cancel-progress"},
+        {"do": "pick-file", "file": "a.pdf"}]})");
     const HostRun r = HeadlessHost({"--home", (home.Root() / "h").string(), session.string()});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x80 propos de Leafcraft... -> About 0x16F100")) << r.out;
     EXPECT_TRUE(Has(r.out, "action: About 0x16F100")) << r.out;
+    EXPECT_TRUE(Has(r.out, "dialog: the host cancels VIEW 4600: the next step (step 2, answer-alert) is not for it"))
+        << r.out;
     EXPECT_TRUE(Has(r.out, "error: step 2 (answer-alert): no alert is up")) << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 3 (press): no dialog is up")) << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 4 (dance): not a step this host knows")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 3 (press): no dialog with widget 0x16F103 is up")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 4 (cancel-progress): no progress bar is up")) << r.out;
+    EXPECT_TRUE(Has(r.out, "error: step 5 (pick-file): no file chooser is up")) << r.out;
 }
 
 TEST(HeadlessHostTest, StandInIsStartedAndThePlugInPointedAtIt) {
@@ -115,9 +119,9 @@ TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {
         const char* message;
     } cases[] = {
         {{"--plugin", "/nowhere/libX.so"}, 2, "headless-host: cannot load plug-in /nowhere/libX.so: no such file"},
-        {{"--ui-language", "xxXX"}, 64, "headless-host: unknown UI language xxXX"},
+        {{"--ui-language", "xxXX"}, 64, "headless-host: unknown UI language \"xxXX\""},
         {{"--frobnicate"}, 64, "headless-host: unknown option --frobnicate"},
-        {{bad.string()}, 2, "needs \"do\""},
+        {{bad.string()}, 2, "step 1: \"do\" is missing"},
         {{"--action", "Nope"}, 1, "error: --action Nope: no action \"Nope\""},
     };
     for (const auto& c : cases) {

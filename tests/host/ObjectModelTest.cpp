@@ -178,3 +178,33 @@ TEST(LinkHookTest, AttachingHandsRegisteredObjectsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// IDs in resources, session files and on the command line: hexadecimal of either case with
+// "0x" or "0X", or decimal (a leading 0 stays decimal); nothing else, nothing above 32 bits.
+TEST(ParseIDTest, HexadecimalOfEitherCaseAndDecimal) {
+    const struct {
+        const char* text;
+        bool ok;
+        uint32 id;
+    } cases[] = {
+        {"0x16F100", true, 0x16F100}, {"0x16f100", true, 0x16F100}, {"0X16F100", true, 0x16F100},
+        {"1503488", true, 0x16F100},   {"010", true, 10},             {"0", true, 0},
+        {"0xFFFFFFFF", true, 0xFFFFFFFFu}, {"4294967295", true, 0xFFFFFFFFu},
+        {"4294967296", false, 0},     {"0x100000000", false, 0},    {"", false, 0},
+        {"0x", false, 0},             {"-1", false, 0},             {" 12", false, 0},
+        {"12 ", false, 0},            {"+12", false, 0},            {"0x16G", false, 0},
+        {"16F100", false, 0},         {"1e3", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint32 id = 7;
+        EXPECT_EQ(host::ParseID(c.text, id), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(id, c.id);
+        }
+    }
+}
+
+}  // namespace

@@ -77,9 +77,81 @@ TEST_F(SessionTest, AlertsAreRecordedAndAnsweredByTheScriptedUser) {
     const auto alerts = session.GetTranscript().Texts("alert");
     ASSERT_EQ(alerts.size(), 4u);
     EXPECT_EQ(alerts[0], "warning \"Go on?\" [Yes|Cancel] -> Cancel");
-    EXPECT_EQ(alerts[2], "warning \"Third?\" [Yes|Cancel] -> Yes");
-    EXPECT_EQ(alerts[3], "information \"Debug URL overrides are enabled.\" [OK] -> OK");
+    EXPECT_EQ(alerts[2], "warning \"Third?\" [Yes|Cancel] -> Yes (no step for it: the host answers)");
+    EXPECT_EQ(alerts[3], "information \"Debug URL overrides are enabled.\" [OK] -> OK (no step for it: the host answers)");
     EXPECT_EQ(session.User().PeekNext()->kind, "press");  // not taken by an alert
+    // Every answer the scripted user gave is printed.
+    EXPECT_EQ(session.GetTranscript().Texts("user"),
+              (std::vector<std::string>{"answer-alert \"Cancel\"", "answer-alert \"Cancel\""}));
+    EXPECT_TRUE(session.User().RefusedSteps().empty());
+}
+
+// A step may name the alert it answers, by a text of it or by the translation key of one
+// (whose placeholders match anything); other alerts leave it for later.
+TEST_F(SessionTest, AnAnswerStepNamingAnotherAlertIsLeftForIt) {
+    const struct {
+        const char* alert;  // the step's "alert", or nullptr
+        const char* shown;
+        bool taken;
+    } cases[] = {
+        {nullptr, "Anything at all", true},
+        {"update", "Press update to go on.", true},
+        {"Update", "Press update to go on.", false},  // the text is matched as shown
+        {"Debug URL", "Go on?", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        host::UserStep step{"answer-alert", {{"button", "1"}}, 1};
+        if (c.alert) step.args["alert"] = c.alert;
+        EXPECT_EQ(host::ScriptedUser::NamesAlert(step, c.shown, {}), c.taken);
+    }
+    const auto translate = [](const std::string& key) -> std::optional<std::string> {
+        if (key == "kPress") return std::string("Press ^1 to download ^2 now.");
+        return std::nullopt;
+    };
+    const struct {
+        const char* shown;
+        bool taken;
+    } keyed[] = {
+        {"Some files are missing. Press Update to download fresh files now.", true},
+        {"Press Update to download it now.", true},
+        {"Press Update to upload fresh files now.", false},
+        {"now. Press Update to download", false},  // the fixed parts in their order
+    };
+    for (const auto& c : keyed) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(host::ScriptedUser::NamesAlert({"answer-alert", {{"alert", "kPress"}}, 1}, c.shown, translate), c.taken);
+    }
+    EXPECT_FALSE(host::ScriptedUser::NamesAlert({"answer-alert", {{"alert", "kUnknown"}}, 1}, "x", translate));
+}
+
+// A step whose button the alert lacks, or that asks for a don't-show box of an alert without
+// one, is refused: the default answer stands and the run knows the step failed.
+TEST_F(SessionTest, AnswersTheAlertCannotTakeAreRefused) {
+    const struct {
+        std::map<std::string, std::string> args;
+        int answer;
+        std::vector<std::string> user;
+    } cases[] = {
+        {{{"button", "99"}}, 2, {"answer-alert 99 refused: no visible button 99"}},
+        {{{"button", "0"}}, 2, {"answer-alert 0 refused: no visible button 0"}},
+        {{{"button", "Maybe"}}, 2, {"answer-alert Maybe refused: no visible button Maybe"}},
+        {{{"button", "Yes"}, {"dont-show", "true"}},
+         1,
+         {"answer-alert Yes refused: this alert has no don't-show box", "answer-alert \"Yes\""}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.begin()->second);
+        session.GetTranscript().Clear();
+        session.User().Append({"answer-alert", c.args, ++number});
+        EXPECT_EQ(CAlert::ModalAlert(PMString("Go on?"), PMString("Yes"), PMString("Cancel"), PMString(), 2,
+                                     CAlert::kWarningIcon),
+                  c.answer);
+        EXPECT_EQ(session.GetTranscript().Texts("user"), c.user);
+        ASSERT_FALSE(session.User().RefusedSteps().empty());
+        EXPECT_EQ(session.User().RefusedSteps().back(), number);
+    }
 }
 
 TEST_F(SessionTest, UILanguageDrivesLocaleAndTranslation) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,24 +35,29 @@ happened: one line per event ("kind: text"), then the new lines of the plug-in's
 ("log: ...").
 
 options:
-  --plugin leafcraft|PATH  the plug-in: a known name or the path of a library (default leafcraft)
+  --plugin NAME|PATH       the plug-in: the name of one built here (leafcraft: lib<Name>.so beside
+                           this program's build) or the path of a library (default leafcraft)
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
                            beneath it) set to DIR; DIR is made when missing, with the folders an
                            installed host has (its PDF settings folder in XDG_CONFIG_HOME)
   --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...
-  --action NAME            runs a menu action (about, project, or an action's name or ID);
+  --action NAME            runs a menu action (about, project, or an action's name or ID in
+                           hexadecimal "0x16F100" or decimal);
                            repeatable, run in order before the session file's steps; a dialog
                            the action leaves open takes the session file's dialog steps
   --idle-ms N              lets idle tasks run for N ms of real time before shutting down
+                           (0 to 2147483647)
   --virtual-clock          --idle-ms and the session file's wait steps move the idle tasks' clock
                            forward at once instead of waiting in real time
   --standin                starts the local stand-in service (HTTPS on 127.0.0.1) and points the
                            plug-in at it with the URL override file on DIR's Desktop (needs --home)
+  --verbose                prints every registration record (else one line counts them)
   --help                   this text
 
 The session file is described in README.md (section "headless-host").
-exit status: 0 done; 1 an action or step failed; 2 the plug-in or the session file could not be
-loaded; 64 bad command line.
+exit status: 0 done; 1 an action or step failed or was refused; 2 the plug-in or the session
+file could not be loaded (the session file is checked whole before the plug-in loads); 64 bad
+command line.
 )";
 
 int Usage(const std::string& why) {
@@ -63,20 +71,30 @@ fs::path ExecutableDir() {
     return ec ? fs::path() : exe.parent_path();
 }
 
-// A known plug-in name gives the library of the build this program belongs to.
-fs::path ResolvePlugIn(const std::string& arg) {
-    std::string lower = arg;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::map<std::string, std::string> known = {{"leafcraft", "libLeafcraft.so"},
-                                                      {"panelcraft", "libPanelcraft.so"}};
-    auto it = known.find(lower);
-    if (it == known.end()) return fs::path(arg);
+// A plug-in name (no "/", no ".so") is the library lib<Name>.so of the build this program belongs
+// to, found whatever the case of the name; anything else is the path of a library.
+fs::path ResolvePlugIn(const std::string& arg, std::string& err) {
+    if (arg.find('/') != std::string::npos || (arg.size() > 3 && arg.compare(arg.size() - 3, 3, ".so") == 0))
+        return fs::path(arg);
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    const std::string want = "lib" + lower(arg) + ".so";
     std::error_code ec;
+    std::string known;
     for (const fs::path& dir : {ExecutableDir() / ".." / ".." / "plugins", fs::path(PGX_PLUGIN_DIR)}) {
-        const fs::path p = dir / it->second;
-        if (fs::exists(p, ec)) return fs::weakly_canonical(p, ec);
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (lower(name) == want && it->is_regular_file(ec)) return fs::weakly_canonical(it->path(), ec);
+            if (name.rfind("lib", 0) == 0 && it->path().extension() == ".so" && known.find(name) == std::string::npos)
+                known += (known.empty() ? "" : ", ") + name.substr(3, name.size() - 6);
+        }
+        if (!known.empty()) break;
     }
-    return fs::path(PGX_PLUGIN_DIR) / it->second;
+    err = "no plug-in named " + arg + " in this build" + (known.empty() ? "" : " (there: " + known + ")") +
+          "; give the path of a library";
+    return {};
 }
 
 bool SetHome(const fs::path& home, std::string& err) {
@@ -124,13 +142,42 @@ std::map<fs::path, uintmax_t> FindLogs(const std::string& plugInName) {
     return logs;
 }
 
-void PrintNewLogLines(const std::map<fs::path, uintmax_t>& before, const std::map<fs::path, uintmax_t>& after) {
+// Where each log stood before the run: its size and its last bytes, so that the lines written
+// during the run are found even after start-up trimmed the log.
+struct LogMark {
+    uintmax_t size = 0;
+    std::string tail;
+};
+constexpr size_t kTailBytes = 4096;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<fs::path, LogMark> MarkLogs(const std::map<fs::path, uintmax_t>& logs) {
+    std::map<fs::path, LogMark> marks;
+    for (const auto& [path, size] : logs) {
+        const std::string bytes = ReadAll(path);
+        marks[path] = {bytes.size(), bytes.substr(bytes.size() > kTailBytes ? bytes.size() - kTailBytes : 0)};
+    }
+    return marks;
+}
+
+void PrintNewLogLines(const std::map<fs::path, LogMark>& before, const std::map<fs::path, uintmax_t>& after) {
     for (const auto& [path, size] : after) {
-        auto b = before.find(path);
-        uintmax_t from = b == before.end() ? 0 : b->second;
-        if (from > size) from = 0;  // the log was trimmed: all of it is new
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(from));
+        const std::string bytes = ReadAll(path);
+        size_t from = 0;
+        if (auto b = before.find(path); b != before.end() && !b->second.tail.empty()) {
+            const LogMark& m = b->second;
+            const size_t tailAt = static_cast<size_t>(m.size) - m.tail.size();
+            if (bytes.size() >= m.size && bytes.compare(tailAt, m.tail.size(), m.tail) == 0) {
+                from = static_cast<size_t>(m.size);  // appended to
+            } else if (const size_t at = bytes.rfind(m.tail); at != std::string::npos) {
+                from = at + m.tail.size();  // trimmed: what follows the old end is new
+            }
+        }
+        std::istringstream in(bytes.substr(from));
         std::string line;
         const bool several = after.size() > 1;
         while (std::getline(in, line)) {
@@ -138,6 +185,14 @@ void PrintNewLogLines(const std::map<fs::path, uintmax_t>& before, const std::ma
             std::cout << "log: " << (several ? path.filename().string() + ": " : "") << line << "\n";
         }
     }
+}
+
+// A version text "2.10.7.0d37" (plug-in version, "d", data version) in a shown text, labelled.
+std::string VersionNote(const std::string& text) {
+    static const std::regex version(R"(\b(\d+\.\d+\.\d+\.\d+)d(\d+)\b)");
+    std::smatch m;
+    if (!std::regex_search(text, m, version)) return "";
+    return m.str(0) + " is plug-in " + m.str(1) + ", data " + m.str(2);
 }
 
 // The short names the command line accepts for the menu actions.
@@ -178,19 +233,22 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
         return false;
     }
     if (step.kind == "wait") {
-        const long ms = std::strtol(step.Arg("ms", "0").c_str(), nullptr, 10);
-        RunIdle(session, static_cast<uint64_t>(std::max(0L, ms)), virtualClock);
+        const double ms = std::strtod(step.Arg("ms", "0").c_str(), nullptr);
+        RunIdle(session, static_cast<uint64_t>(std::ceil(std::max(0.0, ms))), virtualClock);
         return true;
     }
-    if (step.kind == "answer-alert") {
-        t.Add("error", where + ": no alert is up");
-        return false;
-    }
-    static const char* kLater[] = {"press", "set-text", "choose", "tick", "cancel-dialog", "pick-file",
-                                   "cancel-progress"};
-    const bool later = std::find(std::begin(kLater), std::end(kLater), step.kind) != std::end(kLater);
-    t.Add("error", where + (later ? ": no dialog is up" : ": not a step this host knows"));
+    std::string needs = StepNeeds(step.kind);
+    if (step.args.count("widget")) needs += " with widget " + step.Arg("widget");
+    t.Add("error", where + (needs.empty() ? ": not a step this host knows" : ": no " + needs.substr(needs.find(' ') + 1) + " is up"));
     return false;
+}
+
+// A number for the command line: digits only, from 0 to max.
+bool ParseCount(const std::string& v, uint64_t max, uint64_t& out) {
+    if (v.empty() || v.size() > 19 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    out = std::stoull(v);
+    return out <= max;
 }
 
 }  // namespace
@@ -198,8 +256,9 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
 int main(int argc, char** argv) {
     std::string plugInArg = "leafcraft", home, uiLanguage, sessionPath;
     std::vector<std::string> actions;
-    long idleMs = 0;
-    bool standIn = false, virtualClock = false;
+    uint64_t idleMs = 0;
+    bool standIn = false, virtualClock = false, verbose = false;
+    std::vector<std::string> given;  // options that take one value and may come once
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -207,62 +266,93 @@ int main(int argc, char** argv) {
             out = argv[++i];
             return true;
         };
+        if (a == "--plugin" || a == "--home" || a == "--ui-language" || a == "--idle-ms") {
+            if (std::find(given.begin(), given.end(), a) != given.end()) return Usage(a + " is given twice");
+            given.push_back(a);
+        }
         std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
         } else if (a == "--plugin") {
-            if (!value(plugInArg)) return Usage("--plugin needs a name or path");
+            if (!value(plugInArg) || plugInArg.empty()) return Usage("--plugin needs a name or path");
         } else if (a == "--home") {
-            if (!value(home)) return Usage("--home needs a folder");
+            if (!value(home) || home.empty()) return Usage("--home needs a folder");
         } else if (a == "--ui-language") {
             if (!value(uiLanguage)) return Usage("--ui-language needs a code");
+            if (!host::LanguageIdFromCode(uiLanguage)) return Usage("unknown UI language \"" + uiLanguage + "\"");
         } else if (a == "--action") {
-            if (!value(v)) return Usage("--action needs a name");
+            if (!value(v) || v.empty()) return Usage("--action needs a name");
             actions.push_back(v);
         } else if (a == "--idle-ms") {
-            if (!value(v)) return Usage("--idle-ms needs a number");
-            char* end = nullptr;
-            idleMs = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || idleMs < 0) return Usage("--idle-ms needs a number");
+            if (!value(v) || !ParseCount(v, kMaxWaitMs, idleMs))
+                return Usage("--idle-ms needs a number of milliseconds from 0 to " + std::to_string(kMaxWaitMs));
         } else if (a == "--standin") {
             standIn = true;
         } else if (a == "--virtual-clock") {
             virtualClock = true;
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (!a.empty() && a[0] == '-') {
             return Usage("unknown option " + a);
+        } else if (a.empty()) {
+            return Usage("an empty session file name");
         } else if (sessionPath.empty()) {
             sessionPath = a;
         } else {
             return Usage("more than one session file");
         }
     }
+    if (standIn && home.empty()) return Usage("--standin needs --home (its override file goes on that Desktop)");
 
+    // Everything that can be checked is checked before anything is made or loaded.
     std::string err;
+    SessionFile file;
+    if (!sessionPath.empty() && !ReadSessionFile(sessionPath, file, err)) {
+        std::cerr << "headless-host: bad session file " << err << "\n";
+        return 2;
+    }
+    if (!uiLanguage.empty()) file.uiLanguage = uiLanguage;
+    const fs::path library = ResolvePlugIn(plugInArg, err);
+    if (library.empty()) {
+        std::cerr << "headless-host: " << err << "\n";
+        return 2;
+    }
     if (!home.empty() && !SetHome(home, err)) {
         std::cerr << "headless-host: " << err << "\n";
         return 2;
     }
-    SessionFile file;
-    if (!sessionPath.empty() && !ReadSessionFile(sessionPath, file, err)) {
-        std::cerr << "headless-host: cannot read the session file " << err << "\n";
-        return 2;
-    }
-    if (standIn && home.empty()) return Usage("--standin needs --home (its override file goes on that Desktop)");
-    if (!uiLanguage.empty()) file.uiLanguage = uiLanguage;
-    if (!file.uiLanguage.empty() && !host::LanguageIdFromCode(file.uiLanguage))
-        return Usage("unknown UI language " + file.uiLanguage);
 
     host::SessionSettings settings;
     if (!file.uiLanguage.empty()) settings.uiLanguage = file.uiLanguage;
     int status = 0;
-    std::map<fs::path, uintmax_t> logsBefore, logsAfter;
+    std::map<fs::path, LogMark> logsBefore;
+    std::map<fs::path, uintmax_t> logsAfter;
+    // The registration records are counted into one line unless --verbose; the count is
+    // printed before the next other event.
+    size_t registered = 0;
+    auto flushRegistered = [&registered] {
+        if (registered == 0) return;
+        std::cout << "register: " << registered << (registered == 1 ? " implementation" : " implementations")
+                  << " (--verbose lists them)" << std::endl;
+        registered = 0;
+    };
     {
         host::Session session(settings);
         host::InstallDialogs(session);
         session.User().SetSteps(file.steps);
         auto& t = session.GetTranscript();
-        t.SetListener([](const host::Transcript::Event& e) { std::cout << host::Transcript::Line(e) << std::endl; });
+        t.SetListener([&](const host::Transcript::Event& e) {
+            if (!verbose && e.kind == "register" && e.text.find("(refused") == std::string::npos) {
+                ++registered;
+                return;
+            }
+            flushRegistered();
+            std::cout << host::Transcript::Line(e) << std::endl;
+            if (e.kind == "dialog" && e.text.find(" shows ") != std::string::npos) {
+                if (std::string note = VersionNote(e.text); !note.empty()) std::cout << "note: " << note << std::endl;
+            }
+        });
 #ifdef PGX_HAVE_STANDIN
         std::unique_ptr<printservice::testing::StandIn> service;
         if (standIn) {
@@ -278,11 +368,12 @@ int main(int argc, char** argv) {
         if (standIn) t.Add("note", "the stand-in service is not part of this build: running without it");
 #endif
 
-        const fs::path library = ResolvePlugIn(plugInArg);
         std::string name = library.stem().string();
         if (name.rfind("lib", 0) == 0) name = name.substr(3);
-        logsBefore = FindLogs(name);
-        if (!session.LoadPlugIn(library, err)) {
+        logsBefore = MarkLogs(FindLogs(name));
+        const bool loaded = session.LoadPlugIn(library, err);
+        flushRegistered();
+        if (!loaded) {
             std::cerr << "headless-host: " << err << "\n";
             return 2;
         }
@@ -296,11 +387,19 @@ int main(int argc, char** argv) {
         }
         while (auto step = session.User().TakeNext())
             if (!RunStep(session, *step, virtualClock)) status = 1;
-        if (idleMs > 0) RunIdle(session, static_cast<uint64_t>(idleMs), virtualClock);
+        if (idleMs > 0) RunIdle(session, idleMs, virtualClock);
         host::RunOpenDialogs(session);
         session.ShutDown();
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();
+        if (const std::vector<int> refused = session.User().RefusedSteps(); !refused.empty()) {
+            std::string list;
+            for (int n : refused) list += (list.empty() ? "" : ", ") + std::to_string(n);
+            t.Add("error", (refused.size() == 1 ? "step " : "steps ") + list + (refused.size() == 1 ? " was" : " were") +
+                               " refused (see the user lines above)");
+            status = 1;
+        }
+        flushRegistered();
         t.SetListener(nullptr);
         logsAfter = FindLogs(name);
     }

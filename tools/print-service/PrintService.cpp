@@ -54,10 +54,19 @@ Options Options::Defaults() {
     return o;
 }
 
+FeedSettings FeedSettings::WallArt() {
+    FeedSettings f;
+    f.installerName = "Panelcraft_Setup.exe";
+    f.dataArchiveName = "Tolva_Wall_Art_Data.zip";
+    return f;
+}
+
 PrintService::PrintService(Options options) : fOptions(std::move(options)) {
     fSigner.Load(fOptions.signingKeyFile);
     const std::string v = ReadTrimmed(fOptions.builtinDownloads / "data-version.txt");
     if (!v.empty()) fDataVersion = v;
+    const std::string w = ReadTrimmed(fOptions.builtinDownloads / "wallart-data-version.txt");
+    if (!w.empty()) fWallArtDataVersion = w;
 }
 
 PrintService::~PrintService() { Stop(); }
@@ -122,6 +131,7 @@ void PrintService::RegisterAll() {
     RegisterBookEndpoints(*this);
     RegisterUploadEndpoints(*this);
     RegisterPriceEndpoints(*this);
+    RegisterWallArtEndpoints(*this);
     RegisterDownloadEndpoints(*this);  // last: its pattern takes every "/downloads/..." left
 }
 
@@ -160,6 +170,16 @@ FeedSettings PrintService::Feed() const {
     return fFeed;
 }
 
+void PrintService::SetWallArtFeed(const FeedSettings& f) {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fWallArtFeed = f;
+}
+
+FeedSettings PrintService::WallArtFeed() const {
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fWallArtFeed;
+}
+
 bool PrintService::ApplyConfigJSON(const std::string& json) {
     json_error_t err;
     json_t* root = json_loadb(json.data(), json.size(), 0, &err);
@@ -182,8 +202,8 @@ bool PrintService::ApplyConfigJSON(const std::string& json) {
             }
         }
     }
-    if (json_t* feed = json_object_get(root, "feed"); json_is_object(feed)) {
-        FeedSettings f = Feed();
+    // Both feeds take the same keys.
+    auto readFeed = [](json_t* feed, FeedSettings& f) {
         auto text = [&](const char* key, std::string& field) {
             if (json_t* v = json_object_get(feed, key); json_is_string(v)) field = json_string_value(v);
         };
@@ -199,7 +219,16 @@ bool PrintService::ApplyConfigJSON(const std::string& json) {
         flag("eol", f.endOfLife);
         flag("eol_shared_only", f.endOfLifeSharedOnly);
         flag("alt", f.withAlt);
+    };
+    if (json_t* feed = json_object_get(root, "feed"); json_is_object(feed)) {
+        FeedSettings f = Feed();
+        readFeed(feed, f);
         SetFeed(f);
+    }
+    if (json_t* feed = json_object_get(root, "wallart_feed"); json_is_object(feed)) {
+        FeedSettings f = WallArtFeed();
+        readFeed(feed, f);
+        SetWallArtFeed(f);
     }
     json_decref(root);
     return ok;

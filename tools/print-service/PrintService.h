@@ -57,7 +57,10 @@ struct FeedSettings {
     std::string installerName = "Leafcraft_Setup.exe";
     std::string dataArchiveName = "Tolva_Data.zip";
     std::string rawFeed;         // when set, served as it is ("{BASE}" becomes the base URL)
-    std::string rawVolumePrices; // likewise for the volume prices
+    std::string rawVolumePrices; // likewise for the volume prices (book feed only)
+
+    // The wall-art feed's defaults: its own installer and data archive.
+    static FeedSettings WallArt();
 };
 
 struct RecordedRequest {
@@ -111,9 +114,13 @@ public:
     void SetFeed(const FeedSettings& f);
     FeedSettings Feed() const;
     std::string DataVersion() const { return fDataVersion; }
+    // The wall-art plug-in's feed and the version of the packed wall-art data ("0" without).
+    void SetWallArtFeed(const FeedSettings& f);
+    FeedSettings WallArtFeed() const;
+    std::string WallArtDataVersion() const { return fWallArtDataVersion; }
 
-    // Applies a JSON object {"misbehave": {"<endpoint>": {...}}, "feed": {...}}; false on a
-    // text that is no such object.
+    // Applies a JSON object {"misbehave": {"<endpoint>": {...}}, "feed": {...},
+    // "wallart_feed": {...}}; false on a text that is no such object.
     bool ApplyConfigJSON(const std::string& json);
 
     // What arrived.
@@ -154,6 +161,7 @@ private:
     Options fOptions;
     Signer fSigner;
     std::string fDataVersion = "1";
+    std::string fWallArtDataVersion = "0";
     std::unique_ptr<httplib::Server> fServer;
     std::thread fThread;
     std::atomic<bool> fListenEnded{false};
@@ -165,6 +173,7 @@ private:
     uint64_t fReleaseGeneration = 0;
     std::map<std::string, Misbehaviour> fMisbehaviour;
     FeedSettings fFeed;
+    FeedSettings fWallArtFeed = FeedSettings::WallArt();
     std::map<std::string, std::vector<RecordedRequest>> fRequests;
     std::map<std::string, int> fCounts;
     uint64_t fSeq = 0;

@@ -30,7 +30,7 @@ struct JsonFree {
 };
 using JsonPtr = std::unique_ptr<json_t, JsonFree>;
 
-// A 32-bit ID given as a JSON number or as a text ("0x16F100", "1507584").
+// A 32-bit ID given as a JSON number or as a text ("0x16F100", "1503488").
 inline bool ReadID(const json_t* v, uint32& out) {
     if (json_is_integer(v)) {
         const json_int_t n = json_integer_value(v);
@@ -38,15 +38,7 @@ inline bool ReadID(const json_t* v, uint32& out) {
         out = static_cast<uint32>(n);
         return true;
     }
-    if (!json_is_string(v)) return false;
-    const char* s = json_string_value(v);
-    if (!*s) return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long n = std::strtoull(s, &end, 0);
-    if (errno || *end || n > 0xFFFFFFFFULL || s[0] == '-') return false;
-    out = static_cast<uint32>(n);
-    return true;
+    return json_is_string(v) && ParseID(json_string_value(v), out);
 }
 
 }  // namespace host

@@ -61,5 +61,9 @@ private:
 };
 
 std::string HexID(uint32 id);  // "0x16F100"
+// An ID written as hexadecimal with "0x" or "0X" (digits of either case) or as decimal digits;
+// false for anything else (signs, spaces, other text) or a value above 32 bits. Decimal digits
+// are decimal even with a leading 0.
+bool ParseID(const std::string& text, uint32& out);
 
 }  // namespace host

@@ -111,6 +111,8 @@ public:
     // Records an alert and answers the number (1-based) of the button the scripted user pressed.
     int ShowAlert(const std::string& kind, const std::string& message, const std::vector<std::string>& buttons,
                   int defaultButton);
+    // Translates keys of the string tables in the UI language (steps naming an alert by key).
+    ScriptedUser::Translator Translator() const;
     // Records an opened URL ("url") or file ("file"); answers true as the desktop would.
     bool RecordOpened(const std::string& kind, const std::string& target);
 

@@ -132,7 +132,9 @@ TEST_F(AlertTest, TheHostCancelsAnAlertWithNoStepForItAndSaysSo) {
     EXPECT_EQ(Alert("Yes", "No", "", ""), 1);
     EXPECT_TRUE(session.User().HasNext());  // the step is left for what comes next
     const auto dialog = Transcript("dialog");
-    EXPECT_NE(std::find(dialog.begin(), dialog.end(), "the host cancels VIEW 5100: no step left for it"),
+    EXPECT_NE(std::find(dialog.begin(), dialog.end(),
+                        "the host cancels VIEW 5100: the next step (step 1, set-text) is not for it: VIEW 5100 "
+                        "(alert) has no widget 0x16F141"),
               dialog.end());
 }
 

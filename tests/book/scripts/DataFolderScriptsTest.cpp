@@ -146,7 +146,7 @@ TEST_F(LookupTest, LookupAndRecoveryFlows) {
          {true, true, false},
          {Fresh::Fails, Fresh::Fails},
          1,
-         {"want", "failed", "failed", "unexpected Error:[HTDFM:001]", "want", "want", "baddata"},
+         {"want", "failed", "failed", "want", "want", "baddata"},
          {"Retry failed in " + kMissing + ".",
           "User chose NOT to retry download of Tolva Data folder in " + kMissing + "."}},
         {"no data folder, user declines",

@@ -63,7 +63,7 @@ TEST_F(RecoveryWithStandInTest, MissingDataFolderIsDownloadedFromTheService) {
         {"archive fails once, retried", "Tolva_Data.zip", {.status = 500, .times = 1}, {true, true}, 0,
          {"want", "failed"}, 2, 2},
         {"archive fails its check, user stops", "Tolva_Data.zip_unlock", {.wrongSignature = true}, {true, false}, 1,
-         {"want", "failed", "unexpected Error:[HTDFM:001]"}, 1, 1},
+         {"want", "failed"}, 1, 1},
         {"offer declined, nothing downloaded", nullptr, {}, {false}, 1, {"want"}, 0, 0},
     };
     for (const auto& c : cases) {

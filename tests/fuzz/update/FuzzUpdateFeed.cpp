@@ -16,11 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Made once and never destroyed, so the clean-up at exit can still name it.
 const fs::path& Root() {
-    static const fs::path root = [] {
+    static const fs::path& root = *[] {
         std::string tmpl = (fs::temp_directory_path() / "pgx-fuzz-update.XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
-        return fs::path(tmpl);
+        auto* path = new fs::path(tmpl);
+        // The folder goes when the run ends, so fuzzing leaves nothing behind.
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Root(), ec);
+        });
+        return path;
     }();
     return root;
 }

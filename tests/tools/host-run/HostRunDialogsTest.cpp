@@ -56,7 +56,9 @@ TEST(HostRunDialogsTest, TheShowAllMarkerShowsTranslatedAlertsTheUserAnswers) {
         {"do": "press", "widget": "0x16F193"},
         {"do": "answer-alert", "button": "1"}]})");
     const HostRun r = HeadlessHost({"--home", h.string(), "--action", "about", session.string()});
-    EXPECT_EQ(r.status, 0) << r.out;
+    // The refused press below fails the run.
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("error: step 2 was refused (see the user lines above)\n"), std::string::npos) << r.out;
     const auto lines = DialogLines(r.out);
     ASSERT_GT(lines.size(), 12u) << r.out;
     EXPECT_EQ(lines[0], "dialog: open VIEW 5100 of 0x16F100 (alert)");

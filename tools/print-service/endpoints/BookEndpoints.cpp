@@ -3,7 +3,10 @@
 #include <httplib.h>
 #include <jansson.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -57,6 +60,56 @@ bool StartsWithPDF(const std::string& path) {
     return in.gcount() == 5 && std::string(head, 5) == "%PDF-";
 }
 
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\0'; }
+
+// The page count a PDF declares: the largest "/Count" of its "/Type /Pages" objects (the root
+// of the page tree counts every page). -1 when no such object can be found, as in a PDF whose
+// objects are compressed into object streams.
+int64_t DeclaredPageCount(const std::string& pdf) {
+    int64_t best = -1;
+    for (size_t pos = pdf.find("/Type"); pos != std::string::npos; pos = pdf.find("/Type", pos + 5)) {
+        size_t p = pos + 5;
+        while (p < pdf.size() && IsBlank(pdf[p])) ++p;
+        if (pdf.compare(p, 6, "/Pages") != 0 || (p + 6 < pdf.size() && std::isalnum(static_cast<unsigned char>(pdf[p + 6])))) {
+            continue;
+        }
+        const size_t begin = pdf.rfind(" obj", pos);
+        const size_t end = pdf.find("endobj", pos);
+        for (size_t at = pdf.find("/Count", begin == std::string::npos ? 0 : begin);
+             at != std::string::npos && at < (end == std::string::npos ? pdf.size() : end); at = pdf.find("/Count", at + 6)) {
+            size_t d = at + 6;
+            while (d < pdf.size() && IsBlank(pdf[d])) ++d;
+            int64_t n = 0;
+            size_t digits = 0;
+            while (d < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[d])) && digits < 9) {
+                n = n * 10 + (pdf[d++] - '0');
+                ++digits;
+            }
+            if (digits > 0) {
+                best = std::max(best, n);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+// Whether an assembled file is what the book needs: a PDF, and for the pages ("guts") one
+// that declares the book's page count.
+bool FileFitsBook(const UploadedFile& f, const Book& b) {
+    if (!StartsWithPDF(f.assembledPath)) return false;
+    if (f.kind != "guts") return true;
+    constexpr uint64_t kMaxRead = 256u * 1024u * 1024u;
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(f.assembledPath, ec);
+    if (ec || size > kMaxRead) return true;
+    std::ifstream in(f.assembledPath, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    const int64_t pages = DeclaredPageCount(bytes);
+    return pages < 0 || pages == b.pages;
+}
+
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
     for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size()) s.replace(pos, from.size(), to);
     return s;
@@ -85,6 +138,7 @@ Reply NewBook(const Call& c) {
         projectID = ++state.nextID;
         b.guid = "bk-" + bookservice::MD5Hex("book" + std::to_string(b.bookID)).substr(0, 20);
         b.title = Str(body.get(), "title");
+        b.pages = json_integer_value(json_object_get(body.get(), "pages"));
         state.books[b.guid] = b;
     }
     const std::string coverGUID = "cd-" + bookservice::MD5Hex("cover" + b.guid).substr(0, 20);
@@ -166,18 +220,21 @@ Reply Status(const Call& c) {
         if (it == state.books.end()) return Error(404, "no such book");
         state.wire.push_back("status");
         int finalized = 0;
-        bool allPDF = true;
-        for (const auto& [id, f] : state.files) {
-            if (f.bookGUID != guid || !f.finalized) continue;
-            ++finalized;
-            allPDF = allPDF && StartsWithPDF(f.assembledPath);
-        }
+        for (const auto& [id, f] : state.files) finalized += f.bookGUID == guid && f.finalized;
         const int polls = ++it->second.polls;
         if (finalized < 2) {
             status = "waiting for files";
         } else if (polls > s.pollsBeforeFinal) {
             status = s.finalStatus;
-            if (status == "success" && !allPDF) status = "invalid";
+            // The files are looked at once, when the book is first processed.
+            if (it->second.filesFit < 0) {
+                bool fit = true;
+                for (const auto& [id, f] : state.files) {
+                    if (f.bookGUID == guid && f.finalized) fit = fit && FileFitsBook(f, it->second);
+                }
+                it->second.filesFit = fit ? 1 : 0;
+            }
+            if (status == "success" && it->second.filesFit == 0) status = "failure";
             if (status == "success") {
                 url = (s.bookURLIsHttp ? "http://127.0.0.1:" + std::to_string(c.service.Port()) : c.service.BaseUrl()) +
                       "/books/" + guid;

@@ -38,8 +38,9 @@ struct BookServiceSettings {
     // address, signature included, for about two minutes.
     int64_t signatureMaxAge = 300;
     // Processing: the status reads "processing" for this many polls, then finalStatus
-    // ("success", "failure" or "invalid"); "success" turns into "invalid" when an assembled
-    // file is no PDF.
+    // ("success", "failure" or "invalid"); "success" turns into "failure" when an assembled
+    // file is no PDF, or when the pages file declares another page count than the book's
+    // (a page tree this stand-in cannot read, or a file above 256 MiB, is not counted).
     int pollsBeforeFinal = 2;
     std::string finalStatus = "success";
     bool bookURLIsHttp = false;  // the book page's address uses plain http
@@ -51,6 +52,8 @@ struct BookServiceSettings {
     std::string rawPlan;
     // New book: served as it is when set.
     std::string rawNewBook;
+    // Book prices: served as they are when set.
+    std::string rawBookPrices;
 };
 
 struct UploadedFile {
@@ -70,7 +73,9 @@ struct Book {
     std::string guid;
     int64_t bookID = 0;
     std::string title;
+    int64_t pages = 0;  // "pages" of the new-book request
     int polls = 0;
+    int filesFit = -1;  // the finalized files were looked at: 1 fit, 0 not; -1 not yet
 };
 
 struct BookServiceState {

@@ -1,5 +1,6 @@
 // Switches and read-outs for tests and scripts that run the stand-in as a separate program:
-//   POST /_control/config              {"misbehave": {"<endpoint>": {...}}, "feed": {...}}
+//   POST /_control/config              {"misbehave": {"<endpoint>": {...}}, "feed": {...},
+//                                       "wallart_feed": {...}}
 //   POST /_control/misbehave/<endpoint> {"status": 500, ...}   (see Misbehaviour.h)
 //   POST /_control/reset               clears every switch and releases hanging replies
 //   POST /_control/release             releases hanging replies
@@ -42,6 +43,7 @@ void RegisterControlEndpoints(PrintService& service) {
     s.Post("/_control/reset", [&service](const httplib::Request&, httplib::Response&) {
         service.ClearMisbehaviour();
         service.SetFeed(FeedSettings{});
+        service.SetWallArtFeed(FeedSettings::WallArt());
     });
     s.Post("/_control/release", [&service](const httplib::Request&, httplib::Response&) {
         service.ReleaseStalls();

@@ -17,7 +17,7 @@ namespace printservice {
 namespace {
 
 constexpr const char* kUnlock = "_unlock";
-const char kInstallerStandIn[] = "Leafcraft installer stand-in: this file is handed to the desktop opener.\n";
+const char kInstallerStandIn[] = "Installer stand-in: this file is handed to the desktop opener.\n";
 
 bool ReadAll(const std::filesystem::path& p, std::string& out) {
     return platform::ReadFileBytes(p, out);
@@ -31,8 +31,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 bool Content(const PrintService& service, const std::string& name, std::string& out) {
     std::filesystem::path p;
     if (service.FindDownload(name, p)) return ReadAll(p, out);
-    const FeedSettings f = service.Feed();
-    if (name == f.installerName && (EndsWith(name, ".exe") || EndsWith(name, ".EXE"))) {
+    const bool announced = name == service.Feed().installerName || name == service.WallArtFeed().installerName;
+    if (announced && (EndsWith(name, ".exe") || EndsWith(name, ".EXE"))) {
         out = kInstallerStandIn;
         return true;
     }

@@ -21,5 +21,8 @@ void RegisterBookEndpoints(PrintService& service);
 void RegisterUploadEndpoints(PrintService& service);
 // Book prices ("book_prices").
 void RegisterPriceEndpoints(PrintService& service);
+// The wall-art plug-in's feed, sizes, prices, upload IDs, start upload, chunks, finalize and
+// status ("wallart_..." names; see WallArtService.h).
+void RegisterWallArtEndpoints(PrintService& service);
 
 }  // namespace printservice

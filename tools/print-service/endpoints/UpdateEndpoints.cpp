@@ -1,4 +1,4 @@
-// The update feed and the volume prices.
+// The update feeds of both plug-ins and the book's volume prices.
 #include <string>
 
 #include "../PrintService.h"
@@ -27,11 +27,11 @@ std::string PerLanguage(const std::string& name, const std::string& prefix, cons
     return out + indent + "</" + name + ">\n";
 }
 
-std::string FeedXML(const PrintService& service) {
-    const FeedSettings f = service.Feed();
+// One plug-in's feed: its settings, its running version and its name for the end-of-life text.
+std::string FeedXML(const PrintService& service, const FeedSettings& f, const std::string& current,
+                    const std::string& product) {
     const std::string base = service.BaseUrl();
     if (!f.rawFeed.empty()) return ReplaceAll(f.rawFeed, "{BASE}", base);
-    const std::string current = "2.10.7.0d" + service.DataVersion();
     const std::string available = f.pluginVersion.empty() ? current : f.pluginVersion;
     const std::string minimum = f.minimumVersion.empty() ? current : f.minimumVersion;
     const std::string dl = base + "/downloads/";
@@ -52,7 +52,7 @@ std::string FeedXML(const PrintService& service) {
     x += PerLanguage("HelpUrlsISBN", base + "/help/isbn/", "", "    ");
     if (f.endOfLife) {
         x += f.endOfLifeSharedOnly ? "    <EOLText/>\n"
-                                   : PerLanguage("EOLText", "Leafcraft has reached its end of life (", ").", "    ");
+                                   : PerLanguage("EOLText", product + " has reached its end of life (", ").", "    ");
     }
     x += "  </Platform>\n";
     x += "  <ISBNAddition>\n";
@@ -87,7 +87,14 @@ std::string VolumePricesXML(const PrintService& service) {
 
 void RegisterUpdateEndpoints(PrintService& service) {
     service.Add("GET", "/downloads/indesign/prod-updates-lkf-2.9.0.14.xml", "feed", [](const Call& c) {
-        return Reply{200, FeedXML(c.service), "application/xml", {}};
+        return Reply{200, FeedXML(c.service, c.service.Feed(), "2.10.7.0d" + c.service.DataVersion(), "Leafcraft"),
+                     "application/xml", {}};
+    });
+    service.Add("GET", "/downloads/indesign/prod-updates-kvrn-1.0.0.0.xml", "wallart_feed", [](const Call& c) {
+        return Reply{200,
+                     FeedXML(c.service, c.service.WallArtFeed(), "1.0.5.0d" + c.service.WallArtDataVersion(),
+                             "Panelcraft"),
+                     "application/xml", {}};
     });
     service.Add("GET", "/api/v4/volume_prices", "volume_prices", [](const Call& c) {
         return Reply{200, VolumePricesXML(c.service), "application/xml", {}};

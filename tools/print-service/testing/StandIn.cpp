@@ -43,6 +43,8 @@ void StandIn::Stop() { fService->Stop(); }
 
 std::string StandIn::FeedUrl() const { return Url() + "/downloads/indesign/prod-updates-lkf-2.9.0.14.xml"; }
 std::string StandIn::DataArchiveUrl() const { return Url() + "/downloads/Tolva_Data.zip"; }
+std::string StandIn::WallArtFeedUrl() const { return Url() + "/downloads/indesign/prod-updates-kvrn-1.0.0.0.xml"; }
+std::string StandIn::WallArtDataArchiveUrl() const { return Url() + "/downloads/Tolva_Wall_Art_Data.zip"; }
 
 bool StandIn::PutDownload(const std::string& name, const std::string& bytes) const {
     std::error_code ec;
@@ -55,6 +57,10 @@ bool StandIn::PutDownload(const std::string& name, const std::string& bytes) con
 
 bool StandIn::WriteUrlOverrides(const std::filesystem::path& desktop) const {
     return WriteBookUrlOverrides(desktop, Url());
+}
+
+bool StandIn::WriteWallArtUrlOverrides(const std::filesystem::path& desktop) const {
+    return printservice::WriteWallArtUrlOverrides(desktop, Url());
 }
 
 bool StandIn::InstallCA(const std::filesystem::path& dir) const {

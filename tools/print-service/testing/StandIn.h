@@ -37,12 +37,15 @@ public:
     std::string Url() const { return fService->BaseUrl(); }  // "https://127.0.0.1:<port>"
     std::string FeedUrl() const;
     std::string DataArchiveUrl() const;
+    std::string WallArtFeedUrl() const;
+    std::string WallArtDataArchiveUrl() const;
     const std::filesystem::path& Folder() const { return fFolder; }
     std::string CaFile() const { return fService->GetOptions().caFile; }
 
     // Serves bytes at Url() + "/downloads/" + name (its companion is signed on the fly).
     bool PutDownload(const std::string& name, const std::string& bytes) const;
-    bool WriteUrlOverrides(const std::filesystem::path& desktop) const;
+    bool WriteUrlOverrides(const std::filesystem::path& desktop) const;         // the book plug-in's
+    bool WriteWallArtUrlOverrides(const std::filesystem::path& desktop) const;  // the wall-art plug-in's
     // Copies the test CA to <dir>/cacert.pem.
     bool InstallCA(const std::filesystem::path& dir) const;
 

@@ -141,14 +141,15 @@ TEST_F(BooksTest, StartUploadBodyNamesAndSixtyFourBitSizes) {
 TEST_F(BooksTest, PricesQueryOrderOmissionsAndEscaping) {
     PGXUploader up(fEnv);
     std::string xml;
-    ASSERT_EQ(up.GetPriceXMLStrFromServer("trade", "matte", "hard", "40", "", "", &xml), 0);
+    ASSERT_EQ(up.GetPriceXMLStrFromServer("trade", "standard_trade_color_paper", "softcover", "40", "", "", &xml), 0);
     EXPECT_NE(xml.find("<book-prices>"), std::string::npos);
     for (const char* c : {"USD", "AUD", "CAD", "EUR", "GBP"}) EXPECT_NE(xml.find(c), std::string::npos) << c;
     ASSERT_EQ(up.GetPriceXMLStrFromServer("trade", "mat te", "a&b", "40", "linen", "end", &xml), 0);
     const auto reqs = fStandIn.Service().Requests("book_prices");
     ASSERT_EQ(reqs.size(), 2u);
     const std::string key = Settings().apiKey;
-    EXPECT_EQ(reqs[0].target, "/api/v2/book_prices?api_key=" + key + "&book_type=trade&cover_type=hard&pages=40&paper_type=matte");
+    EXPECT_EQ(reqs[0].target, "/api/v2/book_prices?api_key=" + key +
+                                  "&book_type=trade&cover_type=softcover&pages=40&paper_type=standard_trade_color_paper");
     EXPECT_EQ(reqs[1].target, "/api/v2/book_prices?api_key=" + key +
                                   "&book_type=trade&cover_type=a%26b&pages=40&paper_type=mat%20te&linen_type=linen&endsheet_type=end");
     // A 404 page comes back with result 0; a dead service gives 1 and nothing.

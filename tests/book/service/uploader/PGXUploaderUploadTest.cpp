@@ -284,5 +284,46 @@ TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
     EXPECT_EQ(fOpened[0].rfind("http://127.0.0.1:", 0), 0u);
 }
 
+// A small PDF whose page tree declares `count` pages (with a second level when `nested`).
+std::string PagedPDF(int count, bool nested) {
+    std::string x = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    x += "2 0 obj\n<< /Type /Pages\n   /Kids [ 3 0 R ]\n   /Count " + std::to_string(count) + "\n>>\nendobj\n";
+    if (nested) {
+        x += "3 0 obj\n<< /Type/Pages /Parent 2 0 R /Kids [ 4 0 R ] /Count " + std::to_string(count / 2) + " >>\nendobj\n";
+        x += "4 0 obj\n<< /Type /Page /Parent 3 0 R >>\nendobj\n";
+    } else {
+        x += "3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n";
+    }
+    return x + "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+}
+
+TEST_F(UploadTest, ThePagesFileMustDeclareTheBooksPageCount) {
+    struct Row {
+        const char* name;
+        std::string cover;
+        std::string pages;  // the book has 20 pages
+        PGXUploadOutcome outcome;
+    };
+    const std::vector<Row> rows = {
+        {"20 pages", PagedPDF(2, false), PagedPDF(20, false), PGXUploadOutcome::kProcessed},
+        {"20 pages in a deeper tree", PagedPDF(2, false), PagedPDF(20, true), PGXUploadOutcome::kProcessed},
+        {"21 pages", PagedPDF(2, false), PagedPDF(21, false), PGXUploadOutcome::kFailed},
+        {"the cover's count does not matter", PagedPDF(20, false), PagedPDF(20, false), PGXUploadOutcome::kProcessed},
+        {"a page tree it cannot read is not counted", PagedPDF(2, false), "%PDF-1.5\n(compressed)", PGXUploadOutcome::kProcessed},
+        {"the cover is no PDF", "GIF89a", PagedPDF(20, false), PGXUploadOutcome::kFailed},
+    };
+    for (const Row& r : rows) {
+        ASSERT_NO_FATAL_FAILURE(NewBook());
+        testsupport::WriteFile(fHome.Root() / "c.pdf", r.cover);
+        testsupport::WriteFile(fHome.Root() / "p.pdf", r.pages);
+        fOpened.clear();
+        EXPECT_EQ(Upload(IDFile(fHome.Root() / "c.pdf"), IDFile(fHome.Root() / "p.pdf")),
+                  r.outcome == PGXUploadOutcome::kProcessed ? 0 : 1)
+            << r.name;
+        EXPECT_EQ(fOutcome, r.outcome) << r.name;
+        EXPECT_EQ(fOpened.size(), r.outcome == PGXUploadOutcome::kProcessed ? 1u : 0u) << r.name;
+    }
+}
+
 }  // namespace
 }  // namespace servicetest
