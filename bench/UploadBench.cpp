@@ -1,6 +1,8 @@
 // A pages PDF uploaded through the upload driver to the stand-in (in its own process), side
-// by side with one `curl -T` PUT of the same bytes to the same stand-in. The driver's run
-// reports its throughput and the peak resident memory of this process.
+// by side with two references that make the stand-in do the same work (store and hash every
+// byte) and fail on any HTTP error: one `curl -T` PUT of the whole file, and curl sending the
+// same 5 MiB parts in order on one connection. The driver's run reports its throughput and
+// the peak resident memory of this process.
 //
 //   scripts/bench upload                      (1 GiB; PGX_BENCH_UPLOAD_MIB=4096 for 4 GiB)
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "book/data/BookItem.h"
 #include "book/data/PGXBookData.h"
 #include "book/service/PGXUploader.h"
+#include "shared/service/PGXServerUploadData.h"
 #include "testing/StandIn.h"
 
 extern char** environ;
@@ -111,7 +115,27 @@ void BM_UploadDriver(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakRSSKiB()) / 1024.0;
 }
 
-void BM_CurlPut(benchmark::State& state) {
+// Runs curl with the arguments; true when it exits 0 (with -f: no HTTP error either).
+bool RunCurl(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reference 1: one `curl -T` of the whole file. The stand-in stores and hashes it as it
+// arrives and answers the byte count it stored; anything short of the whole file fails.
+void BM_CurlWholeFile(benchmark::State& state) {
     World& w = TheWorld();
     if (!w.ok) {
         state.SkipWithError("stand-in or log-in not ready");
@@ -120,29 +144,86 @@ void BM_CurlPut(benchmark::State& state) {
     const uint64_t bytes = std::filesystem::file_size(w.pages);
     const std::string url = w.standIn->Url() + "/raw/bench.pdf";
     const std::string ca = printservice::Options::Defaults().caFile;
+    const std::filesystem::path reply = w.home.Root() / "raw-reply.txt";
     for (auto _ : state) {
-        std::vector<std::string> args = {"curl", "-s", "-o", "/dev/null", "--cacert", ca, "-T", w.pages.string(), url};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("curl could not be started");
+        if (!RunCurl({"curl", "-s", "-S", "-f", "-o", reply.string(), "--cacert", ca, "-T", w.pages.string(), url})) {
+            state.SkipWithError("curl -T failed (HTTP error or transfer error)");
             return;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("curl failed");
+        if (ReadAll(reply) != std::to_string(bytes) + "\n") {
+            state.SkipWithError("the stand-in did not store the whole file");
             return;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Reference 2: curl sends the same 5 MiB parts, in order, to the part addresses of a real
+// upload plan, all on one connection: the plug-in's protocol without the plug-in. The part
+// files are cut once beforehand; asking for the book and the plan is not timed.
+void BM_CurlSameParts(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.ok) {
+        state.SkipWithError("stand-in or log-in not ready");
+        return;
+    }
+    const uint64_t bytes = std::filesystem::file_size(w.pages);
+    const uint64_t partSize = w.env.limits.chunkSize;
+    const std::filesystem::path parts = w.home.Root() / "parts";
+    std::vector<std::string> partFiles;
+    {
+        std::filesystem::create_directories(parts);
+        std::ifstream in(w.pages, std::ios::binary);
+        std::vector<char> buf(partSize);
+        for (uint64_t i = 0; in; ++i) {
+            in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+            const std::streamsize n = in.gcount();
+            if (n <= 0) break;
+            partFiles.push_back((parts / ("part" + std::to_string(i + 1))).string());
+            std::ofstream(partFiles.back(), std::ios::binary).write(buf.data(), n);
+        }
+    }
+    const std::string ca = printservice::Options::Defaults().caFile;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PGXUploader up(w.env);
+        std::string ids, reply;
+        if (up.GetNewBookIDFromServerV2(w.session, "trade", "hard", "matte", "200", "Bench", "Bench", "none", false,
+                                        false, ids) != 0) {
+            state.SkipWithError("no book");
+            return;
+        }
+        const size_t a = ids.find('\x07');
+        const std::string guid = ids.substr(a + 1, ids.find('\x07', a + 1) - a - 1);
+        if (up.GetChunkUploadInfoJSONFromServerV2(w.session, guid, IDFile(w.cover), IDFile(w.pages), "P", "bench",
+                                                  reply) != 0) {
+            state.SkipWithError("no upload plan");
+            return;
+        }
+        PGXServerUploadData plan(reply);
+        if (!plan.IsValid() || plan.LoadUploadPartsURLs("guts") != 0 ||
+            plan.GetGutsUploadInfo()->GetNumParts() != partFiles.size()) {
+            state.SkipWithError("upload plan does not match the parts");
+            return;
+        }
+        std::vector<std::string> args = {"curl", "-s", "-S", "-f", "--cacert", ca};
+        for (size_t i = 0; i < partFiles.size(); ++i) {
+            args.insert(args.end(), {"-T", partFiles[i], "-o", "/dev/null", plan.GetGutsUploadInfo()->GetPartUploadURL(i)});
+        }
+        state.ResumeTiming();
+        if (!RunCurl(args)) {
+            state.SkipWithError("curl failed on a part (HTTP error or transfer error)");
+            return;
+        }
+    }
+    std::filesystem::remove_all(parts);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
 }  // namespace
 
-BENCHMARK(BM_CurlPut)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CurlWholeFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CurlSameParts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_UploadDriver)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -8,7 +8,7 @@
 
 namespace pgx {
 
-bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p) {
+bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p, bool keepWhiteSpace) {
     // Read here rather than by the library, which takes a folder for a file of absurd size.
     std::string bytes;
     if (!platform::ReadFileBytes(p, bytes) || bytes.empty()) return false;
@@ -24,7 +24,10 @@ bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p) {
         }
     }
     doc.Clear();
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    if (keepWhiteSpace) TiXmlBase::SetCondenseWhiteSpace(false);
     ParseXmlText(doc, text, TIXML_DEFAULT_ENCODING);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
     return !doc.Error();
 }
 

@@ -10,7 +10,9 @@ namespace pgx {
 
 // Loads the file into doc (the library's own reading: CR LF and lone CR become LF). False
 // for a missing, empty, unreadable or damaged file, and for anything that is not a file.
-bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p);
+// keepWhiteSpace: text values keep their blanks as written (the library otherwise trims them
+// and folds runs of blanks into one).
+bool LoadXmlFile(TiXmlDocument& doc, const std::filesystem::path& p, bool keepWhiteSpace = false);
 // The document's bytes as the library prints them to a file, line ends turned to CR LF; a
 // byte-order mark leads when the document was read with one.
 std::string XmlFileBytes(const TiXmlDocument& doc);

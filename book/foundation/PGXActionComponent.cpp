@@ -114,9 +114,11 @@ void PGXActionComponent::UpdateActionStates(IActiveContext* ac, ActionStateList&
 void PGXActionComponent::DoAbout() {
     const PMString marker("debug_pgx_show_all_dialogs.txt");
     IDFile desktop;
-    PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop);
-    const int32 err = PGXFileUtils::PGXAppendPath(desktop, marker, false, false);
-    if (err != 0) {
+    const bool haveDesktop = PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop) == 0;
+    const int32 err = haveDesktop ? PGXFileUtils::PGXAppendPath(desktop, marker, false, false) : 0;
+    if (!haveDesktop) {
+        // No Desktop: no marker.
+    } else if (err != 0) {
         LogMessage("PGXAppendPath error in DoAbout() appending \"debug_pgx_show_all_dialogs.txt\". [Err: " +
                    std::to_string(err) + "]");
     } else if (FileUtils::DoesFileExist(desktop)) {

@@ -33,6 +33,7 @@ struct Part {
     enum Kind { kKey, kArgText, kLiteral } kind = kKey;
     std::string text;  // key name, or the literal text
     int arg = 0;       // kArgText
+    bool codedError = false;  // kArgText: a leading "Error:" (or "[Error:") is shown translated
     std::vector<Param> params;
     Sep sep = Sep::kPara;  // before this part (not before the first one)
     bool omitWhenArgEmpty = false;
@@ -54,6 +55,11 @@ Part CallerText(int arg, Sep sep = Sep::kPara) {
     p.sep = sep;
     return p;
 }
+Part CodedError(int arg, Sep sep = Sep::kPara) {
+    Part p = CallerText(arg, sep);
+    p.codedError = true;
+    return p;
+}
 Part Literal(const char* text, Sep sep = Sep::kPara) {
     Part p;
     p.kind = Part::kLiteral;
@@ -64,7 +70,7 @@ Part Literal(const char* text, Sep sep = Sep::kPara) {
 
 struct Row {
     std::vector<Part> parts;
-    std::vector<std::string> buttons;  // "Yes", "No", "OK", "Cancel" as they are; "k:Name" a key
+    std::vector<std::string> buttons;  // "k:Name": the key of the button's text, shown translated
     int16 icon = kInfo;
     int32 dontShowOffset = -1;  // -1: always shown
     std::string title = kStandardTitle;
@@ -91,8 +97,8 @@ Row M(std::vector<Part> parts, int16 icon, bool fixed = false) {
     return r;
 }
 
-const std::vector<std::string> kYesNo = {"Yes", "No"};
-const std::vector<std::string> kOKCancel = {"OK", "Cancel"};
+const std::vector<std::string> kYesNo = {"k:YesButtonText", "k:NoButtonText"};
+const std::vector<std::string> kOKCancel = {"k:OKButtonText", "k:CancelButtonText"};
 const std::vector<std::string> kContinueCancel = {"k:ContinueButtonText", "k:CancelButtonText"};
 constexpr ResultKind kBool = ResultKind::kBool;
 constexpr ResultKind kIndex = ResultKind::kIndex;
@@ -124,7 +130,7 @@ const std::map<std::string, Row>& Catalogue() {
         c["WantToUpdateDataFiles"] =
             Q({P("UpdateDataFilesAskToInstall"), P("WantToUpdateDataFiles", {Key("Update")}, Sep::kBlank),
                P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-              {"k:Update", "No"}, kInfo, kBool);
+              {"k:Update", "k:NoButtonText"}, kInfo, kBool);
         c["DataUpdateFailed"] = Q({P("DataUpdateFailed"), P("TryAgainConnectedToInternet", {Key("TryAgain")}),
                                    P("InDesignWillNotNeedToQuit")},
                                   {"k:TryAgain", "k:CancelButtonText"}, kInfo, kBool);
@@ -150,8 +156,9 @@ const std::map<std::string, Row>& Catalogue() {
         message.passThrough = true;
         c["Message"] = message;
         c["CantConnectToTolvaUpdates"] = M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
+        c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
         c["UpdaterUnexpectedError"] =
-            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CallerText(0)}, kInfo);
+            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
         c["OptionalUpdateNonAdmin"] = M({P("OptionalUpdateWinXPVistaNonAdminMessage"),
                                          P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                         kInfo);
@@ -169,7 +176,7 @@ const std::map<std::string, Row>& Catalogue() {
         c["FailedOperationDueToBadData"] = M({P("FailedOperationDueToBadData1"), P("FailedOperationDueToBadData2"),
                                               P("FailedOperationDueToBadData3")},
                                              kInfo);
-        Part detail = CallerText(0);
+        Part detail = CodedError(0);
         detail.omitWhenArgEmpty = true;
         c["NoInternetConnection"] = M({P("NoInternetConnection1"), P("NoInternetConnection2"), detail}, kInfo);
         c["ErrorGettingHelp"] = M({P("PGXAnInternalErrorOccurredGettingHelp")}, kWarn);
@@ -194,7 +201,7 @@ const std::map<std::string, Row>& Catalogue() {
         c["Mod6BlankPagesWillBeAdded"] =
             M({P("BlankPagesWillBeAdded", {Number(1)}), P("Mod6PageCountUnmatched1", {Arg(0)})}, kInfo);
         Row blank = M({P("PotentialBlankPages1"), P("PotentialBlankPages2"), P("PotentialBlankPages3")}, kWarn);
-        blank.buttons = {"OK"};
+        blank.buttons = {"k:OKButtonText"};
         blank.title = "PotentialBlankPages1";
         blank.dontShowOffset = 0x07;
         c["PotentialBlankPages"] = blank;
@@ -286,6 +293,19 @@ PMString ParamValue(const Param& p, const std::vector<AlertArg>& args) {
     return v;
 }
 
+// A coded error such as "Error:[UH:001]" or "[Error:999]" with its word "Error:" in the
+// user's language; the code itself stays as it is.
+PMString WithTranslatedErrorPrefix(const PMString& text) {
+    const std::string utf8 = text.GetUTF8String();
+    const std::string word = "Error:";
+    const size_t at = utf8.rfind("[" + word, 0) == 0 ? 1 : 0;
+    if (utf8.compare(at, word.size(), word) != 0) return text;
+    PMString out(utf8.substr(0, at));
+    out.Append(Translated("ErrorPrefix"));
+    out.Append(PMString(utf8.substr(at + word.size())));
+    return out;
+}
+
 PMString Separator(Sep s) {
     switch (s) {
         case Sep::kPara: return PMString("\n\n");
@@ -338,7 +358,7 @@ void Compose(const Row& row, const std::vector<AlertArg>& args, AlertContent& ou
                     break;
                 }
                 case Part::kArgText:
-                    piece = arg(part.arg).text;
+                    piece = part.codedError ? WithTranslatedErrorPrefix(arg(part.arg).text) : arg(part.arg).text;
                     piece.SetTranslatable(false);
                     break;
                 case Part::kLiteral: piece = PMString(part.text); break;
@@ -404,6 +424,7 @@ std::vector<std::string> CatalogueRowKeys(const std::string& rowName) {
     const Row& row = it->second;
     for (const Part& part : row.parts) {
         if (part.kind == Part::kKey) keys.push_back(FullKey(part.text));
+        if (part.codedError) keys.push_back(FullKey("ErrorPrefix"));
         for (const Param& p : part.params)
             if (p.kind == Param::kKey) keys.push_back(FullKey(p.key));
     }
@@ -447,6 +468,7 @@ int16 DoVisitLargeOrderWebpageAlert() { return Show("VisitLargeOrderWebpage"); }
 
 void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
 void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
+void DoInstallerNotVerifiedAlert(PMString path) { Show("InstallerNotVerified", {Text(std::move(path))}); }
 void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
 void DoOptionalUpdateNonAdminAlert() { Show("OptionalUpdateNonAdmin"); }
 void DoMandatoryUpdateNonAdminAlert() { Show("MandatoryUpdateNonAdmin"); }

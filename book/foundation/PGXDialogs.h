@@ -38,6 +38,8 @@ int16 DoVisitLargeOrderWebpageAlert();
 // Messages.
 void DoMessageAlert(PMString message);
 void DoCantConnectToTolvaUpdatesAlert();
+// A downloaded installer failed its check and was not started; path: where it is kept.
+void DoInstallerNotVerifiedAlert(PMString path);
 void DoUpdaterUnexpectedErrorAlert(PMString errorCode);
 void DoOptionalUpdateNonAdminAlert();
 void DoMandatoryUpdateNonAdminAlert();

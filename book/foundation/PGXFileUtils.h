@@ -34,6 +34,11 @@ public:
     static int32 GetPGXSupportFolder(IDFile* folderOut, std::string* pathOut);
     static int32 GetTolvaDataFolderIDFile(IDFile& folderOut);
     static int32 GetTolvaDataParentFolderIDFile(IDFile& folderOut);
+    // A data folder missing because its update was killed half-way is put back (the old or
+    // the new one, whichever passes the data-folder check); at start-up the leftovers go too.
+    static void RecoverDataFolderIfInterrupted(bool atStartup);
+    // Start-up: the above, and the files aside that killed saves left in our own folders.
+    static void RemoveInterruptedWriteLeftovers();
     static std::string GetTolvaDataFolderURLStr();
     static std::string GetTolvaDataFolderPath();
     static int32 GetPGXProjectsFile(IDFile* fileOut, std::string* pathOut);

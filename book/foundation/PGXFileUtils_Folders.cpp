@@ -77,6 +77,7 @@ int32 PGXFileUtils::GetTolvaDataFolderIDFile(IDFile& folderOut) {
     IDFile folder;
     if (GetPGXSupportFolder(&folder, nullptr) != 0) return 1;
     if (PGXAppendPath(folder, PMString(Ed().dataFolderName), false, false) != 0) return 1;
+    if (!Exists(folder)) RecoverDataFolderIfInterrupted(false);
     folderOut = folder;
     return 0;
 }

@@ -12,6 +12,17 @@ const char kFreshPreferences[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><Preferences><RememberMe /><CurrencyLocale />"
     "<SelectedProjectTitle /><InstanceID /></Preferences>";
 
+// A value made only of blanks is written as CDATA: as plain text the reader would drop it.
+bool AllBlank(const std::string& value) {
+    return !value.empty() && value.find_first_not_of(" \t\n\r") == std::string::npos;
+}
+
+TiXmlText ValueText(const std::string& value) {
+    TiXmlText text(value.c_str());
+    text.SetCDATA(AllBlank(value));
+    return text;
+}
+
 }  // namespace
 
 int32 PGXFileUtils::GetPGXPreferencesFile(IDFile* fileOut, std::string* pathOut, bool createIfMissing) {
@@ -50,7 +61,7 @@ int32 PGXFileUtils::GetDataFromPrefsFile(const std::string& key, std::string& va
     IDFile file;
     if (GetPGXPreferencesFile(&file, nullptr, true) != 0) return 1;
     TiXmlDocument doc;
-    if (!pgx::LoadXmlFile(doc, file.GetPath())) {
+    if (!pgx::LoadXmlFile(doc, file.GetPath(), true)) {
         if (CreateFreshPreferencesFile(nullptr, nullptr) != 0) {
             LogMessage("Could not load XML from old preferenece file and could not create a new preference file in "
                        "PGXFileUtils::GetDataFromPrefsFile().");
@@ -59,7 +70,7 @@ int32 PGXFileUtils::GetDataFromPrefsFile(const std::string& key, std::string& va
         LogMessage("Created new preference file in PGXFileUtils::GetDataFromPrefsFile() due to XML loading problem of "
                    "old preference file.");
         doc = TiXmlDocument();
-        if (!pgx::LoadXmlFile(doc, file.GetPath())) {
+        if (!pgx::LoadXmlFile(doc, file.GetPath(), true)) {
             LogMessage("Could not load data from preference file.");
             return 1;
         }
@@ -96,7 +107,7 @@ int32 PGXFileUtils::SetDataInPrefsFile(const std::string& key, const std::string
     IDFile file;
     if (GetPGXPreferencesFile(&file, nullptr, true) != 0) return 1;
     TiXmlDocument doc;
-    if (!pgx::LoadXmlFile(doc, file.GetPath())) return 1;
+    if (!pgx::LoadXmlFile(doc, file.GetPath(), true)) return 1;
     TiXmlElement* root = nullptr;
     for (TiXmlNode* n = doc.FirstChild("Preferences"); n; n = n->NextSibling("Preferences")) {
         if ((root = n->ToElement()) != nullptr) break;
@@ -106,15 +117,16 @@ int32 PGXFileUtils::SetDataInPrefsFile(const std::string& key, const std::string
     if (entry && entry->ToElement()) {
         TiXmlNode* first = entry->FirstChild();
         if (first && first->ToText()) {
-            first->SetValue(value.c_str());
+            first->ToText()->SetValue(value.c_str());
+            first->ToText()->SetCDATA(AllBlank(value));
         } else if (first) {
-            entry->InsertBeforeChild(first, TiXmlText(value.c_str()));
+            entry->InsertBeforeChild(first, ValueText(value));
         } else {
-            entry->LinkEndChild(new TiXmlText(value.c_str()));
+            entry->InsertEndChild(ValueText(value));
         }
     } else {
         auto* element = new TiXmlElement(key.c_str());
-        element->LinkEndChild(new TiXmlText(value.c_str()));
+        element->InsertEndChild(ValueText(value));
         root->LinkEndChild(element);
     }
     if (!pgx::SaveXmlFileAtomic(doc, file.GetPath())) {
@@ -132,7 +144,7 @@ int32 PGXFileUtils::GetNumProjects() {
     }
     if (!Exists(file)) return 0;
     TiXmlDocument doc;
-    if (!pgx::LoadXmlFile(doc, file.GetPath())) {
+    if (!pgx::LoadXmlFile(doc, file.GetPath(), true)) {
         LogMessage("Couldn't load projects file in PGXFileUtils::GetNumProjects().");
         return -1;
     }

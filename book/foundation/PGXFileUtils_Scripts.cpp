@@ -87,9 +87,10 @@ bool CheckBytes(const std::string& path, const std::string& bytes) {
 }
 
 // A marker file on the desktop; false (with the join error logged) when it cannot be named.
+// Without a Desktop there is no marker (and nothing is looked up anywhere else).
 bool MarkerFile(const std::string& op, const std::string& name, IDFile& out) {
     IDFile desktop;
-    PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop);
+    if (PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop) != 0) return false;
     const int32 e = PGXFileUtils::PGXAppendPath(desktop, PMString(name.c_str()), false, false);
     if (e != 0) {
         LogMessage(JoinError("PGXFileUtils::" + op + "()", name, e, true));
@@ -350,7 +351,7 @@ void PGXFileUtils::DumpScriptHeader(const std::string& fileName, const std::stri
     const std::string where = "PGXFileUtils::DumpScriptHeader()";
     const std::string folderName = "_TOLVA_SCRIPT_HEADERS_";
     IDFile file;
-    GetSpecialFolderIDFile(kDesktopFolder, file);
+    if (GetSpecialFolderIDFile(kDesktopFolder, file) != 0) return;  // no Desktop: nothing to dump into
     int32 e = PGXAppendPath(file, PMString(folderName.c_str()), false, false);
     if (e != 0) {
         LogMessage(JoinError(where, folderName, e, true));

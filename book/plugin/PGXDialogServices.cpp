@@ -19,8 +19,8 @@ void ShowUpdateAlert(PGXUpdateAlert kind, const std::string& text) {
     switch (kind) {
         case PGXUpdateAlert::kCantConnectToTolvaUpdates: PGXDialogs::DoCantConnectToTolvaUpdatesAlert(); break;
         case PGXUpdateAlert::kUpdaterUnexpectedError: PGXDialogs::DoUpdaterUnexpectedErrorAlert(Plain(text)); break;
-        case PGXUpdateAlert::kMessage:
-        case PGXUpdateAlert::kInstallerNotVerified: PGXDialogs::DoMessageAlert(Plain(text)); break;
+        case PGXUpdateAlert::kMessage: PGXDialogs::DoMessageAlert(Plain(text)); break;
+        case PGXUpdateAlert::kInstallerNotVerified: PGXDialogs::DoInstallerNotVerifiedAlert(Plain(text)); break;
     }
 }
 

@@ -40,6 +40,7 @@ void PGXStartupShutdown::Startup() {
     curl_global_init(CURL_GLOBAL_ALL);
 
     // 6. and 7. Results are not examined: each step logs its own failures.
+    PGXFileUtils::RemoveInterruptedWriteLeftovers();
     PGXFileUtils::DeleteTempItemsFolder();
     PGXFileUtils::CleanLKFLegacySupportFilesIfNeeded();
 

@@ -16,7 +16,7 @@ const PGXLogInEdition& LogInServices() {
 }
 
 bool BookURL(std::string (IPGXBookData::*get)() const, std::string& url) {
-    IPGXBookData* d = PGXBookDataEnv::QuerySessionBookData();
+    InterfacePtr<IPGXBookData> d(PGXBookDataEnv::QuerySessionBookData());
     if (!d) return false;
     url = (d->*get)();
     return !url.empty();

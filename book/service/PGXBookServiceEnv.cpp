@@ -3,11 +3,13 @@
 #include <fstream>
 #include <thread>
 
+#include "book/data/IPGXBookData.h"
 #include "book/data/PGXBookDataEnv.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/service/PGXServiceEnv.h"
+#include "host/ProgressBar.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -17,13 +19,39 @@ std::filesystem::path DesktopFile(const std::string& name) {
     return desktop ? *desktop / name : std::filesystem::path();
 }
 
+// Texts the client has already translated.
+PMString Shown(const std::string& utf8) {
+    PMString s(utf8.c_str());
+    s.SetTranslatable(false);
+    return s;
+}
+
+// The host's cancellable progress bar (range 0 to 100, both options: its cancel button shows).
+class HostServiceProgress : public PGXProgressBar {
+public:
+    HostServiceProgress(const std::string& title, const std::string& task) : fBar(Shown(title), 0, 100, true, true) {
+        fBar.SetTaskText(Shown(task), false);
+    }
+    void SetPosition(int32 percent) override { fBar.SetPosition(percent); }
+    bool WasCancelled(bool ask) override { return fBar.WasCancelled(ask); }
+    void Abort() override { fBar.Abort(); }
+
+private:
+    RangeProgressBar fBar;
+};
+
 }  // namespace
 
 PGXServiceEnv PGXMakeBookServiceEnv() {
     PGXServiceEnv env;
     env.log = [](const std::string& line) { LogMessage(line); };
     env.translate = [](const std::string& key) { return PGXBookDataEnv::Translate(key); };
-    env.bookData = [] { return PGXBookDataEnv::QuerySessionBookData(); };
+    // The session holds its book data for the whole run: the look-up's own reference is
+    // given back at once, and callers use the object while the session lasts.
+    env.bookData = []() -> IPGXBookData* {
+        InterfacePtr<IPGXBookData> data(PGXBookDataEnv::QuerySessionBookData());
+        return data.get();
+    };
     env.caFile = [] {
         std::string path;
         PGXFileUtils::GetSSLCertsFilePath(path);
@@ -45,6 +73,9 @@ PGXServiceEnv PGXMakeBookServiceEnv() {
     };
     env.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     env.sleepMs = [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    env.progress = [](const std::string& title, const std::string& task) -> std::unique_ptr<PGXProgressBar> {
+        return std::make_unique<HostServiceProgress>(title, task);
+    };
     env.alert = [](const std::string& name) {
         if (name == "DoUploadSuccessfulAlert") {
             PGXDialogs::DoUploadSuccessfulAlert();

@@ -40,7 +40,9 @@ struct PGXUploadLimits {
 struct PGXServiceEnv {
     std::function<void(const std::string&)> log;
     std::function<std::string(const std::string&)> translate;  // translation key -> UTF-8 text
-    std::function<IPGXBookData*()> bookData;                    // the session's, or null
+    // The session's book data, or null. Borrowed: no reference is handed over (the session
+    // holds the object while it lasts).
+    std::function<IPGXBookData*()> bookData;
     std::function<std::string()> caFile;
     std::function<bool(const std::string&)> debugFileExists;   // Desktop marker file
     std::function<std::string()> debugProxy;                    // first line of the HTTP marker, or ""

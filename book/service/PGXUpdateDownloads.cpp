@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "book/service/PGXUpdateHandler.h"
+#include "shared/PGXDataFolderSwap.h"
 #include "shared/request/PGXRequestCore.h"
 
 namespace fs = std::filesystem;
@@ -195,13 +196,11 @@ bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
         return false;
     }
     const fs::path data = fs::path(dataPath);
-    const fs::path parent = data.parent_path();
-    const fs::path staging = parent / ".Tolva Data.staging";
-    const fs::path old = parent / ".Tolva Data.old";
+    const pgx::DataFolderPlace place{data.parent_path(), data.filename().string()};
+    const fs::path staging = place.Staging();
     std::error_code ec;
-    fs::create_directories(parent, ec);
+    fs::create_directories(place.parent, ec);
     fs::remove_all(staging, ec);
-    fs::remove_all(old, ec);
 
     // Unpacked beside the data folder; the old folder stays whole until the new one is.
     std::string err;
@@ -221,35 +220,22 @@ bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
         (void)e;
         ++entries;
     }
-    if (entries == 1 && fs::is_directory(staging / "Tolva Data", ec) && !fs::is_symlink(staging / "Tolva Data", ec)) {
-        fresh = staging / "Tolva Data";
+    if (entries == 1 && fs::is_directory(staging / place.name, ec) && !fs::is_symlink(staging / place.name, ec)) {
+        fresh = staging / place.name;
     }
-
-    const bool hadOld = fs::exists(fs::symlink_status(data, ec));
-    if (hadOld) {
-        fs::rename(data, old, ec);
-        if (ec) {
-            Log(std::string("Deleting the old \"Tolva Data\" folder failed. ") + kDataPlace);
-            fs::remove_all(staging, ec);
-            return false;
-        }
-    }
-    fs::rename(fresh, data, ec);
-    if (ec) {
+    // Swapped in one step where the file system allows it; a kill at any moment leaves either
+    // folder for the next start to put back (pgx::RecoverDataFolder).
+    if (!pgx::InstallUnpackedDataFolder(place, fresh, [this](const std::string& line) { Log(line + " " + kDataPlace); })) {
         Log("FileUtils::CreateFolderIfNeeded failed in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
-        std::error_code back;
-        if (hadOld) fs::rename(old, data, back);
-        fs::remove_all(staging, back);
         return false;
     }
-    fs::remove_all(old, ec);
-    fs::remove_all(staging, ec);
     return true;
 }
 
 int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
     std::string updater;
-    GetCreateUpdateFolderIDFile(updater, true);
+    // Without the updater folder nothing is written anywhere else (such as the working folder).
+    if (GetCreateUpdateFolderIDFile(updater, true) != 0 || updater.empty()) return 1;
     const std::string appPath = fEnv.appPath ? fEnv.appPath() : std::string();
     {
         std::ofstream out(fs::path(updater) / "IDAppPath.txt", std::ios::binary | std::ios::trunc);

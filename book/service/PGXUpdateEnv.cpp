@@ -50,10 +50,9 @@ void ShowAlert(PGXUpdateAlert alert, const std::string& text) {
             break;
         }
         case PGXUpdateAlert::kInstallerNotVerified: {
-            PMString message(("The downloaded installer did not pass its check and was not started. It is kept here: " +
-                              text).c_str());
-            message.SetTranslatable(false);
-            PGXDialogs::DoMessageAlert(message);
+            PMString path(text.c_str());
+            path.SetTranslatable(false);
+            PGXDialogs::DoInstallerNotVerifiedAlert(path);
             break;
         }
     }

@@ -245,7 +245,11 @@ private:
 // one line per id, "<id> <shown> <answer>".
 class DontShowAgainImpl : public CPMUnknown<IDontShowAgainUtils> {
 public:
-    explicit DontShowAgainImpl(IPMUnknown* boss) : CPMUnknown<IDontShowAgainUtils>(boss) {}
+    explicit DontShowAgainImpl(IPMUnknown* boss) : CPMUnknown<IDontShowAgainUtils>(boss) {
+        // What a save killed half-way left beside the records.
+        const std::string path = DontShowAgainFilePath();
+        if (!path.empty()) platform::RemoveInterruptedWrites(std::filesystem::path(path).parent_path());
+    }
     int32 IsDialogShown(int32 id) const override {
         auto records = Load();
         auto it = records.find(id);
@@ -265,6 +269,11 @@ public:
         auto records = Load();
         records[id].answer = answer;
         records[id].hasAnswer = true;
+        return Save(records) ? 0 : 1;
+    }
+    int32 SetDialogOffWithAnswer(int32 id, int16 answer) override {
+        auto records = Load();
+        records[id] = Record{0, answer, true};
         return Save(records) ? 0 : 1;
     }
 

@@ -41,6 +41,8 @@ std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which) {
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(*folder, ec)) {
+        // Looking for files on the Desktop must not make one: a missing Desktop holds nothing.
+        if (which == SpecialFolder::Desktop) return std::nullopt;
         std::filesystem::create_directories(*folder, ec);
         if (!std::filesystem::is_directory(*folder, ec)) return std::nullopt;
     }

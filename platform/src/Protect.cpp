@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/UniqueFd.h"
+#include "CrashSafety.h"
 #include "Store.h"
 #include "platform/Platform.h"
 
@@ -55,13 +56,14 @@ bool LoadOrCreateKey(bool create, Key& key) {
     if (!RandomBytes(fresh.key.data(), fresh.key.size())) return false;
     std::string tmpl = (*folder / ".user.key.XXXXXX").string();
     UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (!fd.Valid()) return false;
-    bool ok = ::fchmod(fd.Get(), 0600) == 0 &&
-              WriteAll(fd.Get(), std::string_view(reinterpret_cast<const char*>(fresh.key.data()), kKeyLen)) &&
-              ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
+    // Locked while in use, so the start-up sweep of interrupted writes leaves it alone.
+    if (!fd.Valid() || !LockHeldFile(fd.Get(), tmpl, true)) return false;
+    const bool ok = ::fchmod(fd.Get(), 0600) == 0 &&
+                    WriteAll(fd.Get(), std::string_view(reinterpret_cast<const char*>(fresh.key.data()), kKeyLen)) &&
+                    ::fsync(fd.Get()) == 0;
     if (ok) ::link(tmpl.c_str(), p.c_str());  // fails harmlessly when another made it first
     ::unlink(tmpl.c_str());
+    fd.Close();
     return ok && ReadKey(p, key);
 }
 

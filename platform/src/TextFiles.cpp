@@ -5,6 +5,7 @@
 
 #include "platform/UniqueFd.h"
 #include "platform/Platform.h"
+#include "CrashSafety.h"
 
 namespace platform {
 
@@ -81,20 +82,31 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
     if (failed) *failed = AtomicWriteFailure::None;
     std::filesystem::path dir = p.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
-    UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    // The file aside stays locked until it is renamed, so the start-up sweep of interrupted
+    // writes (RemoveInterruptedWrites) never takes a file that a running write still needs.
+    std::string tmpl;
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 8 && !fd.Valid(); ++attempt) {
+        tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
+        UniqueFd made(::mkostemp(tmpl.data(), O_CLOEXEC));
+        if (!made.Valid()) return fail(AtomicWriteFailure::CreateAside);
+        if (LockHeldFile(made.Get(), tmpl, true)) fd = std::move(made);
+    }
     if (!fd.Valid()) return fail(AtomicWriteFailure::CreateAside);
-    bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.Get(), bytes) &&
-              ::fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
+    if (CrashHookStops(CrashPoint::AsideCreated, p)) return fail(AtomicWriteFailure::Write);
+    const bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.Get(), bytes) &&
+                    ::fsync(fd.Get()) == 0;
     if (!ok) {
         ::unlink(tmpl.c_str());
         return fail(AtomicWriteFailure::Write);
     }
+    if (CrashHookStops(CrashPoint::AsideWritten, p)) return fail(AtomicWriteFailure::Rename);
     if (::rename(tmpl.c_str(), p.c_str()) != 0) {
         ::unlink(tmpl.c_str());
         return fail(AtomicWriteFailure::Rename);
     }
+    fd.Close();  // the bytes are flushed already; this only lets the lock go
+    if (CrashHookStops(CrashPoint::Renamed, p)) return fail(AtomicWriteFailure::Rename);
     // Make the rename itself durable.
     UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dfd.Valid()) ::fsync(dfd.Get());

@@ -79,8 +79,10 @@ void PGXAlertDialogController::InitializeDialogFields(IActiveContext* context) {
     }
 
     const WidgetID ok(host::kOKButtonWidgetID);
-    SetTextControlData(ok, data->GetButtonText1().IsEmpty() ? PMString("OK") : data->GetButtonText1(), nullptr,
-                       true, true);
+    // An alert without button texts shows the edition's "OK", in the user's language.
+    PMString okText(fEdition.StringKey("OKButtonText"));
+    okText.SetTranslatable(true);
+    SetTextControlData(ok, data->GetButtonText1().IsEmpty() ? okText : data->GetButtonText1(), nullptr, true, true);
     fControlView = nullptr;
     fControlView = panel->FindWidget(ok, 9999);
     if (fControlView) {
@@ -105,9 +107,9 @@ void PGXAlertDialogController::ClosingDialog() {
     if (id == 0 || GetTriStateControlData(Widget(fEdition, kAlertDontShowWidgetOffset)) != ITriStateControlData::kSelected)
         return;
     InterfacePtr<IDontShowAgainUtils> utils(UtilsBoss::QueryUtils<IDontShowAgainUtils>());
-    // The answer is kept with the choice, so that a suppressed question repeats it.
-    if (!utils || utils->SetDialogShown(id, 0) != 0 ||
-        utils->SetRememberedAnswer(id, static_cast<int16>(data->GetChosenButton())) != 0)
+    // The answer is kept with the choice, in the same record, so that a suppressed question
+    // repeats it even after a kill at any moment of the save.
+    if (!utils || utils->SetDialogOffWithAnswer(id, static_cast<int16>(data->GetChosenButton())) != 0)
         LogMessage(fEdition, "Error setting don't show in PGXAlertDialogController::ClosingDialog().");
 }
 

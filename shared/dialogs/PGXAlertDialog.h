@@ -117,7 +117,7 @@ private:
 };
 
 // Shows the alert: up to four buttons (2 to 4 hidden when their text is empty; button 1 reads
-// "OK" when empty), a title, an icon and, for a non-zero don't-show id, the don't-show-again
+// the edition's translated "OK" when empty), a title, an icon and, for a non-zero don't-show id, the don't-show-again
 // box. Answers the index of the button pressed (0 to 3); -1 when the host cannot make the
 // dialog, or when it was closed otherwise than by a button and has no cancel button. An
 // alert the user turned off answers what the user pressed when turning it off.

@@ -47,6 +47,9 @@ public:
         }
         curl_easy_setopt(fCurl, CURLOPT_CUSTOMREQUEST, "POST");
         curl_easy_setopt(fCurl, CURLOPT_FOLLOWLOCATION, 1L);
+        // A redirect never leaves https: the batch is not sent in clear to wherever it points.
+        curl_easy_setopt(fCurl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(fCurl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(fCurl, CURLOPT_CONNECTTIMEOUT, 15L);
         curl_easy_setopt(fCurl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
         curl_easy_setopt(fCurl, CURLOPT_WRITEFUNCTION, &PGXAnalyticsEventsMgr::DiscardWriteCallback);

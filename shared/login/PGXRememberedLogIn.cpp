@@ -1,23 +1,64 @@
 #include "shared/login/PGXRememberedLogIn.h"
 
+#include <string_view>
+
+#include "platform/Hex.h"
 #include "platform/SecretStore.h"
 
-int32_t PGXRememberedLogIn::ReadPassword(std::string* password) {
+namespace {
+
+// The sealed value: a mark, the user name in hex, a separator and the password's bytes. The
+// store takes text, so no zero bytes. Values written before held the bare password.
+constexpr std::string_view kPairMark = "\x01pair\x01";
+
+std::string PackPair(const std::string& user, const std::string& password) {
+    return std::string(kPairMark) + platform::HexEncode(user) + "\x01" + password;
+}
+
+// False for a value in the older layout (the bare password).
+bool UnpackPair(const std::string& value, std::string& user, std::string& password) {
+    if (value.compare(0, kPairMark.size(), kPairMark) != 0) return false;
+    const size_t sep = value.find('\x01', kPairMark.size());
+    if (sep == std::string::npos ||
+        !platform::HexDecode(std::string_view(value).substr(kPairMark.size(), sep - kPairMark.size()), user))
+        return false;
+    password = value.substr(sep + 1);
+    return true;
+}
+
+}  // namespace
+
+int32_t PGXRememberedLogIn::ReadRemembered(std::string* password, bool* bare) {
     std::string user;
     if (!fEd.getPref || fEd.getPref("RememberMe", user) != 0) return 1;
     if (user.empty()) return 0;
     std::string secret;
     if (!platform::SecretRead(fEd.registryKey, fEd.registryValue, secret, fEd.maxSealedBytes, fEd.log)) return 1;
+    std::string owner, pairPassword;
+    const bool pair = UnpackPair(secret, owner, pairPassword);
+    if (bare) *bare = !pair;
+    if (pair) {
+        // Another user's password (a save cut short, or the other plug-in's user) is not ours.
+        if (owner != user) {
+            Log("The remembered password belongs to another user name and is not used.");
+            return 1;
+        }
+        secret.swap(pairPassword);
+    }
     if (password) password->swap(secret);
     return 0;
 }
+
+int32_t PGXRememberedLogIn::ReadPassword(std::string* password) { return ReadRemembered(password, nullptr); }
 
 int32_t PGXRememberedLogIn::DeletePassword() {
     return platform::SecretDelete(fEd.registryKey, fEd.registryValue, fEd.log) ? 0 : 1;
 }
 
 int32_t PGXRememberedLogIn::WritePassword(const std::string& userName, const std::string& password) {
-    if (!platform::SecretWrite(fEd.registryKey, fEd.registryValue, password, fEd.log)) {
+    // The pair first: until the user name follows, a reader sees a password of another user
+    // name, which it does not use.
+    if (!platform::SecretWrite(fEd.registryKey, fEd.registryValue, PackPair(userName, password), fEd.log)) {
         if (fEd.setPref) fEd.setPref("RememberMe", "");
         return 1;
     }
@@ -38,7 +79,9 @@ int32_t PGXRememberedLogIn::UpdateAfterLogIn(const std::string& userName, const 
             std::string old;
             // An old entry that cannot be read (missing, damaged, sealed by another key) is
             // replaced: the password just used is stored.
-            if (ReadPassword(&old) == 0 && old == password) return 0;
+            // A value in the older layout is written again as a pair.
+            bool bare = false;
+            if (ReadRemembered(&old, &bare) == 0 && old == password && !bare) return 0;
             return SavePassword(password);
         }
         if (DeletePassword() != 0) return 1;

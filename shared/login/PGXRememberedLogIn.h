@@ -1,7 +1,9 @@
 // The log-in procedures and the remembered log-in, the same for both plug-ins. The user name
 // is remembered in the edition's preference "RememberMe", the password in the user's secret
 // store under the registry-style entry both plug-ins share ("Software\Tolva\Plansmith",
-// "RembData"), sealed for the user, never in clear text.
+// "RembData"), sealed for the user, never in clear text. The sealed value names the user it
+// belongs to, so a kill between the two writes, or the other plug-in remembering another
+// user, never pairs a user name with someone else's password.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,9 @@ public:
     int32_t PGXDoRememberedLogIn(bool* loggedIn);
 
 private:
+    // The remembered password when it belongs to the remembered user name; bare tells that
+    // the store still holds the older layout (the password alone).
+    int32_t ReadRemembered(std::string* password, bool* bare);
     void Log(const std::string& line) const {
         if (fEd.log) fEd.log(line);
     }

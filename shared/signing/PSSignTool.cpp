@@ -25,6 +25,23 @@ PSSignSettings PSSignSettings::Panelcraft(std::function<void(const std::string&)
     return PSSignSettings{BuiltInPublicKeyPEM(), true, std::move(log)};
 }
 
+namespace {
+
+// The text-mode translation of a checked file: every CR LF pair reads as LF. Unlike a text
+// reader it never stops early: neither a zero byte nor a Ctrl-Z ends what is hashed, so a
+// signature always covers the file to its end.
+std::string LineEndsAsRead(const std::string& raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        out.push_back(raw[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
 PSSignTool::PSSignTool(PSSignSettings settings) : fSettings(std::move(settings)) {}
 
 void PSSignTool::Log(const std::string& line) const {
@@ -37,7 +54,7 @@ bool PSSignTool::ReadFile(const std::string& path, std::string& content, bool& o
     if (!opened) return false;
     std::string raw;
     if (!platform::ReadFileBytes(path, raw)) return false;
-    content = fSettings.textModeReads ? platform::FromTextMode(raw) : std::move(raw);
+    content = fSettings.textModeReads ? LineEndsAsRead(raw) : std::move(raw);
     return !content.empty();
 }
 
@@ -71,10 +88,8 @@ bool PSSignTool::GetFileHashHex(const std::string& path, std::string& digestText
 }
 
 std::string PSSignTool::DigestText(const std::string& bytes) {
-    const size_t zero = bytes.find('\0');
-    const size_t n = zero == std::string::npos ? bytes.size() : zero;
     unsigned char md[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), n, md);
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), md);
     char hex[2 * SHA_DIGEST_LENGTH + 1];
     for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02x", md[i]);
     return std::string(hex, 2 * SHA_DIGEST_LENGTH);

@@ -1,6 +1,7 @@
 // Checks a data file against its signed "_unlock" companion: the companion holds, as hex
 // text, an RSA PKCS#1 (block type 1) block that decrypts with the service's public key to the
-// file's digest text (SHA-1 of the bytes before the first zero byte, 40 lower-case hex digits).
+// file's digest text (SHA-1 of the whole file, 40 lower-case hex digits; zero bytes and
+// Ctrl-Z included in either reading mode).
 // A caller makes one on the stack for one check.
 #pragma once
 
@@ -12,7 +13,7 @@ struct PSSignSettings {
     // The service's public key (PEM, subject-public-key-info). Default: the build's key.
     std::string publicKeyPEM;
     // Panelcraft reads the companion and the data file through a text-mode stream (CR LF is
-    // read as LF); Leafcraft reads raw bytes.
+    // read as LF, and the file is still read to its end); Leafcraft reads raw bytes.
     bool textModeReads = false;
     // One log line; empty: nothing is logged.
     std::function<void(const std::string&)> log;
@@ -31,8 +32,7 @@ public:
     bool GetIsFileValid(const std::string& path) const;
 
     bool GetFileHashHex(const std::string& path, std::string& digestText) const;
-    // The digest text of bytes: SHA-1 of the bytes before the first zero byte, 40 lower-case
-    // hex digits.
+    // The digest text of bytes: SHA-1 of all of them, 40 lower-case hex digits.
     static std::string DigestText(const std::string& bytes);
     bool GetFileHashHexPublicDecrypt(const std::string& companionPath, std::string& decrypted) const;
     bool GetFileDataAsString(const std::string& path, std::string& content) const;

@@ -89,7 +89,20 @@ bool PrintService::Start() {
     fServer->set_keep_alive_max_count(100);
     // Replies go out at once (no waiting on the client's delayed ACK between header and body).
     fServer->set_tcp_nodelay(true);
-    fServer->set_payload_max_length(256u * 1024u * 1024u);
+    // Bodies are held in memory up to 256 MiB; only the streaming reference upload under
+    // "/raw/" (written to disk as it arrives) takes more.
+    constexpr uint64_t kHeldBodyLimit = 256ull * 1024 * 1024;
+    fServer->set_payload_max_length(static_cast<size_t>(64ull * 1024 * 1024 * 1024));
+    fServer->set_pre_routing_handler([kHeldBodyLimit](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/raw/", 0) == 0) return httplib::Server::HandlerResponse::Unhandled;
+        const uint64_t length = req.get_header_value<uint64_t>("Content-Length");
+        if (length > kHeldBodyLimit || req.has_header("Transfer-Encoding")) {
+            res.status = length > kHeldBodyLimit ? 413 : 411;
+            res.set_content("body too large or without a length\n", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     RegisterAll();
     if (fOptions.port > 0) {
         fPort = fServer->bind_to_port("127.0.0.1", fOptions.port) ? fOptions.port : -1;

@@ -15,8 +15,6 @@ namespace printservice {
 std::string ToHex(std::string_view bytes) { return platform::HexEncode(bytes); }
 
 std::string DigestText(std::string_view bytes) {
-    const size_t zero = bytes.find('\0');
-    if (zero != std::string_view::npos) bytes = bytes.substr(0, zero);
     unsigned char md[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), md);
     return ToHex(std::string_view(reinterpret_cast<const char*>(md), sizeof md));

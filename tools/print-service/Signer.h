@@ -1,6 +1,6 @@
 // Signing of data files the way the service publishes them: the companion "<file>_unlock"
 // holds, as hexadecimal text, the RSA PKCS#1 v1.5 (block type 1) block over the file's
-// digest text (SHA-1 of the bytes before the first zero byte, 40 lower-case hex digits).
+// digest text (SHA-1 of the whole file, 40 lower-case hex digits).
 #pragma once
 
 #include <memory>

@@ -179,6 +179,9 @@ public:
     // The answer the user gave when turning the alert off (def when none was kept).
     virtual int16 GetRememberedAnswer(int32 id, int16 def) const = 0;
     virtual int32 SetRememberedAnswer(int32 id, int16 answer) = 0;
+    // Turns the alert off together with its answer: one record, written once, so that no
+    // moment leaves the alert off without its answer. 0 on success.
+    virtual int32 SetDialogOffWithAnswer(int32 id, int16 answer) = 0;
 };
 
 // The host's utilities, by interface ID.

@@ -14,8 +14,9 @@ namespace platform {
 
 // --- Special folders -------------------------------------------------------------------
 // LocalAppData -> $XDG_DATA_HOME (default ~/.local/share), RoamingAppData -> $XDG_CONFIG_HOME
-// (~/.config), Desktop -> $XDG_DESKTOP_DIR (~/Desktop). Like Windows' folders they always
-// exist: a missing one is created. Nothing when HOME is unset or the folder cannot be made.
+// (~/.config), Desktop -> $XDG_DESKTOP_DIR (~/Desktop). Like Windows' folders the two
+// application-data folders always exist: a missing one is created. The Desktop is never
+// created: nothing when it is missing. Nothing when HOME is unset or a folder cannot be made.
 enum class SpecialFolder { LocalAppData, RoamingAppData, Desktop };
 std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which);
 
@@ -37,6 +38,44 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
 enum class AtomicWriteFailure { None, CreateAside, Write, Rename };
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                      AtomicWriteFailure* failed);
+
+// --- Crash safety --------------------------------------------------------------------------
+// The steps of an atomic write and of a folder swap after which a kill would leave something
+// on disk. Tests install a hook that answers true to end the operation right there, leaving
+// exactly what a kill at that moment would; the operation then reports failure. No hook in
+// normal runs.
+enum class CrashPoint {
+    AsideCreated,   // the empty file aside exists
+    AsideWritten,   // the file aside is whole and flushed, not yet renamed
+    Renamed,        // the new file is in place, the folder not yet flushed
+    SwapStart,      // before the folders change
+    SwapOldAside,   // (two-rename swap) the old folder is aside, nothing in place
+    SwapDone,       // the fresh folder is in place, the old one not yet removed
+};
+using CrashHook = std::function<bool(CrashPoint point, const std::filesystem::path& target)>;
+// Returns the previous hook.
+CrashHook SetCrashHook(CrashHook hook);
+// True when the hook asks to stop at this point.
+bool CrashHookStops(CrashPoint point, const std::filesystem::path& target);
+
+// Puts the folder fresh in the place of target in one step: the two are exchanged atomically
+// (renameat2 RENAME_EXCHANGE), so fresh then names the old folder, which the caller removes.
+// Where the file system refuses the exchange, target is renamed to oldAside and fresh into
+// place (and back on failure). A missing target is a plain rename. The parent is flushed.
+// Stopped: a crash hook ended the swap; the caller must do nothing more, as after a kill.
+enum class FolderSwap { Failed, Exchanged, Renamed, Stopped };
+FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
+                               const std::filesystem::path& oldAside);
+// Flushes a folder's entries, so that renames in it survive a power loss.
+bool SyncFolder(const std::filesystem::path& folder);
+// Tests: refuse the exchange as a file system without it would.
+void SetFolderExchangeRefusedForTesting(bool refused);
+
+// The files aside that interrupted atomic writes left in folder (".<name>.XXXXXX", regular
+// files only). A file that a running write still holds is kept. Returns how many went.
+int RemoveInterruptedWrites(const std::filesystem::path& folder);
+// The same for the platform's own store folder (registry store, protection key).
+int RemoveInterruptedStoreWrites();
 
 // --- Random, system ---------------------------------------------------------------------
 // Cryptographically secure random bytes (getrandom). False when the system gives none.

@@ -2,6 +2,7 @@
 #include <jansson.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -75,6 +76,42 @@ TEST_F(AlertTest, ButtonsWithoutTextAreHiddenAndDisabledAndTheAnswerIsTheButtons
         EXPECT_EQ(watch.seen[0].buttons, c.shown) << c.press;
         EXPECT_FALSE(watch.seen[0].dontShowVisible);
     }
+}
+
+// Button words and the word "Error:" of a coded error show in the user's language.
+TEST_F(AlertTest, ButtonsAndErrorCodesShowInTheUsersLanguage) {
+    const struct {
+        const char* lang;
+        std::function<void()> show;
+        std::vector<std::string> buttons;
+        const char* messageEnd;  // nullptr: not looked at
+    } cases[] = {
+        {"deDE", [] { PGXDialogs::DoReallyLogOutNowAlert(); }, {"Ja", "Nein"}, nullptr},
+        {"frFR", [] { PGXDialogs::DoDeleteProjectItemConfirmAlert(); }, {"Oui", "Non"}, nullptr},
+        {"esES", [] { PGXDialogs::DoBeforeCoverCreationAlert(); }, {"Aceptar", "Cancelar"}, nullptr},
+        {"esES", [] { PGXDialogs::DoCantConnectToTolvaUpdatesAlert(); }, {"Aceptar"}, nullptr},
+        {"deDE", [] { PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString("Error:[UH:001]")); }, {"OK"},
+         "\n\nFehler:[UH:001]"},
+        {"ptBR", [] { PGXDialogs::DoNoInternetConnectionAlert(PMString("[Error:999]")); }, {"OK"}, "\n\n[Erro:999]"},
+        {"enUS", [] { PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString("Error:[AC:001]")); }, {"OK"},
+         "\n\nError:[AC:001]"},
+        {"nlNL", [] { PGXDialogs::DoMessageAlert(PMString("Error: not a code")); }, {"OK"}, "Error: not a code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ASSERT_TRUE(session.SetUILanguage(c.lang));
+        AlertWatcher watch(session);
+        User({AnswerAlert("1")});
+        c.show();
+        ASSERT_EQ(watch.seen.size(), 1u);
+        EXPECT_EQ(watch.seen[0].buttons, c.buttons);
+        if (c.messageEnd) {
+            const std::string& m = watch.seen[0].message;
+            const std::string end = c.messageEnd;
+            EXPECT_TRUE(m.size() >= end.size() && m.compare(m.size() - end.size(), end.size(), end) == 0) << m;
+        }
+    }
+    ASSERT_TRUE(session.SetUILanguage("enUS"));
 }
 
 TEST_F(AlertTest, AHiddenButtonCannotBePressed) {
@@ -275,12 +312,12 @@ TEST_F(DialogSession, TheCatalogueComposesItsMessages) {
          "A required update of the Tolva data files is available. Do you want to download and install it now?\n\n"
          "The Tolva data files hold the product tables and scripts that Leafcraft needs.\n\n"
          "The application does not need to quit.",
-         {"Yes", "No", "", ""}, 0, nullptr, 23015},
+         {"0x16f100kYesButtonText", "0x16f100kNoButtonText", "", ""}, 0, nullptr, 23015},
         {"WantToUpdateDataFiles", {},
          "Some Tolva data files are missing or damaged. Press Update to download and install fresh data files "
          "now.\n\nThe Tolva data files hold the product tables and scripts that Leafcraft needs.\n\n"
          "The application does not need to quit.",
-         {"0x16f100kUpdate", "No", "", ""}, 0, nullptr, 23015},
+         {"0x16f100kUpdate", "0x16f100kNoButtonText", "", ""}, 0, nullptr, 23015},
         {"ConfirmAddingISBN", {},
          "You have chosen to add an ISBN to this book.\n\n"
          "If you do not want an ISBN, press Cancel and set the ISBN option to \"No ISBN\".\n\n"
@@ -289,16 +326,16 @@ TEST_F(DialogSession, TheCatalogueComposesItsMessages) {
         {"DeleteProjectItemConfirm", {},
          "Do you really want to remove the selected project?\n\n"
          "The project is removed from the list; its documents stay on your disk.",
-         {"Yes", "No", "", ""}, 0x16F100, nullptr, 23016},
+         {"0x16f100kYesButtonText", "0x16f100kNoButtonText", "", ""}, 0x16F100, nullptr, 23016},
         {"PotentialBlankPages", {},
          "Blank pages may be added\n\nTrade books are printed in sets of pages; blank pages may be added at the end "
          "of your book.\n\nCheck the page count before you upload.",
-         {"OK", "", "", ""}, 0x16F107, "0x16f100kPotentialBlankPages1", 23016},
+         {"0x16f100kOKButtonText", "", "", ""}, 0x16F107, "0x16f100kPotentialBlankPages1", 23016},
         {"UploadPDFFromLKF", {},
          "To order this book, upload its print files with the Upload Book button of the Leafcraft project dialog "
          "instead of exporting a PDF.\n ",
          {"", "", "", ""}, 0x16F108, nullptr, 23015},
-        {"ReallyLogOutNow", {}, "0x16f100kReallyLogOutNow", {"Yes", "No", "", ""}, 0, nullptr, 23015},
+        {"ReallyLogOutNow", {}, "0x16f100kReallyLogOutNow", {"0x16f100kYesButtonText", "0x16f100kNoButtonText", "", ""}, 0, nullptr, 23015},
         {"Message", {T("0x16f100kWarningInvalidPageCount")}, "0x16f100kWarningInvalidPageCount", {"", "", "", ""}, 0,
          nullptr, 23015},
         {"PhotoToTradeBook", {T("Trade ^1"), T("New")},

@@ -212,6 +212,7 @@ TEST(DeleteDirectoryTest, LinksAreRemovedNotFollowed) {
 
 TEST(SpecialFolderTest, NumbersAndPaths) {
     testsupport::TempHome home;
+    std::filesystem::create_directories(home.Desktop());  // the data folders are made, the Desktop is not
     struct Case {
         int32 csidl;
         std::filesystem::path expected;
@@ -233,4 +234,29 @@ TEST(SpecialFolderTest, NumbersAndPaths) {
     EXPECT_EQ(path, "untouched");
 }
 
+// Looking for the debug switches and files on a missing Desktop finds nothing, makes no
+// Desktop, and never looks in the working folder instead.
+TEST(DesktopTest, LookingForDebugFilesMakesNoDesktop) {
+    testsupport::TempHome home;
+    const std::filesystem::path work = home.Root() / "work";
+    for (const char* marker : {"debug_validate_script_unlocks.txt", "debug_set_debug_script_headers.txt",
+                               "debug_set_log_http.txt", "debug_pgx_log_curl_login.txt"})
+        testsupport::WriteFile(work / marker, "127.0.0.1:1\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    IDFile desktop;
+    EXPECT_NE(PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop), 0);
+    EXPECT_FALSE(PGXFileUtils::GetDoValidateScriptUnlocksFlag());
+    EXPECT_FALSE(PGXFileUtils::GetDoDebugDumpScriptHeadersFlag());
+    EXPECT_FALSE(PGXFileUtils::DoesDebugFileExist("debug_pgx_log_curl_login.txt"));
+    std::string proxy = "unchanged";
+    EXPECT_FALSE(PGXFileUtils::GetDoDebugHTTPLoggingInfo(proxy));
+    EXPECT_EQ(proxy, "unchanged");
+    PGXFileUtils::DumpScriptHeader("DialogsScriptHeader.txt", "var gData = {};\n");
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(std::filesystem::exists(home.Desktop()));
+    EXPECT_FALSE(std::filesystem::exists(work / "_TOLVA_SCRIPT_HEADERS_"));
+}
+
 }  // namespace
+

@@ -81,6 +81,31 @@ TEST(PreferencesTest, UnwritablePlaceFailsWithItsLogLines) {
               "PGXFileUtils::GetDataFromPrefsFile().");
 }
 
+// A remembered value reads back exactly as it was written: blanks inside, before and after it
+// are kept, and so is a value of blanks only.
+TEST(PreferencesTest, ValuesKeepTheirBlanksOnARoundTrip) {
+    testsupport::TempHome home;
+    const std::string values[] = {"My  Book", " lead", "trail ", "  both  ", "tab\there", " ", "   ", "", "plain"};
+    for (const std::string& v : values) {
+        SCOPED_TRACE("\"" + v + "\"");
+        ASSERT_EQ(0, PGXFileUtils::SetDataInPrefsFile("SelectedProjectTitle", v));
+        std::string back = "unset";
+        ASSERT_EQ(0, PGXFileUtils::GetDataFromPrefsFile("SelectedProjectTitle", back));
+        EXPECT_EQ(back, v);
+        // The other settings stay as they were.
+        std::string other = "unset";
+        ASSERT_EQ(0, PGXFileUtils::GetDataFromPrefsFile("RememberMe", other));
+        EXPECT_EQ(other, "");
+    }
+    // A file written by hand with blanks in a value reads the same way.
+    testsupport::WriteFile(PrefsPath(home), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Preferences>\r\n"
+                                            "    <SelectedProjectTitle> My  Book </SelectedProjectTitle>\r\n"
+                                            "</Preferences>\r\n");
+    std::string back;
+    ASSERT_EQ(0, PGXFileUtils::GetDataFromPrefsFile("SelectedProjectTitle", back));
+    EXPECT_EQ(back, " My  Book ");
+}
+
 struct rlimit gOldLimit {};
 // Lifts the file-size limit at the first write that meets it, so that exactly that write fails.
 extern "C" void LiftLimit(int) { setrlimit(RLIMIT_FSIZE, &gOldLimit); }

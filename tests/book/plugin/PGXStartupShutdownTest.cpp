@@ -2,6 +2,8 @@
 
 #include "book/data/PGXBookData.h"
 #include "book/plugin/PGXStartupShutdown.h"
+#include "book/service/PGXBookLogInDialog.h"
+#include "book/service/PGXServiceEnv.h"
 #include "host/HostSession.h"
 #include "support/TempHome.h"
 
@@ -50,5 +52,40 @@ TEST_P(StartupTest, RunsItsStepsOnlyWithTheSessionsBookData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BookData, StartupTest, ::testing::Bool());
+
+// The session's book data, counting how many were destroyed.
+int gBookDataDestroyed = 0;
+class CountedBookData : public PGXBookData {
+public:
+    using PGXBookData::PGXBookData;
+    ~CountedBookData() override { ++gBookDataDestroyed; }
+};
+InterfaceFactory<CountedBookData> gCountedBookData(0x16F1F0);
+
+// Whoever looks up the session's book data gives its reference back: the object (and its
+// password wipe) goes with the session.
+TEST(SessionBookDataTest, GoesWithTheSessionAfterEveryLookUp) {
+    testsupport::TempHome home;
+    gBookDataDestroyed = 0;
+    {
+        PlugIn plugIn;
+        host::Session session;
+        std::string err;
+        ASSERT_TRUE(session.LoadResourceText(
+            R"({"add-ins": [{"class": "session", "interfaces": [{"iid": "0x16F100", "impl": "0x16F1F0"}]}]})", 0x16F100,
+            "r.json", err))
+            << err;
+        ASSERT_TRUE(session.AddPlugIn(&plugIn, 0x16F100, "Leafcraft", "/x/libLeafcraft.so"));
+        const PGXServiceEnv env = PGXMakeBookServiceEnv();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(env.bookData(), nullptr);
+            std::string url;
+            kLeafcraftLogInDialog.forgotPasswordURL(url);
+            kLeafcraftLogInDialog.joinTodayURL(url);
+        }
+        EXPECT_EQ(gBookDataDestroyed, 0);  // still the session's
+    }
+    EXPECT_EQ(gBookDataDestroyed, 1);
+}
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST_F(ScriptsTest, WriteTextFileCRLFAndHeaderDump) {
     EXPECT_EQ(PGXFileUtils::WriteTextFileCRLF(WideString("x"), IDFile(fHome.Root() / "no" / "such" / "f.txt")), 1);
 
     const std::string header = "var gData = {\nk:\"v\",\n\n};\n";
+    std::filesystem::create_directories(fHome.Desktop());  // dumps go to an existing Desktop only
     PGXFileUtils::DumpScriptHeader("DialogsScriptHeader.txt", header);
     const auto dumped = fHome.Desktop() / "_TOLVA_SCRIPT_HEADERS_" / "DialogsScriptHeader.txt";
     EXPECT_EQ(testsupport::ReadFile(dumped), "var gData = {\r\nk:\"v\",\r\n\r\n};\r\n");
@@ -279,6 +280,27 @@ TEST_F(ScriptDialogTest, RefusedTypeRunsNothing) {
     EXPECT_FALSE(host::ScriptArgs::Instance().IsDefinedUTF8("Tolva_gData_dialogs"));
     EXPECT_EQ(LogSince(before),
               std::vector<std::string>{"Unknown dialog type string in DoScriptBasedDialog. Value = \"Standard\"."});
+}
+
+// A companion made over the bytes before a zero byte does not cover code hidden after it
+// behind a comment: the check refuses the file and nothing of it runs.
+TEST_F(ScriptDialogTest, CodeAfterAZeroByteDoesNotRun) {
+    const std::string signedPart = "app.scriptArgs.set('Tolva_scriptResult', '0'); //";
+    const std::string forged = signedPart + std::string(1, '\0') + "\napp.scriptArgs.set('forged', 'ran');";
+    testsupport::WriteFile(fData / "dlgscr.jsx", forged);
+    testsupport::WriteFile(fData / "dlgscr.jsx_unlock", fSigner.SignMessageHex(printservice::DigestText(signedPart)));
+    AnswerWith(0);
+    EXPECT_EQ(Run("addISBN"), -1);
+    EXPECT_FALSE(host::ScriptArgs::Instance().IsDefinedUTF8("forged"));
+    EXPECT_TRUE(fQuestions.empty());
+    EXPECT_EQ(fAlerts.front(), "want");  // the user is offered a fresh data folder instead
+
+    // The same file signed whole passes the check.
+    WriteSigned("dlgscr.jsx", forged);
+    fAlerts.clear();
+    IDFile script;
+    EXPECT_EQ(PGXFileUtils::GetAndVerifyScriptFile("dlgscr.jsx", script, nullptr), 0);
+    EXPECT_TRUE(fAlerts.empty());
 }
 
 TEST_F(ScriptDialogTest, AnswersOtherThanAButtonIndex) {

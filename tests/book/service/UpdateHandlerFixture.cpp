@@ -139,5 +139,6 @@ bool UpdateHandlerTest::OldDataFolderIntact() const {
 bool UpdateHandlerTest::NoLeftovers() const {
     std::error_code ec;
     return !std::filesystem::exists(Support() / ".Tolva Data.staging", ec) &&
+           !std::filesystem::exists(Support() / ".Tolva Data.new", ec) &&
            !std::filesystem::exists(Support() / ".Tolva Data.old", ec);
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Signer.h"
 #include "UpdateHandlerFixture.h"
 
 namespace fs = std::filesystem;
@@ -415,6 +416,18 @@ TEST_F(UpdateHandlerTest, FailedDataDownloadsLeaveTheOldFolderAsItWas) {
          }, "[Error Num: 42]"},
         {"larger than the cap", [](UpdateHandlerTest&, PGXUpdateEnv& env) { env.maxDownloadBytes = 600; },
          "bytes refused in PGXUpdateHandler::DownloadFile()."},
+        // A forged archive that agrees with the real one up to its first zero byte, under a
+        // companion made over just those bytes: the check covers the whole file and refuses it,
+        // so its trust anchors never replace ours.
+        {"forged archive after the first zero byte", [](UpdateHandlerTest& t, PGXUpdateEnv&) {
+             const std::string forged = MakeZip(t.fHome.Root() / "forged.zip",
+                                                {{"Tolva Data/version.txt", "9"},
+                                                 {"Tolva Data/Resources/cacert.pem", "forged trust anchors"}});
+             ASSERT_NE(forged.find('\0'), std::string::npos);
+             t.fStandIn.PutDownload("Tolva_Data.zip", forged);
+             t.fStandIn.PutDownload("Tolva_Data.zip_unlock", t.fStandIn.Service().GetSigner().SignMessageHex(
+                                                                   printservice::DigestText(forged.substr(0, forged.find('\0')))));
+         }, "The file \"Tolva Data.zip\", failed validation."},
         {"not a zip archive", [](UpdateHandlerTest& t, PGXUpdateEnv&) { t.fStandIn.PutDownload("Tolva_Data.zip", "PK\x03\x04 but nothing else"); },
          "zip.OpenZip() failed in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall()."},
         {"zip-slip entry", put({{"Tolva Data/version.txt", "9"}, {"Tolva Data/../../evil.txt", "evil"}}), "zip.Unzip() failed"},
@@ -436,6 +449,7 @@ TEST_F(UpdateHandlerTest, FailedDataDownloadsLeaveTheOldFolderAsItWas) {
         SCOPED_TRACE(c.name);
         fStandIn.Service().ClearMisbehaviour();
         fs::remove(fStandIn.Folder() / "downloads" / "Tolva_Data.zip");
+        fs::remove(fStandIn.Folder() / "downloads" / "Tolva_Data.zip_unlock");
         fs::remove_all(DataFolder());
         MakeOldDataFolder();
         fLog.clear();
@@ -471,6 +485,32 @@ TEST_F(UpdateHandlerTest, ArchiveURLsWithoutAFileNameAreRefused) {
         EXPECT_NE(h.DownloadTolvaDataUpdateAndInstall(url), 0);
         EXPECT_TRUE(Logged("Couldn't get filename from URL. [PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall]"));
     }
+}
+
+// Without its support folder the installer step stops: nothing is downloaded and nothing is
+// written into the working folder instead.
+TEST_F(UpdateHandlerTest, InstallerStepStopsWithoutItsFolder) {
+    FeedSettings f;
+    f.installerName = "Leafcraft_Setup.exe";
+    fStandIn.Service().SetFeed(f);
+    fOverrides = true;
+    PGXUpdateEnv env = Env();
+    bool gone = false;  // the support folder cannot be had from now on
+    env.supportFolder = [&gone, found = env.supportFolder](std::string& p) -> int32_t { return gone ? 1 : found(p); };
+    PGXUpdateHandler h(env);
+    ASSERT_TRUE(h.IsValid());
+    gone = true;
+    const fs::path work = fHome.Root() / "working";
+    fs::create_directories(work);
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    const int32_t result = h.DownloadPlugInUpdateAndInstall();
+    fs::current_path(before);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_EQ(fStandIn.Service().RequestCount("Leafcraft_Setup.exe"), 0);
+    EXPECT_TRUE(fOpened.empty());
+    EXPECT_TRUE(LoggedPart("PGXAppendPath error in PGXUpdateHandler::GetCreateUpdateFolderIDFile()"));
 }
 
 TEST_F(UpdateHandlerTest, InstallerRunsOnlyWhenItsCompanionVerifies) {

@@ -2,6 +2,7 @@
 // answers, one that is closed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,12 @@ public:
     void ClosePeer() {
         close(fPeer);
         fPeer = -1;
+    }
+    void Send(const std::string& bytes) { (void)!write(fPeer, bytes.data(), bytes.size()); }
+    // True when a client has connected (or connects within ms).
+    bool HasCaller(int ms) {
+        pollfd p{fFd, POLLIN, 0};
+        return poll(&p, 1, ms) > 0;
     }
 
 private:
@@ -154,6 +161,21 @@ TEST_F(EventsCurlTest, ConnectionOutcomes) {
         EXPECT_EQ(lines[1].rfind(c.debugPrefix, 0), 0u) << lines[1];
         mgr.reset();
     }
+}
+
+// The endpoint answers with a redirect to plain http: the batch is not sent there.
+TEST_F(EventsCurlTest, RedirectsToPlainHttpAreNotFollowed) {
+    Listener endpoint, elsewhere;
+    ASSERT_NE(endpoint.Port(), 0);
+    ASSERT_NE(elsewhere.Port(), 0);
+    Make("http://127.0.0.1:" + std::to_string(endpoint.Port()) + "/notice");
+    mgr->StartUploadThread();
+    endpoint.AcceptRequest();
+    endpoint.Send("HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:" + std::to_string(elsewhere.Port()) +
+                  "/notice\r\nContent-Length: 0\r\n\r\n");
+    mgr->WaitForSendingRun();
+    EXPECT_FALSE(elsewhere.HasCaller(200));
+    mgr.reset();
 }
 
 }  // namespace

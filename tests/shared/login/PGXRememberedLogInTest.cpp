@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/Hex.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 #include "shared/login/PGXRememberedLogIn.h"
@@ -74,9 +76,18 @@ protected:
     }
     void TearDown() override { platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic); }
 
+    // The stored password in either layout (the bare password, or the pair naming its user);
+    // "<other user>" when the pair names another user than "RememberMe".
     std::string Stored() {
         std::string p;
-        return platform::SecretRead(kKey, "RembData", p) ? p : "<none>";
+        if (!platform::SecretRead(kKey, "RembData", p)) return "<none>";
+        const std::string mark = "\x01pair\x01";
+        if (p.rfind(mark, 0) != 0) return p;
+        const size_t sep = p.find('\x01', mark.size());
+        std::string owner;
+        if (sep == std::string::npos || !platform::HexDecode(p.substr(mark.size(), sep - mark.size()), owner))
+            return "<damaged>";
+        return owner == fPrefs["RememberMe"] ? p.substr(sep + 1) : "<other user>";
     }
     void Remember(const std::string& user, const std::string& password) {
         fPrefs["RememberMe"] = user;
@@ -220,6 +231,93 @@ TEST_F(RememberedLogInTest, RememberedLogIn) {
     EXPECT_TRUE(in);
     fHaveRecord = false;
     EXPECT_EQ(rl.PGXDoRememberedLogIn(&in), 1);
+}
+
+
+// Values stored before the user name was sealed with the password still log in, and are
+// written again as a pair on the next log-in; a pair of another user is never used.
+TEST_F(RememberedLogInTest, OlderLayoutAndOtherUsersPair) {
+    PGXRememberedLogIn rl(fEd);
+    Remember("ann", "bare-pw");
+    std::string p;
+    EXPECT_EQ(rl.ReadPassword(&p), 0);
+    EXPECT_EQ(p, "bare-pw");
+    std::string raw;
+    EXPECT_EQ(rl.UpdateAfterLogIn("ann", "bare-pw", true), 0);
+    ASSERT_TRUE(platform::SecretRead(kKey, "RembData", raw));
+    EXPECT_EQ(raw.rfind("\x01pair\x01", 0), 0u) << "rewritten as a pair";
+    EXPECT_EQ(Stored(), "bare-pw");
+    // The other plug-in (its own "RememberMe") remembers bob in the shared entry.
+    ASSERT_EQ(rl.WritePassword("bob", "bob-pw"), 0);
+    fPrefs["RememberMe"] = "ann";
+    p = "unchanged";
+    EXPECT_EQ(rl.ReadPassword(&p), 1);
+    EXPECT_EQ(p, "unchanged");
+    fHaveRecord = true;
+    bool loggedIn = true;
+    EXPECT_EQ(rl.PGXDoRememberedLogIn(&loggedIn), 0);
+    EXPECT_FALSE(loggedIn);
+    EXPECT_TRUE(fRequests.empty()) << "bob's password was sent for ann";
+}
+
+// A kill at any step of any write of a change of the remembered user leaves a matching pair
+// or none: the writes are stopped one after another where a kill would end them.
+TEST_F(RememberedLogInTest, AKillAtAnyStepLeavesAMatchingPairOrNone) {
+    // "RememberMe" lives in a file written by the same atomic writer as the store.
+    const std::filesystem::path prefs = fHome.Root() / "prefs.txt";
+    fEd.getPref = [&](const std::string&, std::string& v) {
+        v.clear();
+        platform::ReadFileBytes(prefs, v);
+        return 0;
+    };
+    fEd.setPref = [&](const std::string&, const std::string& v) {
+        return platform::WriteFileAtomic(prefs, v) ? 0 : 1;
+    };
+    struct Change {
+        const char* name;
+        std::string user, password;
+        bool remember;
+    };
+    const std::vector<Change> changes = {
+        {"another user", "bob", "bob-pw", true},
+        {"same user, new password", "ann", "new-pw", true},
+        {"check box off", "ann", "ann-pw", false},
+    };
+    const platform::CrashPoint points[] = {platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten,
+                                           platform::CrashPoint::Renamed};
+    for (const Change& c : changes) {
+        for (int stopAt = 1;; ++stopAt) {
+            platform::SecretDelete(kKey, "RembData");
+            PGXRememberedLogIn rl(fEd);
+            ASSERT_EQ(rl.WritePassword("ann", "ann-pw"), 0);
+            bool stopped = false;
+            int seen = 0;
+            // From the stop on, no write gets further: the process is gone.
+            platform::SetCrashHook([&](platform::CrashPoint point, const std::filesystem::path&) {
+                if (stopped) return true;
+                for (platform::CrashPoint p : points)
+                    if (p == point && ++seen == stopAt) return stopped = true;
+                return false;
+            });
+            rl.UpdateAfterLogIn(c.user, c.password, c.remember);
+            platform::SetCrashHook(nullptr);
+            // The next start: the sweep, then what a reader sees.
+            platform::RemoveInterruptedWrites(fHome.Root());
+            platform::RemoveInterruptedStoreWrites();
+            std::string user, password;
+            fEd.getPref("RememberMe", user);
+            const bool havePassword = rl.ReadPassword(&password) == 0 && !user.empty();
+            const bool matches = !havePassword || (user == "ann" && password == "ann-pw") ||
+                                 (user == c.user && password == c.password);
+            for (const auto& folder : {fHome.Root(), fHome.RoamingAppData() / "pgx-platform"})
+                for (const auto& e : std::filesystem::directory_iterator(folder)) {
+                    const std::string n = e.path().filename().string();  // ".<name>.XXXXXX"?
+                    EXPECT_FALSE(n.size() > 8 && n[0] == '.' && n[n.size() - 7] == '.') << "left over: " << n;
+                }
+            EXPECT_TRUE(matches) << c.name << ", stopped at step " << stopAt << ": " << user << " with " << password;
+            if (!stopped) break;
+        }
+    }
 }
 
 }  // namespace

@@ -78,9 +78,21 @@ TEST_F(PSSignToolTest, CompanionCases) {
     const CompanionCase cases[] = {
         {"plain file", "hello", hello, true, true, ""},
         {"upper-case hex digits", "hello", Upper(hello), true, true, ""},
-        {"zero byte in the middle ends the digest", std::string("ab\0cd", 5), sig(DigestText("ab")), true, true, ""},
-        {"same bytes before the zero byte, different after", std::string("ab\0zz", 5), sig(DigestText("ab")), true, true, ""},
-        {"zero byte first: digest of nothing", std::string("\0xyz", 4), sig(DigestText("")), true, true, ""},
+        // The digest covers the whole file: nothing after a zero byte or a Ctrl-Z escapes it.
+        {"zero byte in the middle is hashed with the rest", std::string("ab\0cd", 5), sig(DigestText(std::string("ab\0cd", 5))),
+         true, true, ""},
+        {"changed after a zero byte", std::string("ab\0zz", 5), sig(DigestText(std::string("ab\0cd", 5))), false, false,
+         "Validation failed in GetIsFileValid(): hashes did not match."},
+        {"signed over the bytes before the zero byte only", std::string("ab\0cd", 5), sig(DigestText("ab")), false, false,
+         "Validation failed in GetIsFileValid(): hashes did not match."},
+        {"zero byte first", std::string("\0xyz", 4), sig(DigestText("")), false, false,
+         "Validation failed in GetIsFileValid(): hashes did not match."},
+        {"Ctrl-Z is hashed with the rest", "ab\x1A" "cd", sig(DigestText("ab\x1A" "cd")), true, true, ""},
+        {"changed after a Ctrl-Z", "ab\x1A" "zz", sig(DigestText("ab\x1A" "cd")), false, false,
+         "Validation failed in GetIsFileValid(): hashes did not match."},
+        {"text-mode reads go past a zero byte and a Ctrl-Z", std::string("a\r\nb\x1A\r\n\0c", 9),
+         sig(DigestText(std::string("a\nb\x1A\n\0c", 7))), false, true,
+         "Validation failed in GetIsFileValid(): hashes did not match."},
         {"line end after the hex makes the count odd", "hello", hello + "\n", false, false,
          "Error: theHexStr does not contain an even number of characters in HexToBytes()."},
         {"CR LF after the hex adds a byte (a line end in text mode)", "hello", hello + "\r\n", false, false,
@@ -178,6 +190,24 @@ TEST_F(PSSignToolTest, HexToBytesReadsPairsLikeAHexStream) {
         if (c.ok) {
             EXPECT_EQ(out, c.bytes);
         }
+    }
+}
+
+// Known answers: SHA-1 of every byte, zero bytes and Ctrl-Z included, on the checking side
+// and in the build's signer alike.
+TEST_F(PSSignToolTest, DigestTextCoversEveryByte) {
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {std::string("ab\0cd", 5), "cf76bf81edbf067731a98c6b7d2eb28824d38027"},
+        {"a\nb\x1A" "cd", "e62a682e26fc28d151a9ddf7ca9ff929b601e3fe"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PSSignTool::DigestText(c.bytes), c.digest);
+        EXPECT_EQ(printservice::DigestText(c.bytes), c.digest);
     }
 }
 

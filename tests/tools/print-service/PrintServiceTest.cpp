@@ -185,7 +185,7 @@ TEST_F(PrintServiceTest, CompanionsAreSignedOnTheFlyAndCanBeWrong) {
     ASSERT_TRUE(fStandIn.PutDownload("probe.bin", std::string("ab\0cd", 5)));
     EXPECT_EQ(Get(fStandIn.Url() + "/downloads/probe.bin").body, std::string("ab\0cd", 5));
     EXPECT_EQ(Get(fStandIn.Url() + "/downloads/probe.bin_unlock").body,
-              fStandIn.Service().GetSigner().SignMessageHex(printservice::DigestText("ab")));
+              fStandIn.Service().GetSigner().SignMessageHex(printservice::DigestText(std::string("ab\0cd", 5))));
     EXPECT_EQ(Get(fStandIn.Url() + "/downloads/missing.zip").status, 404);
     EXPECT_EQ(Get(fStandIn.Url() + "/downloads/missing.zip_unlock").status, 404);
     // The installer named by the feed exists even when nobody put one down.

@@ -1,5 +1,6 @@
 #include "ServiceTestKit.h"
 #include "book/data/BookItem.h"
+#include "host/HostSession.h"
 
 namespace servicetest {
 namespace {
@@ -180,6 +181,42 @@ TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
     EXPECT_TRUE(fAlerts.empty());
     EXPECT_TRUE(fOpened.empty());
     EXPECT_EQ(fBars.aborted, 1);
+}
+
+// The plug-in's own environment shows the host's progress bar for every file and for the
+// status poll, and the user can cancel it.
+TEST_F(UploadTest, ThePlugInsProgressBarsAreTheHostsAndCanBeCancelled) {
+    fEnv.progress = PGXMakeBookServiceEnv().progress;
+    ASSERT_TRUE(fEnv.progress);
+    const struct {
+        const char* name;
+        bool cancel;
+        PGXUploadOutcome outcome;
+        size_t bars;
+    } cases[] = {
+        {"runs to the end", false, PGXUploadOutcome::kProcessed, 3},  // cover, pages, status poll
+        {"cancelled in the first bar", true, PGXUploadOutcome::kCancelled, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Session session;
+        if (c.cancel) session.User().Append(host::UserStep{"cancel-progress", {{"at", "0"}}, 1});
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 3 * kMiB5), MakeFile("p.pdf", 100)), 0) << AllLog();
+        EXPECT_EQ(fOutcome, c.outcome);
+        const auto lines = session.GetTranscript().Texts("progress");
+        auto count = [&](const std::string& part) {
+            return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.find(part) != std::string::npos;
+            }));
+        };
+        EXPECT_EQ(count("| open"), c.bars);
+        EXPECT_EQ(count("| closed"), c.bars);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().rfind("T(0x16f100kUploadProgressBarTitle) | ", 0), 0u) << lines.front();
+        EXPECT_EQ(count("cancelled by the user"), c.cancel ? 1u : 0u);
+        // The status poll's bar carries its task text.
+        EXPECT_EQ(count("T(0x16f100kLeafcraftKey) | T(0x16f100kUploadedAndProcessingKey) | ") > 0, !c.cancel);
+    }
 }
 
 TEST_F(UploadTest, UnsoundPlansSendNothing) {

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class CrashSafetyTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        platform::SetCrashHook(nullptr);
+        platform::SetFolderExchangeRefusedForTesting(false);
+    }
+    testsupport::TempHome fHome;
+    fs::path fDir = fHome.Root() / "box";
+};
+
+// A write stopped where a kill would end it leaves the old or the new bytes whole, and the
+// next sweep takes what it left aside.
+TEST_F(CrashSafetyTest, AnAtomicWriteStoppedAtEachStepLeavesOneWholeFileAfterTheSweep) {
+    const struct {
+        platform::CrashPoint point;
+        const char* expected;
+    } rows[] = {
+        {platform::CrashPoint::AsideCreated, "old"},
+        {platform::CrashPoint::AsideWritten, "old"},
+        {platform::CrashPoint::Renamed, "new"},
+    };
+    for (const auto& r : rows) {
+        fs::remove_all(fDir);
+        fs::create_directories(fDir);
+        const fs::path file = fDir / "Preferences.xml";
+        ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+        platform::SetCrashHook([&](platform::CrashPoint p, const fs::path&) { return p == r.point; });
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
+        platform::SetCrashHook(nullptr);
+        EXPECT_EQ(testsupport::ReadFile(file), r.expected);
+        platform::RemoveInterruptedWrites(fDir);
+        EXPECT_EQ(Names(fDir), std::vector<std::string>{"Preferences.xml"});
+    }
+}
+
+TEST_F(CrashSafetyTest, TheSweepTakesOnlyUnheldFilesOfTheAsidePattern) {
+    fs::create_directories(fDir / ".Projects.xml.Q1w2E3");  // a folder of that shape stays
+    const std::vector<std::string> kept = {".hidden", ".Projects.xml.12345", "Projects.xml", ".x.AB-DEF",
+                                           ".Projects.xml.Q1w2E3", ".held.AAAAAA"};
+    const std::vector<std::string> swept = {".Preferences.xml.a1B2c3", ".registry.dat.ZZZZZZ", ".a.000000"};
+    for (const auto& n : kept)
+        if (n != ".Projects.xml.Q1w2E3") testsupport::WriteFile(fDir / n, "x");
+    for (const auto& n : swept) testsupport::WriteFile(fDir / n, "x");
+    // A write still running holds its file aside locked.
+    const int held = ::open((fDir / ".held.AAAAAA").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(platform::RemoveInterruptedWrites(fDir), static_cast<int>(swept.size()));
+    ::close(held);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(fDir), expected);
+    EXPECT_EQ(platform::RemoveInterruptedWrites(fHome.Root() / "missing"), 0);
+}
+
+// Exchanged where the file system allows it, two renames where it refuses: either way the
+// fresh folder ends in place and the old one where the caller can remove it.
+TEST_F(CrashSafetyTest, SwapFolderIntoPlace) {
+    for (bool refused : {false, true}) {
+        fs::remove_all(fDir);
+        testsupport::WriteFile(fDir / "Data" / "v", "old");
+        testsupport::WriteFile(fDir / ".Data.new" / "v", "new");
+        platform::SetFolderExchangeRefusedForTesting(refused);
+        const auto swapped = platform::SwapFolderIntoPlace(fDir / ".Data.new", fDir / "Data", fDir / ".Data.old");
+        EXPECT_EQ(swapped, refused ? platform::FolderSwap::Renamed : platform::FolderSwap::Exchanged);
+        EXPECT_EQ(testsupport::ReadFile(fDir / "Data" / "v"), "new");
+        EXPECT_EQ(testsupport::ReadFile(fDir / (refused ? ".Data.old" : ".Data.new") / "v"), "old");
+    }
+    // No data folder yet: a plain rename.
+    fs::remove_all(fDir);
+    testsupport::WriteFile(fDir / ".Data.new" / "v", "new");
+    EXPECT_EQ(platform::SwapFolderIntoPlace(fDir / ".Data.new", fDir / "Data", fDir / ".Data.old"),
+              platform::FolderSwap::Renamed);
+    EXPECT_EQ(Names(fDir), std::vector<std::string>{"Data"});
+    // Nothing to put in place: the data folder is untouched.
+    EXPECT_EQ(platform::SwapFolderIntoPlace(fDir / ".Data.new", fDir / "Data", fDir / ".Data.old"),
+              platform::FolderSwap::Failed);
+    EXPECT_EQ(testsupport::ReadFile(fDir / "Data" / "v"), "new");
+}
+
+}  // namespace
