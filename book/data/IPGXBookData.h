@@ -9,19 +9,12 @@
 #include "host/HostTypes.h"
 #include "host/IPMUnknown.h"
 #include "host/PMString.h"
+#include "shared/PGXSessionRecords.h"
 
 // Interface and implementation IDs (the plug-in's prefix 0x16F100 plus their offsets).
 inline constexpr uint32 kPGXBookDataPrefix = 0x16F100;
 inline constexpr PMIID IID_IPGXBOOKDATA = kPGXBookDataPrefix + 0x00;
 inline constexpr ImplementationID kPGXBookDataImpl = kPGXBookDataPrefix + 0x10;
-
-// Interface of a dialog that carries an active state (host interface 274): non-zero is on.
-class IPGXDialogActiveState : public IPMUnknown {
-public:
-    static constexpr uint32 kDefaultIID = 274;
-    virtual int32 GetState() const = 0;
-    virtual void SetState(int32 state, int32 flags) = 0;
-};
 
 class IPGXBookData : public IPMUnknown {
 public:

@@ -1,4 +1,6 @@
 #include "book/data/PGXBookData.h"
+#include "shared/PGXSessionRecords.h"
+#include "shared/PGXServiceHosts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,18 +9,6 @@
 #include "book/data/PGXBookDataEnv.h"
 
 // Built-in service hosts: deployment settings, under a reserved name until configured.
-#ifndef PGX_SERVICE_API_HOST
-#define PGX_SERVICE_API_HOST "api.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_WEB_HOST
-#define PGX_SERVICE_WEB_HOST "www.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_DOWNLOAD_HOST
-#define PGX_SERVICE_DOWNLOAD_HOST "downloads.tolva.invalid"
-#endif
-#ifndef PGX_SERVICE_EVENTS_HOST
-#define PGX_SERVICE_EVENTS_HOST "events.tolva.invalid"
-#endif
 
 PGXBookData::PGXBookData(IPMUnknown* boss) : CPMUnknown<IPGXBookData>(boss) {
     ClearBookData();
@@ -32,12 +22,7 @@ PGXBookData::~PGXBookData() {
 
 WideString PGXBookData::GetTestString() const { return WideString(std::u16string(u"Got it!")); }
 
-void PGXWipeString(std::string& secret) {
-    volatile char* p = secret.data();
-    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
-    secret.clear();
-    secret.shrink_to_fit();
-}
+void PGXWipeString(std::string& secret) { pgx::WipeString(secret); }
 
 // --- Log-in record ----------------------------------------------------------------------
 
@@ -83,20 +68,9 @@ void PGXBookData::SetLogInMessage(const std::string& message) {
 
 // --- Project dialog's active state ------------------------------------------------------
 
-void PGXBookData::SetProjectDialogState(bool on) {
-    IPMUnknown* dialog = GetProjectDialog();
-    if (!dialog) return;
-    InterfacePtr<IPGXDialogActiveState> state(dialog, UseDefaultIID());
-    if (!state) return;
-    if ((state->GetState() != 0) != on) state->SetState(on ? 5 : 0, 1);
-}
+void PGXBookData::SetProjectDialogState(bool on) { pgx::SetDialogActiveState(GetProjectDialog(), on); }
 
-bool PGXBookData::GetProjectDialogState() const {
-    IPMUnknown* dialog = GetProjectDialog();
-    if (!dialog) return false;
-    InterfacePtr<IPGXDialogActiveState> state(dialog, UseDefaultIID());
-    return state && state->GetState() != 0;
-}
+bool PGXBookData::GetProjectDialogState() const { return pgx::GetDialogActiveState(GetProjectDialog()); }
 
 // --- Product tables ---------------------------------------------------------------------
 

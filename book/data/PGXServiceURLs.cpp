@@ -6,30 +6,16 @@
 
 #include "book/data/PGXBookData.h"
 #include "book/data/PGXBookDataEnv.h"
+#include "shared/PGXURLOverrides.h"
 
 namespace {
 
 const char kOverrideFileName[] = "debug_pgx_plugin_url_overrides.xml";
 
-bool StartsWithNoCase(const std::string& s, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= s.size()) return false;
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return s.size() > i;
-}
-
-
 }  // namespace
 
 bool PGXIsAllowedServiceURL(const std::string& key, const std::string& value) {
-    if (key == "validate_https") return true;
-    if (StartsWithNoCase(value, "https://")) return true;
-    if (key == "join_today_url" || key == "forgot_password_url") return StartsWithNoCase(value, "http://");
-    return false;
+    return pgx::IsAllowedServiceURL(key, value);
 }
 
 void PGXBookData::LoadURLs() {
@@ -96,19 +82,12 @@ void PGXBookData::LoadURLs() {
         return;
     }
 
-    // 5. The root.
-    const TiXmlElement* root = doc.FirstChildElement("url_overrides");
-    if (!root || !root->FirstChildElement()) {
+    // 5.-6. The root, and name -> text; later elements replace earlier ones.
+    std::map<std::string, std::string> values;
+    if (!pgx::ReadURLOverrideValues(doc, values)) {
         WarningAlert("Invalid XML in debug override file. File ignored.");
         fDebugURLOverridesEnabled = false;
         return;
-    }
-
-    // 6. Name -> text; later elements replace earlier ones.
-    std::map<std::string, std::string> values;
-    for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const char* text = e->GetText();
-        values[e->Value()] = text ? text : "";
     }
 
     // 7. The settings in their order.

@@ -5,10 +5,7 @@
 
 #include "shared/Edition.h"
 #include "shared/PGXLogFile.h"
+#include "shared/foundation/PGXFoundation.h"
 
 // The book plug-in's edition of the shared code.
 inline const pgx::Edition& LeafcraftEdition() { return pgx::kLeafcraft; }
-
-// One line to the book plug-in's log; callable from any thread. Nothing is reported when the
-// line cannot be written.
-void LogMessage(std::string message);

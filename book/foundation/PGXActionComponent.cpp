@@ -5,6 +5,8 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/FileUtils.h"
+#include "shared/foundation/PGXMenuActionSteps.h"
+#include "shared/dialogs/PGXPlugInActions.h"
 
 namespace {
 
@@ -12,35 +14,13 @@ bool gFontsRegistered = false;
 PGXActionComponent::UpdateCheck gUpdateCheck = nullptr;
 PGXActionComponent::TreeNodeSelector gTreeNodeSelector = nullptr;
 
-struct FontDef {
-    uint32 offset;
-    int32 hostFont;
-    int16 size;
-    int32 style;
-};
-constexpr FontDef kFonts[] = {{0x00, 265, 11, 0}, {0x01, 265, 11, 0}, {0x02, 265, 22, 1}, {0x03, 260, 14, 1}};
-
 void RegisterFonts() {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IInterfaceFontMgr> fonts(session, UseDefaultIID());
-    if (!fonts) return;
-    const PMLocaleId locale = WLocaleSetting::GetLocale();
-    IInterfaceFontMgr::FontInfo info265, info260;
-    fonts->GetFontInfo(locale, 265, info265);
-    fonts->GetFontInfo(locale, 260, info260);
-    for (const FontDef& f : kFonts)
-        fonts->RegisterFont(locale, static_cast<int32>(pgx::kLeafcraft.prefix + f.offset),
-                            f.hostFont == 265 ? info265.name : info260.name, f.size, f.style);
+    pgx::RegisterInterfaceFonts(pgx::kLeafcraft);
     gFontsRegistered = true;
 }
 
 IDialog* CreateDialog(int32 rsrcID, int32 type, bool f1, bool f2, bool f3) {
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
-    InterfacePtr<IDialogMgr> mgr(app, host::kDialogMgrIID);
-    if (!mgr) return nullptr;
-    const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(pgx::kLeafcraft.prefix), kViewRsrcType, rsrcID, true);
-    return mgr->CreateNewDialog(spec, type, f1, f2, f3);
+    return pgx::CreatePlugInDialog(pgx::kLeafcraft, rsrcID, type, f1, f2, f3);
 }
 
 // The version text, read while the book data suppresses error alerts.
@@ -80,6 +60,13 @@ void ValidateScriptUnlocks() {
 
 void ShowUploadReminder() { PGXDialogs::DoUploadPDFFromLKFAlert(); }
 
+// Whether the session data reports the project dialog open; nothing without session data.
+std::optional<bool> IsProjectDialogOpen() {
+    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
+    if (!bookData) return std::nullopt;
+    return bookData->GetIsProjectDialogOpen();
+}
+
 }  // namespace
 
 const pgx::AboutEdition kLeafcraftAbout{pgx::kLeafcraft, &AboutVersionText};
@@ -103,27 +90,11 @@ void PGXActionComponent::DoAction(IActiveContext*, ActionID actionID, const void
 }
 
 void PGXActionComponent::UpdateActionStates(IActiveContext* ac, ActionStateList& list, const void*, IPMUnknown*) {
-    if (!ac) return;
-    for (int32 i = 0; i < list.Length(); ++i) {
-        if (list.GetNthAction(i) != ActionID(kPGXProjectDialogActionID)) continue;
-        InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-        if (bookData && !bookData->GetIsProjectDialogOpen()) list.SetNthActionState(i, kEnabledAction);
-    }
+    pgx::EnableProjectActionWhileDialogClosed(ac, list, ActionID(kPGXProjectDialogActionID), &IsProjectDialogOpen);
 }
 
 void PGXActionComponent::DoAbout() {
-    const PMString marker("debug_pgx_show_all_dialogs.txt");
-    IDFile desktop;
-    const bool haveDesktop = PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop) == 0;
-    const int32 err = haveDesktop ? PGXFileUtils::PGXAppendPath(desktop, marker, false, false) : 0;
-    if (!haveDesktop) {
-        // No Desktop: no marker.
-    } else if (err != 0) {
-        LogMessage("PGXAppendPath error in DoAbout() appending \"debug_pgx_show_all_dialogs.txt\". [Err: " +
-                   std::to_string(err) + "]");
-    } else if (FileUtils::DoesFileExist(desktop)) {
-        PGXDialogs::DoShowAllAlerts();
-    }
+    if (pgx::AboutDebugMarkerExists("debug_pgx_show_all_dialogs.txt")) PGXDialogs::DoShowAllAlerts();
     if (IDialog* dialog = CreateDialog(pgx::kAboutDialogRsrcID, 1, true, true, false)) dialog->Open(nullptr, true);
     if (PGXFileUtils::GetDoValidateScriptUnlocksFlag()) ValidateScriptUnlocks();
 }
@@ -136,19 +107,7 @@ void PGXActionComponent::DoCreateTemplateDialog() {
 
     UpdateCheckResult update;
     if (gUpdateCheck && gUpdateCheck(update)) {
-        if (!update.valid) {
-            LogMessage("pgxUH is NOT valid in PGXActionComponent::DoCreateTemplateDialog().");
-            return;
-        }
-        if (update.code != 0) {
-            LogMessage("pgxUH.GetIsUserUpdating failed in PGXActionComponent::DoCreateTemplateDialog().");
-            if (update.userIsUpdating) {
-                PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString("Error:[AC:001]"));
-                return;
-            }
-        }
-        // An installer was started, a mandatory update declined or failed, or the end of life.
-        if (update.userIsUpdating) return;
+        if (!pgx::ProjectActionMayProceed(update, &PGXDialogs::DoUpdaterUnexpectedErrorAlert)) return;
         if (update.dataUpdated) {
             bookData->LoadBookData();
             if (!bookData->GetIsBookDataValid()) {

@@ -6,6 +6,7 @@
 #include "shared/dialogs/PGXAboutBox.h"
 #include "shared/dialogs/PGXAlertDialog.h"
 #include "shared/dialogs/PGXAppObserver.h"
+#include "shared/foundation/PGXMenuActionSteps.h"
 
 inline constexpr uint32 kPGXAboutActionID = 0x16F100;
 inline constexpr uint32 kPGXProjectDialogActionID = 0x16F101;
@@ -25,12 +26,7 @@ public:
 
     // The update check the project action runs before its dialog opens (the update handler);
     // false when no check can run. Without one the action goes straight to the dialog.
-    struct UpdateCheckResult {
-        bool valid = false;          // the handler was made completely
-        int32 code = 0;              // GetIsUserUpdating's result, 0 on success
-        bool userIsUpdating = false;
-        bool dataUpdated = false;
-    };
+    using UpdateCheckResult = pgx::UpdateCheckResult;
     using UpdateCheck = bool (*)(UpdateCheckResult& result);
     static void SetUpdateCheck(UpdateCheck check);
 

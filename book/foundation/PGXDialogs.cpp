@@ -1,4 +1,4 @@
-// The alert catalogue: one row per alert, one composer.
+// The book plug-in's alert catalogue: one row per alert (the shared composer builds them).
 #include "book/foundation/PGXDialogs.h"
 
 #include <map>
@@ -11,94 +11,8 @@ namespace {
 
 constexpr int16 kInfo = pgx::kAlertIconInformation;
 constexpr int16 kWarn = pgx::kAlertIconWarning;
-constexpr const char* kStandardTitle = "AlertDialogTitleKey";
+using namespace pgx::alertrows;
 
-// How parts are joined: a blank line, a line feed, a blank, or nothing.
-enum class Sep { kNone, kPara, kLine, kBlank };
-
-// A numbered parameter of a part: a key (translated), a caller's text (not translated, or
-// translated first when the caller passes a key), or a caller's number plus a constant.
-struct Param {
-    enum Kind { kKey, kArg, kArgKey, kNumber } kind;
-    std::string key;
-    int arg = 0;
-    int32 plus = 0;
-};
-Param Key(const char* k) { return {Param::kKey, k, 0, 0}; }
-Param Arg(int i) { return {Param::kArg, "", i, 0}; }
-Param ArgKey(int i) { return {Param::kArgKey, "", i, 0}; }
-Param Number(int i, int32 plus = 0) { return {Param::kNumber, "", i, plus}; }
-
-struct Part {
-    enum Kind { kKey, kArgText, kLiteral } kind = kKey;
-    std::string text;  // key name, or the literal text
-    int arg = 0;       // kArgText
-    bool codedError = false;  // kArgText: a leading "Error:" (or "[Error:") is shown translated
-    std::vector<Param> params;
-    Sep sep = Sep::kPara;  // before this part (not before the first one)
-    bool omitWhenArgEmpty = false;
-    // Only when the caller's number condArgMax >= number condArgCount + condPlus.
-    int condArgMax = -1, condArgCount = -1;
-    int32 condPlus = 0;
-};
-Part P(const char* key, std::vector<Param> params = {}, Sep sep = Sep::kPara) {
-    Part p;
-    p.text = key;
-    p.params = std::move(params);
-    p.sep = sep;
-    return p;
-}
-Part CallerText(int arg, Sep sep = Sep::kPara) {
-    Part p;
-    p.kind = Part::kArgText;
-    p.arg = arg;
-    p.sep = sep;
-    return p;
-}
-Part CodedError(int arg, Sep sep = Sep::kPara) {
-    Part p = CallerText(arg, sep);
-    p.codedError = true;
-    return p;
-}
-Part Literal(const char* text, Sep sep = Sep::kPara) {
-    Part p;
-    p.kind = Part::kLiteral;
-    p.text = text;
-    p.sep = sep;
-    return p;
-}
-
-struct Row {
-    std::vector<Part> parts;
-    std::vector<std::string> buttons;  // "k:Name": the key of the button's text, shown translated
-    int16 icon = kInfo;
-    int32 dontShowOffset = -1;  // -1: always shown
-    std::string title = kStandardTitle;
-    bool fixed = false;
-    ResultKind result = ResultKind::kNone;
-    bool passThrough = false;  // the caller's text is the message, unchanged
-};
-
-Row Q(std::vector<Part> parts, std::vector<std::string> buttons, int16 icon, ResultKind result,
-      int32 dontShow = -1) {
-    Row r;
-    r.parts = std::move(parts);
-    r.buttons = std::move(buttons);
-    r.icon = icon;
-    r.result = result;
-    r.dontShowOffset = dontShow;
-    return r;
-}
-Row M(std::vector<Part> parts, int16 icon, bool fixed = false) {
-    Row r;
-    r.parts = std::move(parts);
-    r.icon = icon;
-    r.fixed = fixed;
-    return r;
-}
-
-const std::vector<std::string> kYesNo = {"k:YesButtonText", "k:NoButtonText"};
-const std::vector<std::string> kOKCancel = {"k:OKButtonText", "k:CancelButtonText"};
 const std::vector<std::string> kContinueCancel = {"k:ContinueButtonText", "k:CancelButtonText"};
 constexpr ResultKind kBool = ResultKind::kBool;
 constexpr ResultKind kIndex = ResultKind::kIndex;
@@ -111,9 +25,9 @@ Row ModMatched(const char* first, const char* second, int32 step) {
     return M({P(first, {Arg(0)}), two}, kInfo);
 }
 
-const std::map<std::string, Row>& Catalogue() {
-    static const std::map<std::string, Row> rows = [] {
-        std::map<std::string, Row> c;
+const pgx::AlertCatalogue& Catalogue() {
+    static const pgx::AlertCatalogue rows = [] {
+        pgx::AlertCatalogue c;
         // Questions
         c["OptionalPlugInUpdate"] =
             Q({P("OptionalUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
@@ -267,171 +181,27 @@ const std::map<std::string, Row>& Catalogue() {
     return rows;
 }
 
-std::string FullKey(const std::string& name) { return pgx::kLeafcraft.StringKey(name); }
-
-PMString Translated(const std::string& keyName) {
-    PMString s(FullKey(keyName));
-    s.Translate();
-    s.SetTranslatable(false);
-    return s;
-}
-
-PMString ParamValue(const Param& p, const std::vector<AlertArg>& args) {
-    const AlertArg empty;
-    const AlertArg& a = p.arg >= 0 && static_cast<size_t>(p.arg) < args.size() ? args[static_cast<size_t>(p.arg)] : empty;
-    PMString v;
-    switch (p.kind) {
-        case Param::kKey: return Translated(p.key);
-        case Param::kArg: v = a.text; break;
-        case Param::kArgKey:
-            v = a.text;
-            v.Translate();
-            break;
-        case Param::kNumber: v.AppendNumber(a.number + p.plus); break;
-    }
-    v.SetTranslatable(false);
-    return v;
-}
-
-// A coded error such as "Error:[UH:001]" or "[Error:999]" with its word "Error:" in the
-// user's language; the code itself stays as it is.
-PMString WithTranslatedErrorPrefix(const PMString& text) {
-    const std::string utf8 = text.GetUTF8String();
-    const std::string word = "Error:";
-    const size_t at = utf8.rfind("[" + word, 0) == 0 ? 1 : 0;
-    if (utf8.compare(at, word.size(), word) != 0) return text;
-    PMString out(utf8.substr(0, at));
-    out.Append(Translated("ErrorPrefix"));
-    out.Append(PMString(utf8.substr(at + word.size())));
-    return out;
-}
-
-PMString Separator(Sep s) {
-    switch (s) {
-        case Sep::kPara: return PMString("\n\n");
-        case Sep::kLine: return PMString("\n");
-        case Sep::kBlank: return PMString(" ");
-        case Sep::kNone: break;
-    }
-    return PMString();
-}
-
-PMString Button(const std::string& b) {
-    if (b.rfind("k:", 0) == 0) {
-        PMString key(FullKey(b.substr(2)));
-        key.SetTranslatable(true);  // the dialog shows its translation
-        return key;
-    }
-    PMString word(b);
-    word.SetTranslatable(false);
-    return word;
-}
-
-void Compose(const Row& row, const std::vector<AlertArg>& args, AlertContent& out) {
-    const AlertArg empty;
-    auto arg = [&](int i) -> const AlertArg& {
-        return i >= 0 && static_cast<size_t>(i) < args.size() ? args[static_cast<size_t>(i)] : empty;
-    };
-    if (row.passThrough) {
-        out.message = arg(0).text;
-    } else if (row.parts.size() == 1 && row.parts[0].kind == Part::kKey && row.parts[0].params.empty()) {
-        // A single key without parameters goes as the key itself; the dialog translates it.
-        out.message = PMString(FullKey(row.parts[0].text));
-        out.message.SetTranslatable(true);
-    } else {
-        PMString text;
-        bool first = true;
-        for (const Part& part : row.parts) {
-            if (part.omitWhenArgEmpty && arg(part.arg).text.IsEmpty()) continue;
-            if (part.condArgMax >= 0 && arg(part.condArgMax).number < arg(part.condArgCount).number + part.condPlus)
-                continue;
-            PMString piece;
-            switch (part.kind) {
-                case Part::kKey: {
-                    piece = Translated(part.text);
-                    if (!part.params.empty()) {
-                        std::vector<PMString> values;
-                        for (const Param& p : part.params) values.push_back(ParamValue(p, args));
-                        values.resize(7);
-                        piece.ReplaceStringParameters(values);
-                    }
-                    break;
-                }
-                case Part::kArgText:
-                    piece = part.codedError ? WithTranslatedErrorPrefix(arg(part.arg).text) : arg(part.arg).text;
-                    piece.SetTranslatable(false);
-                    break;
-                case Part::kLiteral: piece = PMString(part.text); break;
-            }
-            if (!first) text.Append(Separator(part.sep));
-            text.Append(piece);
-            first = false;
-        }
-        text.SetTranslatable(false);
-        out.message = text;
-    }
-    for (size_t i = 0; i < 4; ++i) out.buttons[i] = i < row.buttons.size() ? Button(row.buttons[i]) : PMString();
-    out.dontShowID = row.dontShowOffset < 0 ? 0 : static_cast<int32>(pgx::kLeafcraft.prefix) + row.dontShowOffset;
-    out.title = PMString(FullKey(row.title));
-    out.title.SetTranslatable(true);
-    out.icon = row.icon;
-}
-
 int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
-    AlertContent c;
-    if (!ComposeAlert(rowName, args, c)) return -1;
-    return DoAlert(c.message, c.buttons[0], c.buttons[1], c.buttons[2], c.buttons[3], c.dontShowID, c.title, c.icon);
+    return pgx::ShowCatalogueAlert(pgx::kLeafcraft, Catalogue(), rowName, args);
 }
 
 bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
 
-AlertArg Text(PMString s) {
-    AlertArg a;
-    a.text = std::move(s);
-    return a;
-}
-AlertArg Num(int32 n) {
-    AlertArg a;
-    a.number = n;
-    return a;
-}
+AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
+AlertArg Num(int32 n) { return pgx::AlertNumber(n); }
 
 }  // namespace
 
-std::vector<std::string> CatalogueRowNames() {
-    std::vector<std::string> names;
-    for (const auto& [name, row] : Catalogue()) names.push_back(name);
-    return names;
-}
+std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
 
-ResultKind CatalogueResultKind(const std::string& rowName) {
-    auto it = Catalogue().find(rowName);
-    return it == Catalogue().end() ? ResultKind::kNone : it->second.result;
-}
+ResultKind CatalogueResultKind(const std::string& rowName) { return pgx::AlertRowResult(Catalogue(), rowName); }
 
 bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out) {
-    auto it = Catalogue().find(rowName);
-    if (it == Catalogue().end()) return false;
-    out = AlertContent();
-    Compose(it->second, args, out);
-    return true;
+    return pgx::ComposeAlert(pgx::kLeafcraft, Catalogue(), rowName, args, out);
 }
 
 std::vector<std::string> CatalogueRowKeys(const std::string& rowName) {
-    std::vector<std::string> keys;
-    auto it = Catalogue().find(rowName);
-    if (it == Catalogue().end()) return keys;
-    const Row& row = it->second;
-    for (const Part& part : row.parts) {
-        if (part.kind == Part::kKey) keys.push_back(FullKey(part.text));
-        if (part.codedError) keys.push_back(FullKey("ErrorPrefix"));
-        for (const Param& p : part.params)
-            if (p.kind == Param::kKey) keys.push_back(FullKey(p.key));
-    }
-    for (const std::string& b : row.buttons)
-        if (b.rfind("k:", 0) == 0) keys.push_back(FullKey(b.substr(2)));
-    keys.push_back(FullKey(row.title));
-    return keys;
+    return pgx::AlertRowKeys(pgx::kLeafcraft, Catalogue(), rowName);
 }
 
 // --- The alert dialog --------------------------------------------------------------------------------

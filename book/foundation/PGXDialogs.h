@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/PMString.h"
+#include "shared/dialogs/PGXAlertComposer.h"
 #include "shared/dialogs/PGXAlertDialog.h"
 
 namespace PGXDialogs {
@@ -111,22 +112,9 @@ void DoShowAllAlerts();
 
 // --- The catalogue, for tests and for the routines above ------------------------------------------
 
-// What one alert shows: the message as handed to the dialog, its buttons, title, icon, id.
-struct AlertContent {
-    PMString message;
-    PMString buttons[4];
-    int32 dontShowID = 0;
-    PMString title;
-    int16 icon = 23015;
-};
-
-enum class ResultKind { kNone, kBool, kIndex };
-
-// A value handed to a message function.
-struct AlertArg {
-    PMString text;
-    int32 number = 0;
-};
+using AlertContent = pgx::AlertContent;
+using ResultKind = pgx::AlertResultKind;
+using AlertArg = pgx::AlertArg;
 
 // The catalogue's row names (the function names without "Do" and "Alert").
 std::vector<std::string> CatalogueRowNames();

@@ -1,6 +1,7 @@
 // Preferences and projects of earlier releases, moved into the support folder at start-up.
+#include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 
 using namespace pgxfu;
 

@@ -1,8 +1,9 @@
 // PDF export preset: keeps "Tolva_PDF_Export.joboptions" in the user's PDF settings folder
 // equal to the copy in the data folder (or, without a data folder, the resources folder's).
 #include "book/data/IPGXBookData.h"
+#include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "book/foundation/PGXDialogs.h"
 #include "host/Session.h"
 #include "platform/Platform.h"

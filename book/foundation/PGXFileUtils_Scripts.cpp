@@ -365,21 +365,6 @@ void PGXFileUtils::DumpScriptHeader(const std::string& fileName, const std::stri
     WriteTextFileCRLF(StringUtils::ConvertUTF8RangeToWideString(headerText), file);
 }
 
-int32 PGXFileUtils::WriteTextFileCRLF(const WideString& text, const IDFile& file) {
-    const std::string utf8 = StringUtils::ConvertWideStringToUTF8(text);
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') {
-            out.push_back('\r');
-            ++i;
-        } else {
-            out.push_back(utf8[i]);
-        }
-    }
-    return platform::WriteTextModeFile(file.GetPath(), out, true) ? 0 : 1;
-}
-
 bool PGXFileUtils::GetIsTolvaDocumentFrontmost() {
     auto& args = host::ScriptArgs::Instance();
     args.Save();
@@ -435,11 +420,6 @@ bool PGXFileUtils::GetDoDebugDumpScriptHeadersFlag() {
 bool PGXFileUtils::GetDoValidateScriptUnlocksFlag() {
     IDFile f;
     return MarkerFile("GetDoValidateScriptUnlocksFlag", "debug_validate_script_unlocks.txt", f) && Exists(f);
-}
-
-bool PGXFileUtils::DoesDebugFileExist(const std::string& markerName) {
-    IDFile f;
-    return MarkerFile("DoesDebugFileExist", markerName, f) && Exists(f);
 }
 
 bool PGXFileUtils::GetDoDebugHTTPLoggingInfo(std::string& textOut) {

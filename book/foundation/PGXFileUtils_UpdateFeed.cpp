@@ -3,8 +3,9 @@
 #include <tinyxml.h>
 
 #include "book/data/IPGXBookData.h"
+#include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXFileUtilsInternal.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
 #include "book/service/PGXUpdateHandler.h"
 #include "host/Session.h"
 #include "shared/XmlFiles.h"

@@ -18,6 +18,7 @@
 
 #include "SessionFile.h"
 #include "host/DialogHost.h"
+#include "host/Document.h"
 #include "host/HostSession.h"
 #ifdef PGX_HAVE_STANDIN
 #include "testing/StandIn.h"
@@ -36,7 +37,9 @@ happened: one line per event ("kind: text"), then the new lines of the plug-in's
 
 options:
   --plugin NAME|PATH       the plug-in: the name of one built here (leafcraft: lib<Name>.so beside
-                           this program's build) or the path of a library (default leafcraft)
+                           this program's build) or the path of a library (default leafcraft);
+                           repeatable, each loaded in order into the one session (then an action
+                           is best named by its ID, such as 0x184600)
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
                            beneath it) set to DIR; DIR is made when missing, with the folders an
                            installed host has (its PDF settings folder in XDG_CONFIG_HOME)
@@ -254,7 +257,8 @@ bool ParseCount(const std::string& v, uint64_t max, uint64_t& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string plugInArg = "leafcraft", home, uiLanguage, sessionPath;
+    std::vector<std::string> plugInArgs;
+    std::string home, uiLanguage, sessionPath;
     std::vector<std::string> actions;
     uint64_t idleMs = 0;
     bool standIn = false, virtualClock = false, verbose = false;
@@ -266,7 +270,7 @@ int main(int argc, char** argv) {
             out = argv[++i];
             return true;
         };
-        if (a == "--plugin" || a == "--home" || a == "--ui-language" || a == "--idle-ms") {
+        if (a == "--home" || a == "--ui-language" || a == "--idle-ms") {
             if (std::find(given.begin(), given.end(), a) != given.end()) return Usage(a + " is given twice");
             given.push_back(a);
         }
@@ -275,7 +279,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         } else if (a == "--plugin") {
-            if (!value(plugInArg) || plugInArg.empty()) return Usage("--plugin needs a name or path");
+            if (!value(v) || v.empty()) return Usage("--plugin needs a name or path");
+            plugInArgs.push_back(v);
         } else if (a == "--home") {
             if (!value(home) || home.empty()) return Usage("--home needs a folder");
         } else if (a == "--ui-language") {
@@ -313,10 +318,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!uiLanguage.empty()) file.uiLanguage = uiLanguage;
-    const fs::path library = ResolvePlugIn(plugInArg, err);
-    if (library.empty()) {
-        std::cerr << "headless-host: " << err << "\n";
-        return 2;
+    if (plugInArgs.empty()) plugInArgs.push_back("leafcraft");
+    std::vector<fs::path> libraries;
+    for (const std::string& plugInArg : plugInArgs) {
+        libraries.push_back(ResolvePlugIn(plugInArg, err));
+        if (libraries.back().empty()) {
+            std::cerr << "headless-host: " << err << "\n";
+            return 2;
+        }
     }
     if (!home.empty() && !SetHome(home, err)) {
         std::cerr << "headless-host: " << err << "\n";
@@ -358,7 +367,8 @@ int main(int argc, char** argv) {
         if (standIn) {
             service = std::make_unique<printservice::testing::StandIn>();
             const char* homeDir = std::getenv("HOME");
-            if (!service->Start() || !homeDir || !service->WriteUrlOverrides(fs::path(homeDir) / "Desktop")) {
+            if (!service->Start() || !homeDir || !service->WriteUrlOverrides(fs::path(homeDir) / "Desktop") ||
+                !service->WriteWallArtUrlOverrides(fs::path(homeDir) / "Desktop")) {
                 std::cerr << "headless-host: cannot start the stand-in service\n";
                 return 2;
             }
@@ -368,14 +378,18 @@ int main(int argc, char** argv) {
         if (standIn) t.Add("note", "the stand-in service is not part of this build: running without it");
 #endif
 
-        std::string name = library.stem().string();
-        if (name.rfind("lib", 0) == 0) name = name.substr(3);
-        logsBefore = MarkLogs(FindLogs(name));
-        const bool loaded = session.LoadPlugIn(library, err);
-        flushRegistered();
-        if (!loaded) {
-            std::cerr << "headless-host: " << err << "\n";
-            return 2;
+        std::vector<std::string> names;
+        for (const fs::path& library : libraries) {
+            std::string name = library.stem().string();
+            if (name.rfind("lib", 0) == 0) name = name.substr(3);
+            names.push_back(name);
+            for (auto& mark : MarkLogs(FindLogs(name))) logsBefore.insert(mark);
+            const bool loaded = session.LoadPlugIn(library, err);
+            flushRegistered();
+            if (!loaded) {
+                std::cerr << "headless-host: " << err << "\n";
+                return 2;
+            }
         }
         session.StartUp();
         for (const auto& a : actions) {
@@ -389,9 +403,15 @@ int main(int argc, char** argv) {
             if (!RunStep(session, *step, virtualClock)) status = 1;
         if (idleMs > 0) RunIdle(session, idleMs, virtualClock);
         host::RunOpenDialogs(session);
+        // The plug-in's copy of the host code shares this list: what it built is here.
+        if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) {
+            for (int32 i = 0; i < docs->GetDocCount(); ++i)
+                host::RecordDocumentEvent("open at the end:", *docs->GetNthDoc(i));
+        }
         session.ShutDown();
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();
+        if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) docs->CloseAll();
         if (const std::vector<int> refused = session.User().RefusedSteps(); !refused.empty()) {
             std::string list;
             for (int n : refused) list += (list.empty() ? "" : ", ") + std::to_string(n);
@@ -401,7 +421,8 @@ int main(int argc, char** argv) {
         }
         flushRegistered();
         t.SetListener(nullptr);
-        logsAfter = FindLogs(name);
+        for (const std::string& name : names)
+            for (auto& log : FindLogs(name)) logsAfter.insert(log);
     }
     PrintNewLogLines(logsBefore, logsAfter);
     return status;

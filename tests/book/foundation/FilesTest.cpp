@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FoundationTestKit.h"
-#include "book/foundation/PGXFileHelpers.h"
+#include "shared/foundation/PGXFileHelpers.h"
 #include "book/foundation/PGXFileUtils.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "FoundationTestKit.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXPriceGrabber.h"
+#include "shared/foundation/PGXPriceGrabber.h"
 
 namespace {
 

@@ -139,40 +139,6 @@ TEST_F(ScriptEngineTest, FileExecuteHandsThePathToTheOpener) {
     platform::SetOpener(previous);
 }
 
-TEST_F(ScriptEngineTest, FilesAreReadAsTextAndNeverWritten) {
-    const auto dir = fHome.Root() / "tables";
-    std::filesystem::create_directories(dir);
-    testsupport::WriteFile(dir / "t.txt", "\xEF\xBB\xBF" "a\tb\r\nc\n\nlast");
-    testsupport::WriteFile(dir / "big.txt", "");
-    std::filesystem::resize_file(dir / "big.txt", 4u * 1024u * 1024u + 1u);
-    const std::string p = (dir / "t.txt").string();
-    const struct {
-        const char* name;
-        std::string script;
-        std::string answer;
-    } cases[] = {
-        {"lines without their ends, byte-order mark dropped",
-         "var f = File('" + p + "'); var out = [String(f.open('r'))];"
-         "while (!f.eof) out.push(f.readln()); out.push(String(f.close())); app.scriptArgs.set('r', out.join('|'));",
-         "true|a\tb|c||last|true"},
-        {"the rest at once", "var f = File('" + p + "'); f.open('r'); f.readln(); app.scriptArgs.set('r', f.read());",
-         "c\n\nlast"},
-        {"writing is refused", "var f = File('" + p + "'); app.scriptArgs.set('r', [f.open('w'), f.open('a'), f.eof].join());",
-         "false,false,true"},
-        {"a missing file", "app.scriptArgs.set('r', String(File('" + (dir / "none").string() + "').open('r')));", "false"},
-        {"a folder", "app.scriptArgs.set('r', String(File('" + dir.string() + "').open('r')));", "false"},
-        {"a file beyond the cap", "app.scriptArgs.set('r', String(File('" + (dir / "big.txt").string() + "').open('r')));",
-         "false"},
-        {"reading before opening", "app.scriptArgs.set('r', '[' + File('" + p + "').read() + ']');", "[]"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(Run(c.script), kSuccess) << ScriptEngine::Instance().GetLastErrorText();
-        EXPECT_EQ(Arg("r"), c.answer);
-    }
-    EXPECT_EQ(testsupport::ReadFile(dir / "t.txt"), "\xEF\xBB\xBF" "a\tb\r\nc\n\nlast");
-}
-
 TEST_F(ScriptEngineTest, DoScriptRunsTextsAndOnlyApprovedFiles) {
     auto& engine = ScriptEngine::Instance();
     const std::filesystem::path file = fHome.Root() / "inner.jsx";

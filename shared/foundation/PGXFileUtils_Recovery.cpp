@@ -1,0 +1,62 @@
+// What a kill in the middle of a write or a data update leaves behind: the data folder is put
+// back before it is looked up, and start-up sweeps the plug-in's own folders.
+#include <filesystem>
+
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/foundation/PGXFileUtilsInternal.h"
+#include "platform/Platform.h"
+#include "shared/Edition.h"
+#include "shared/PGXDataFolderSwap.h"
+#include "shared/signing/PSSignTool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const pgx::Edition& Ed() { return pgx::FoundationEdition(); }
+
+void Log(const std::string& line) { LogMessage(line); }
+
+// The check any installed data folder gets: its version file is there and every data file
+// with a signed companion passes it.
+bool DataFolderFits(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_regular_file(folder / Ed().dataVersionFileName, ec)) return false;
+    const PSSignTool tool(Ed().textModeSignatureReads ? PSSignSettings::Panelcraft(Log) : PSSignSettings::Leafcraft(Log));
+    const std::string suffix = "_unlock";
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string file = it->path().string().substr(0, it->path().string().size() - suffix.size());
+        if (!tool.GetIsFileValid(file)) return false;
+    }
+    return !ec;
+}
+
+bool DataPlace(pgx::DataFolderPlace& place) {
+    std::string support;
+    if (PGXSharedFileUtils::GetPGXSupportFolder(nullptr, &support) != 0 || support.empty()) return false;
+    place = {fs::path(support), Ed().dataFolderName};
+    return true;
+}
+
+}  // namespace
+
+void PGXSharedFileUtils::RecoverDataFolderIfInterrupted(bool atStartup) {
+    pgx::DataFolderPlace place;
+    if (!DataPlace(place)) return;
+    pgx::RecoverDataFolder(place, DataFolderFits, Log, atStartup);
+}
+
+void PGXSharedFileUtils::RemoveInterruptedWriteLeftovers() {
+    RecoverDataFolderIfInterrupted(true);
+    pgx::DataFolderPlace place;
+    if (!DataPlace(place)) return;
+    int removed = platform::RemoveInterruptedWrites(place.parent);
+    removed += platform::RemoveInterruptedWrites(place.parent / "Updater");
+    removed += platform::RemoveInterruptedStoreWrites();
+    if (removed > 0)
+        Log("Removed " + std::to_string(removed) + " file(s) left by interrupted saves. [PGXStartupShutdown::Startup]");
+}

@@ -1,0 +1,203 @@
+// The wall-art plug-in library in the headless host: registration, start-up and shut-down,
+// its menu actions and About box, a first run in a fresh home, and both plug-ins in one run.
+#include <gtest/gtest.h>
+
+#include "host/HostSession.h"
+#include "host/IdleTask.h"
+#include "support/HostRun.h"
+#include "support/TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The implementation IDs in the order of the library's registration table.
+constexpr uint32 kTableOrder[] = {
+    0x184601, 0x184602, 0x184600, 0x184621, 0x184623, 0x184622, 0x184620, 0x184610, 0x184616, 0x184617, 0x184624,
+    0x184614, 0x184615, 0x18461B, 0x184603, 0x184618, 0x18461A, 0x184619, 0x18460C, 0x184606, 0x18461C,
+};
+
+std::vector<uint32> Registered(host::Session& session, uint32 prefix) {
+    std::vector<uint32> handed;
+    for (auto id : session.Objects().RegisteredOrder())
+        if ((id.Get() & 0xFFFF00) == prefix) handed.push_back(id.Get());
+    return handed;
+}
+
+TEST(PanelcraftLoad, RegistersItsTwentyOneImplementationsInReverseTableOrder) {
+    testsupport::TempHome home;
+    host::Session session;
+    std::string err;
+    ASSERT_TRUE(session.LoadPlugIn(PANELCRAFT_LIBRARY, err)) << err;
+    const std::vector<uint32> handed = Registered(session, 0x184600);
+    ASSERT_EQ(handed.size(), 21u);
+    EXPECT_EQ(std::vector<uint32>(handed.rbegin(), handed.rend()),
+              std::vector<uint32>(std::begin(kTableOrder), std::end(kTableOrder)));
+    const auto registered = session.GetTranscript().Texts("register");
+    ASSERT_EQ(registered.size(), 21u);
+    EXPECT_EQ(registered.front(), "PGXColorButtonWidgetControlView 0x18461C");
+    EXPECT_EQ(registered.back(), "PGXAboutBoxDialogController 0x184601");
+    // No book-only implementation: no PDF proof dialog, no author field.
+    for (uint32 id : {0x18461Du, 0x18461Eu, 0x18461Fu})
+        EXPECT_EQ(std::find(handed.begin(), handed.end(), id), handed.end()) << std::hex << id;
+    InterfacePtr<IPlugInList> list(GetExecutionContextSession(), UseDefaultIID());
+    IDFile file;
+    ASSERT_TRUE(list->GetPathName(0x184600, file));
+    EXPECT_EQ(file.GetPath().filename(), "libPanelcraft.so");
+    EXPECT_TRUE(fs::is_regular_file(file.GetPath().parent_path() / "(Panelcraft Resources)" / "cacert.pem"));
+}
+
+TEST(PanelcraftLoad, StartupPreparesTheWallArtFoldersAndShutdownStopsTheIdleTask) {
+    testsupport::TempHome home;
+    const fs::path support = home.LocalAppData() / "Panelcraft";
+    testsupport::WriteFile(support / "CC19" / "Tolva_TemporaryItems" / "ChunkedFiles" / "ChunkedUploads_1000" /
+                               "Chunk_1.kvrnchunk",
+                           "x");
+    std::string oldLog;
+    for (int i = 1; i <= 20001; ++i) oldLog += "line " + std::to_string(i) + "\r\r\n";
+    testsupport::WriteFile(support / "Panelcraft_2024.log", oldLog);
+    host::Session session;
+    std::string err;
+    ASSERT_TRUE(session.LoadPlugIn(PANELCRAFT_LIBRARY, err)) << err;
+    session.StartUp();
+    EXPECT_FALSE(fs::exists(support / "CC19" / "Tolva_TemporaryItems"));
+    const std::string log = testsupport::ReadFile(support / "Panelcraft_2024.log");
+    EXPECT_EQ(log.rfind("line 10002\r\r\n", 0), 0u) << "the last 10000 lines are kept";
+    // The usage-event manager exists: its accessors log no missing-manager line.
+    EXPECT_EQ(log.find("GetEventMgr() is returning NULL"), std::string::npos);
+
+    InterfacePtr<IIdleTask> task(static_cast<IIdleTask*>(GetExecutionContextSession()->QueryInterface(0x184601)));
+    ASSERT_TRUE(task);
+    task->InstallTask(2000);
+    session.ShutDown();
+    EXPECT_FALSE(task->IsInstalled());
+    task.reset();
+    std::vector<std::string> steps;
+    for (const auto& e : session.GetTranscript().Events())
+        if (e.kind == "startup" || e.kind == "shutdown") steps.push_back(e.kind + " " + e.text);
+    EXPECT_EQ(steps, (std::vector<std::string>{"startup kPGXStartupShutdownBoss", "shutdown kPGXStartupShutdownBoss"}));
+    EXPECT_TRUE(session.GetTranscript().Texts("alert").empty());
+    EXPECT_FALSE(fs::exists(home.LocalAppData() / "Leafcraft"));
+}
+
+TEST(PanelcraftLoad, TheProjectActionIsEnabledAndTheAboutBoxNamesTheVersion) {
+    testsupport::TempHome home;
+    host::Session session;
+    std::string err;
+    ASSERT_TRUE(session.LoadPlugIn(PANELCRAFT_LIBRARY, err)) << err;
+    session.StartUp();
+    const auto* projects = session.FindAction("0x184601");
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(session.GetActionState(projects->id), kEnabledAction);
+    session.ShutDown();
+}
+
+// --- headless-host ---------------------------------------------------------------------------
+
+testsupport::HostRun HeadlessHost(const std::vector<std::string>& args) {
+    return testsupport::RunProgram(HEADLESS_HOST, args);
+}
+
+bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+
+size_t Count(const std::string& out, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(PanelcraftHeadlessHost, AFirstRunInAFreshHomeLeavesTheWallArtFolderAndLog) {
+    testsupport::TempHome home;
+    const fs::path dir = home.Root() / "fresh";
+    const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--ui-language", "deDE",
+                                 "--action", "About"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "load: Panelcraft 0x184600 from libPanelcraft.so")) << r.out;
+    EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x9C" "ber Panelcraft... -> About 0x184600")) << r.out;
+    EXPECT_TRUE(Has(r.out, "menu: Tolva:Panelcraft-Projekte... -> Projects 0x184601")) << r.out;
+    EXPECT_TRUE(Has(r.out, "action: About 0x184600")) << r.out;
+    EXPECT_NE(r.out.find("1.0.5.0d0"), std::string::npos) << "the About box shows the version\n" << r.out;
+    const auto startup = r.out.find("startup: "), action = r.out.find("action: "), shutdown = r.out.find("shutdown: ");
+    EXPECT_LT(startup, action);
+    EXPECT_LT(action, shutdown);
+    EXPECT_NE(shutdown, std::string::npos);
+    const fs::path support = dir / ".local" / "share" / "Panelcraft";
+    EXPECT_TRUE(fs::is_directory(support));
+    const std::string log = testsupport::ReadFile(support / "Panelcraft_2024.log");
+    EXPECT_FALSE(log.empty());
+    EXPECT_NE(log.find(" [1.0.5.0d0_w] "), std::string::npos) << log;
+    EXPECT_TRUE(Has(r.out, "log: " + log.substr(0, log.find("\r\r\n")))) << r.out;
+    EXPECT_FALSE(fs::exists(dir / ".local" / "share" / "Leafcraft"));
+    EXPECT_EQ(r.out.find("alert: "), std::string::npos) << r.out;
+}
+
+// With the sample data folder installed, the project action loads the session data (the size
+// texts of the UI language) and opens the wall-art project dialog; without it, no dialog opens.
+TEST(PanelcraftHeadlessHost, TheProjectActionOpensTheWallArtDialogOnlyWithItsDataFolder) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "data folder installed" : "no data folder");
+        testsupport::TempHome home;
+        const fs::path dir = home.Root() / "h";
+        if (installed) {
+            const fs::path data = dir / ".local" / "share" / "Panelcraft" / "Tolva Wall Art Data";
+            fs::create_directories(data.parent_path());
+            fs::copy(fs::path(PGX_SOURCE_DIR) / "data" / "wallart", data, fs::copy_options::recursive);
+        }
+        const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--ui-language", "frFR",
+                                     "--action", "Projects"});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(Has(r.out, "action: Projects 0x184601")) << r.out;
+        EXPECT_EQ(r.out.find("dialog: open VIEW 4900 of 0x184600") != std::string::npos, installed) << r.out;
+        const std::string log = testsupport::ReadFile(dir / ".local" / "share" / "Panelcraft" / "Panelcraft_2024.log");
+        EXPECT_EQ(log.find("Tolva Data folder missing in PGXBookData::LoadBookData().") != std::string::npos, !installed)
+            << log;
+    }
+}
+
+TEST(PanelcraftHeadlessHost, TheDebugMarkerShowsEveryAlertBeforeTheAboutBox) {
+    testsupport::TempHome home;
+    const fs::path dir = home.Root() / "h";
+    testsupport::WriteFile(dir / "Desktop" / "debug_KVRN_show_all_dialogs.txt", "");
+    const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--action", "About"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    // 46 alerts, the About box after the last one.
+    EXPECT_EQ(Count(r.out, "dialog: open VIEW 5100 of 0x184600 (alert)"), 46u) << r.out;
+    EXPECT_LT(r.out.rfind("dialog: open VIEW 5100"), r.out.find("dialog: open VIEW 4600")) << r.out;
+    // The first and the last, translated.
+    EXPECT_NE(r.out.find("alert: \"Panelcraft\" The wall-art template document could not be made. [OK]"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("alert: \"Panelcraft\" Panelcraft could not connect to the Tolva update service."),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(PanelcraftHeadlessHost, BothPlugInsInOneRunKeepTheirOwnFoldersAndLogs) {
+    testsupport::TempHome home;
+    const fs::path dir = home.Root() / "both";
+    const auto r = HeadlessHost({"--plugin", "leafcraft", "--plugin", "panelcraft", "--home", dir.string(),
+                                 "--action", "0x16F100", "--action", "0x184600"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "load: Leafcraft 0x16F100 from libLeafcraft.so")) << r.out;
+    EXPECT_TRUE(Has(r.out, "load: Panelcraft 0x184600 from libPanelcraft.so")) << r.out;
+    EXPECT_EQ(Count(r.out, "startup: kPGXStartupShutdownBoss"), 2u) << r.out;
+    EXPECT_EQ(Count(r.out, "shutdown: kPGXStartupShutdownBoss"), 2u) << r.out;
+    const fs::path data = dir / ".local" / "share";
+    struct Plug {
+        const char* folder;
+        const char* log;
+        const char* version;
+    } plugs[] = {{"Leafcraft", "Leafcraft_2024.log", " [2.10.7.0d"}, {"Panelcraft", "Panelcraft_2024.log", " [1.0.5.0d"}};
+    for (const Plug& p : plugs) {
+        const std::string log = testsupport::ReadFile(data / p.folder / p.log);
+        EXPECT_FALSE(log.empty()) << p.folder;
+        // Each log carries only its own plug-in's version.
+        for (const Plug& other : plugs)
+            EXPECT_EQ(log.find(other.version) != std::string::npos, &other == &p) << p.folder << " log:\n" << log;
+    }
+    // Each About box shows its own version.
+    EXPECT_NE(r.out.find("2.10.7.0d"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1.0.5.0d0"), std::string::npos) << r.out;
+}
+
+}  // namespace

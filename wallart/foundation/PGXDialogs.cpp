@@ -1,0 +1,230 @@
+// The wall-art plug-in's alert catalogue: one row per alert (the shared composer builds them).
+#include "wallart/foundation/PGXDialogs.h"
+
+#include "shared/Edition.h"
+
+namespace PGXDialogs {
+
+namespace {
+
+using namespace pgx::alertrows;
+
+constexpr int16 kInfo = pgx::kAlertIconInformation;
+constexpr int16 kWarn = pgx::kAlertIconWarning;
+constexpr ResultKind kBool = ResultKind::kBool;
+constexpr ResultKind kIndex = ResultKind::kIndex;
+
+const pgx::AlertCatalogue& Catalogue() {
+    static const pgx::AlertCatalogue rows = [] {
+        pgx::AlertCatalogue c;
+        c["QZAppLaunchFailedWarning"] = M({P("PGX_QZAppLaunchFailedWarning_StringKey")}, kWarn);
+        c["ErrorGettingHelp"] = M({P("PGXAnInternalErrorOccurredGettingHelp")}, kWarn);
+        Row message;
+        message.passThrough = true;
+        c["Message"] = message;
+        Part detail = CodedError(0);
+        detail.omitWhenArgEmpty = true;
+        c["NoInternetConnection"] = M({P("NoInternetConnection1"), P("NoInternetConnection2"), detail}, kInfo);
+        c["CantConnectToTolvaUpdates"] = M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
+        c["OptionalPlugInUpdateNonAdmin"] = M({P("OptionalUpdateWinXPVistaNonAdminMessage"),
+                                               P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
+                                              kInfo);
+        c["OptionalPlugInUpdate"] =
+            Q({P("OptionalUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
+        c["MandatoryPlugInUpdateNonAdmin"] = M({P("ManditoryUpdateWinXPVistaNonAdminMessage"),
+                                                P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
+                                               kInfo);
+        c["MandatoryPlugInUpdate"] =
+            Q({P("ManditoryUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
+        c["UpdaterUnexpectedError"] =
+            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
+        c["ReplaceWallArtTemplate"] =
+            Q({P("ReplaceWallArtTemplateMain"), P("ReplaceWallArtTemplateSub")}, kYesNo, kInfo, kIndex);
+        c["DeleteProjectItemConfirm"] =
+            Q({P("DeleteProjectItemConfirm1"), P("DeleteProjectItemConfirm2")}, kYesNo, kWarn, kIndex, 0x00);
+        c["PreflightError"] = M({P("PGXPreflightErrorStringKey")}, kWarn);
+        c["CannotFindWallArtINDDFile"] =
+            M({P("CannotFindWallArtINDDFile1"), P("CannotFindWallartINDDFile2")}, kWarn);
+        c["UnknownServerLoginError"] = M({P("UnknowServerLoginError"), P("PleaseLogInLater")}, kInfo);
+        c["UnknownInternalLoginError"] = M({P("UnknowInternalLoginError"), P("PleaseLogInLater")}, kInfo);
+        c["ReallyLogOutNow"] = Q({P("ReallyLogOutNow")}, kYesNo, kInfo, kIndex);
+        c["UploadSuccessful"] = M({P("UploadWallArtSuccessful1"), P("UploadWallArtSuccessful2")}, kInfo);
+        c["CanOnlyLinkToINDDFile"] = M({P("PGXCanOnlyLinkToINDDFile")}, kWarn);
+        c["ErrorOpeningJoinToday"] = M({P("ErrorOpeningJoinToday")}, kWarn);
+        c["UploadFailed"] = M({P("KVRNUploadFailed1"), P("KVRNUploadFailed2")}, kInfo);
+        c["CantChangeWallArtTemplateExists"] =
+            M({P("CantChangeWallArtTemplateExists1"), P("CantChangeWallArtTemplateExists2")}, kInfo);
+        c["ErrorPreparingForUpload"] = M({P("KVRNErrorPreparingForUploadStringKey")}, kWarn);
+        c["OpenMissingWallArtDocFile"] = M({P("OpenMissingWallArtDocFile"), P("UseLinkButtonToRelinkProject")}, kInfo);
+        c["RelinkSuccessful"] = M({P("RelinkSuccessfulKey")}, kInfo);
+        c["RelinkDisallowed"] = M({P("RelinkDisallowedKey")}, kWarn);
+        c["LinkingError"] = M({P("LinkingError"), P("LinkCancelled")}, kWarn);
+        c["SaveConvertedDocBeforeOpen"] =
+            M({P("SaveConvertedDocBeforeOpenKVRN1"), P("SaveConvertedDocBeforeOpen2", {Arg(0)})}, kWarn);
+        c["SaveConvertedDocUpload"] =
+            M({P("SaveConvertedDocUploadKVRN1"), P("SaveConvertedDocUploadKVRN2", {Arg(0)})}, kWarn);
+        c["SaveConvertedDocAfterOpen"] =
+            M({P("SaveConvertedDocAfterOpenKVRN1"), P("SaveConvertedDocAfterOpen2")}, kWarn);
+        c["MandatoryDataUpdate"] = Q({P("ManditoryTolvaDataUpdateMessage1"),
+                                      P("ManditoryTolvaDataUpdateMessage2", {}, Sep::kBlank),
+                                      P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
+                                     kYesNo, kInfo, kBool);
+        c["OptionalDataUpdate"] = Q({P("OptionalTolvaDataUpdateMessage1"),
+                                     P("ManditoryTolvaDataUpdateMessage2", {}, Sep::kBlank),
+                                     P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
+                                    kYesNo, kInfo, kBool);
+        c["WantToUpdateDataFiles"] =
+            Q({P("UpdateDataFilesAskToInstall"), P("WantToUpdateDataFiles", {Key("UpdateKey")}, Sep::kBlank),
+               P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
+              {"k:UpdateKey", "k:NoButtonText"}, kInfo, kBool);
+        c["DataUpdateFailed"] = Q({P("DataUpdateFailed"), P("TryAgainConnectedToInternet", {Key("TryAgain")}),
+                                   P("InDesignWillNotNeedToQuit")},
+                                  {"k:TryAgain", "k:CancelButtonText"}, kInfo, kBool);
+        c["FailedOperationDueToBadData"] = M({P("FailedOperationDueToBadData1"), P("FailedOperationDueToBadData2"),
+                                              P("FailedOperationDueToBadData3")},
+                                             kInfo);
+        c["MissingUpdatesXMLFile"] =
+            M({P("MissingUpdatesXMLFile1"), P("MissingUpdatesXMLFile2"), P("MissingUpdatesXMLFile3")}, kInfo);
+        c["MustSaveBeforeLink"] = Q({P("RelinkClickLinkToLinkKey")}, {"k:LinkKey", "k:CancelButtonText"}, kInfo, kIndex);
+        Row mustSave = Q({P("RelinkClickLinkToLinkKey"), P("MustSaveBeforeLinkKey1")}, {"k:SaveAndLinkKey", "k:CancelButtonText"},
+                         kInfo, kIndex);
+        mustSave.fixed = true;
+        c["MustSaveBeforeLinkAndSave"] = mustSave;
+        Row title = M({P("TitleTextRestrictions1"), P("TitleTextRestrictions2")}, kInfo);
+        title.trailingLineFeed = true;
+        c["TitleTextRestrictions"] = title;
+        // Shown only by the debug routine: alerts without a function of their own.
+        c["WarningMsgDataFailedToLoad"] = M({P("WarningMsgDataFailedToLoad")}, kWarn);
+        c["CannotUploadWallArtDueToStatus"] =
+            M({P("CannotUploadWallArtDueToStatus1"), P("TryAgainLaterMakeWallArtNewProject")}, kInfo);
+        c["CannotUploadDueToNoWallArtID"] =
+            M({P("CannotUploadDueToNoWallArtID"), P("TryAgainLaterMakeWallArtNewProject")}, kInfo);
+        c["RelinkTemplateInstructions"] =
+            M({P("RelinkTemplateInstructionsKey1"), P("RelinkTemplateInstructionsKey2")}, kInfo);
+        c["NoInternetForHelp"] = M({P("NoInternetForHelp")}, kInfo);
+        c["DataUpdateFailedTryLater"] = M({P("DataUpdateFailed"), P("TryAgainLaterKey")}, kWarn);
+        return c;
+    }();
+    return rows;
+}
+
+int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
+    return pgx::ShowCatalogueAlert(pgx::kPanelcraft, Catalogue(), rowName, args);
+}
+
+bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
+
+AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
+
+}  // namespace
+
+std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
+
+ResultKind CatalogueResultKind(const std::string& rowName) { return pgx::AlertRowResult(Catalogue(), rowName); }
+
+bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out) {
+    return pgx::ComposeAlert(pgx::kPanelcraft, Catalogue(), rowName, args, out);
+}
+
+std::vector<std::string> CatalogueRowKeys(const std::string& rowName) {
+    return pgx::AlertRowKeys(pgx::kPanelcraft, Catalogue(), rowName);
+}
+
+int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2, const PMString& button3,
+              const PMString& button4, const int32& dontShowID, const PMString& title, int16 iconID) {
+    return pgx::DoAlert(pgx::kPanelcraft, message, button1, button2, button3, button4, dontShowID, title, iconID);
+}
+
+void DoQZAppLaunchFailedWarningAlert() { Show("QZAppLaunchFailedWarning"); }
+void DoErrorGettingHelpAlert() { Show("ErrorGettingHelp"); }
+void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
+void DoNoInternetConnectionAlert(PMString detail) { Show("NoInternetConnection", {Text(std::move(detail))}); }
+void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
+void DoOptionalPlugInUpdateNonAdminAlert() { Show("OptionalPlugInUpdateNonAdmin"); }
+bool DoOptionalPlugInUpdateAlert() { return Ask("OptionalPlugInUpdate"); }
+void DoMandatoryPlugInUpdateNonAdminAlert() { Show("MandatoryPlugInUpdateNonAdmin"); }
+bool DoMandatoryPlugInUpdateAlert() { return Ask("MandatoryPlugInUpdate"); }
+void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
+int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
+int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
+void DoPreflightErrorAlert() { Show("PreflightError"); }
+void DoCannotFindWallArtINDDFileAlert() { Show("CannotFindWallArtINDDFile"); }
+void DoUnknownServerLoginErrorAlert() { Show("UnknownServerLoginError"); }
+void DoUnknownInternalLoginErrorAlert() { Show("UnknownInternalLoginError"); }
+int16 DoReallyLogOutNowAlert() { return Show("ReallyLogOutNow"); }
+void DoUploadSuccessfulAlert() { Show("UploadSuccessful"); }
+void DoCanOnlyLinkToINDDFileAlert() { Show("CanOnlyLinkToINDDFile"); }
+void DoErrorOpeningJoinTodayAlert() { Show("ErrorOpeningJoinToday"); }
+void DoUploadFailedAlert() { Show("UploadFailed"); }
+void DoCantChangeWallArtTemplateExistsAlert() { Show("CantChangeWallArtTemplateExists"); }
+void DoErrorPreparingForUploadAlert() { Show("ErrorPreparingForUpload"); }
+void DoOpenMissingWallArtDocFileAlert() { Show("OpenMissingWallArtDocFile"); }
+void DoRelinkSuccessfulAlert() { Show("RelinkSuccessful"); }
+void DoRelinkDisallowedAlert() { Show("RelinkDisallowed"); }
+void DoLinkingErrorAlert() { Show("LinkingError"); }
+void DoSaveConvertedDocBeforeOpenAlert(PMString documentName) {
+    Show("SaveConvertedDocBeforeOpen", {Text(std::move(documentName))});
+}
+void DoSaveConvertedDocUploadAlert(PMString documentName) {
+    Show("SaveConvertedDocUpload", {Text(std::move(documentName))});
+}
+void DoSaveConvertedDocAfterOpenAlert() { Show("SaveConvertedDocAfterOpen"); }
+bool DoMandatoryDataUpdateAlert() { return Ask("MandatoryDataUpdate"); }
+bool DoOptionalDataUpdateAlert() { return Ask("OptionalDataUpdate"); }
+bool DoWantToUpdateDataFilesAlert() { return Ask("WantToUpdateDataFiles"); }
+bool DoDataUpdateFailedAlert() { return Ask("DataUpdateFailed"); }
+void DoFailedOperationDueToBadDataAlert() { Show("FailedOperationDueToBadData"); }
+void DoMissingUpdatesXMLFileAlert() { Show("MissingUpdatesXMLFile"); }
+int16 DoMustSaveBeforeLinkAlert(bool mustSave) { return Show(mustSave ? "MustSaveBeforeLinkAndSave" : "MustSaveBeforeLink"); }
+void DoTitleTextRestrictionsAlert() { Show("TitleTextRestrictions"); }
+
+void DoShowAllAlerts() {
+    DoQZAppLaunchFailedWarningAlert();
+    DoErrorGettingHelpAlert();
+    Show("WarningMsgDataFailedToLoad");
+    DoMessageAlert(PMString("Pass in any error message you want."));
+    DoOptionalPlugInUpdateNonAdminAlert();
+    DoOptionalPlugInUpdateAlert();
+    DoMandatoryPlugInUpdateNonAdminAlert();
+    DoMandatoryPlugInUpdateAlert();
+    DoUpdaterUnexpectedErrorAlert(PMString("Error:[Test]"));
+    DoReplaceWallArtTemplateAlert();
+    DoDeleteProjectItemConfirmAlert();
+    DoPreflightErrorAlert();
+    DoCannotFindWallArtINDDFileAlert();
+    DoUnknownServerLoginErrorAlert();
+    DoUnknownInternalLoginErrorAlert();
+    DoReallyLogOutNowAlert();
+    DoUploadSuccessfulAlert();
+    Show("CannotUploadWallArtDueToStatus");
+    Show("CannotUploadDueToNoWallArtID");
+    DoCanOnlyLinkToINDDFileAlert();
+    DoErrorGettingHelpAlert();
+    DoErrorOpeningJoinTodayAlert();
+    DoUploadFailedAlert();
+    DoCantChangeWallArtTemplateExistsAlert();
+    DoErrorPreparingForUploadAlert();
+    DoOpenMissingWallArtDocFileAlert();
+    Show("RelinkTemplateInstructions");
+    DoRelinkSuccessfulAlert();
+    Show("NoInternetForHelp");
+    DoRelinkDisallowedAlert();
+    DoLinkingErrorAlert();
+    DoSaveConvertedDocBeforeOpenAlert(PMString("My Doc Name"));
+    DoSaveConvertedDocUploadAlert(PMString("A Doc Name"));
+    DoSaveConvertedDocAfterOpenAlert();
+    DoMandatoryDataUpdateAlert();
+    DoOptionalDataUpdateAlert();
+    DoWantToUpdateDataFilesAlert();
+    DoDataUpdateFailedAlert();
+    DoFailedOperationDueToBadDataAlert();
+    DoMissingUpdatesXMLFileAlert();
+    DoMustSaveBeforeLinkAlert(false);
+    DoMustSaveBeforeLinkAlert(true);
+    DoTitleTextRestrictionsAlert();
+    Show("DataUpdateFailedTryLater");
+    DoNoInternetConnectionAlert(PMString("[Error:999]"));
+    DoCantConnectToTolvaUpdatesAlert();
+}
+
+}  // namespace PGXDialogs

@@ -1,0 +1,71 @@
+// Every message the wall-art plug-in shows: one function per alert, composed by the shared
+// alert composer from the wall-art rows and shown with the plug-in's alert dialog; and the
+// debug routine that shows them all.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/PMString.h"
+#include "shared/dialogs/PGXAlertComposer.h"
+
+namespace PGXDialogs {
+
+// The alert dialog. Answers the index of the button pressed (0 to 3), 0 when the alert is
+// suppressed (or what the user answered when suppressing it), -1 when it cannot be shown.
+int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2, const PMString& button3,
+              const PMString& button4, const int32& dontShowID, const PMString& title, int16 iconID);
+
+void DoQZAppLaunchFailedWarningAlert();
+void DoErrorGettingHelpAlert();
+void DoMessageAlert(PMString message);
+void DoNoInternetConnectionAlert(PMString detail);
+void DoCantConnectToTolvaUpdatesAlert();
+void DoOptionalPlugInUpdateNonAdminAlert();
+bool DoOptionalPlugInUpdateAlert();
+void DoMandatoryPlugInUpdateNonAdminAlert();
+bool DoMandatoryPlugInUpdateAlert();
+void DoUpdaterUnexpectedErrorAlert(PMString errorCode);
+int16 DoReplaceWallArtTemplateAlert();
+int16 DoDeleteProjectItemConfirmAlert();
+void DoPreflightErrorAlert();
+void DoCannotFindWallArtINDDFileAlert();
+void DoUnknownServerLoginErrorAlert();
+void DoUnknownInternalLoginErrorAlert();
+int16 DoReallyLogOutNowAlert();
+void DoUploadSuccessfulAlert();
+void DoCanOnlyLinkToINDDFileAlert();
+void DoErrorOpeningJoinTodayAlert();
+void DoUploadFailedAlert();
+void DoCantChangeWallArtTemplateExistsAlert();
+void DoErrorPreparingForUploadAlert();
+void DoOpenMissingWallArtDocFileAlert();
+void DoRelinkSuccessfulAlert();
+void DoRelinkDisallowedAlert();
+void DoLinkingErrorAlert();
+void DoSaveConvertedDocBeforeOpenAlert(PMString documentName);
+void DoSaveConvertedDocUploadAlert(PMString documentName);
+void DoSaveConvertedDocAfterOpenAlert();
+bool DoMandatoryDataUpdateAlert();
+bool DoOptionalDataUpdateAlert();
+bool DoWantToUpdateDataFilesAlert();
+bool DoDataUpdateFailedAlert();
+void DoFailedOperationDueToBadDataAlert();
+void DoMissingUpdatesXMLFileAlert();
+int16 DoMustSaveBeforeLinkAlert(bool mustSave);
+void DoTitleTextRestrictionsAlert();
+
+// Debug: every alert in turn, with sample values.
+void DoShowAllAlerts();
+
+// --- The catalogue, for tests ---------------------------------------------------------------
+using AlertContent = pgx::AlertContent;
+using ResultKind = pgx::AlertResultKind;
+using AlertArg = pgx::AlertArg;
+
+std::vector<std::string> CatalogueRowNames();
+ResultKind CatalogueResultKind(const std::string& rowName);
+bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out);
+std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
+
+}  // namespace PGXDialogs

@@ -1,0 +1,44 @@
+// Panelcraft's registration table: one record per implementation, made in this order before
+// the host calls anything. Each record goes to the head of the list, so the host is handed
+// them in the reverse order. Implementations whose dialogs join later answer IPMUnknown only.
+#include "shared/events/PGXProjectObserverIdleTask.h"
+#include "wallart/foundation/PGXActionComponent.h"
+#include "wallart/plugin/PGXID.h"
+#include "wallart/plugin/PGXPendingImpl.h"
+#include "wallart/plugin/PGXStartupShutdown.h"
+#include "wallart/products/PGXBookData.h"
+#include "wallart/products/PGXProjectDialog.h"
+
+namespace {
+
+template <class Impl>
+using Factory = InterfaceFactory<Impl>;
+// Persistent implementations carry their read/write function.
+template <class Impl>
+struct Persistent : InterfaceFactory<Impl> {
+    explicit Persistent(ImplementationID id) : InterfaceFactory<Impl>(id, &Impl::ReadWrite) {}
+};
+
+Factory<PGXAboutBoxDialogController> r01(kPGXAboutBoxDialogControllerImpl);
+Factory<PGXAboutBoxDialogObserver> r02(kPGXAboutBoxDialogObserverImpl);
+Factory<PGXActionComponent> r03(kPGXActionComponentImpl);
+Factory<PGXAlertDialogController> r04(kPGXAlertDialogControllerImpl);
+Factory<PGXAlertDialogData> r05(kPGXAlertDialogDataImpl);
+Factory<PGXAlertDialogObserver> r06(kPGXAlertDialogObserverImpl);
+Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
+Factory<PGXBookData> r08(kPGXBookDataImplID);
+Factory<PGXBooksTreeViewAdapterPending> r09(kPGXBooksTreeViewAdapterImpl);
+Factory<PGXBooksTVWidgetMgrPending> r10(kPGXBooksTVWidgetMgrImpl);
+Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
+Factory<PGXLogInDialogControllerPending> r12(kPGXLogInDialogControllerImpl);
+Factory<PGXLogInDialogObserverPending> r13(kPGXLogInDialogObserverImpl);
+Factory<PGXProjectObserverIdleTask> r14(kPGXProjectObserverIdleTaskImpl);
+Persistent<PGXPNGPictureWidgetControlViewPending> r15(kPGXPNGPictureWidgetControlViewImpl);
+Factory<PGXProjectDialogController> r16(kPGXProjectDialogControllerImpl);
+Factory<PGXProjectDialogCreatorPending> r17(kPGXProjectDialogCreatorImpl);
+Factory<PGXProjectDialogObserver> r18(kPGXProjectDialogObserverImpl);
+Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r19(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
+Factory<PGXStartupShutdown> r20(kPGXStartupShutdownImpl);
+Persistent<PGXColorButtonWidgetControlViewPending> r21(kPGXColorButtonWidgetControlViewImpl);
+
+}  // namespace
