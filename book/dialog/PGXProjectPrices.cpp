@@ -6,7 +6,7 @@
 #include "book/data/PGXBookDataEnv.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXPriceGrabber.h"
+#include "shared/foundation/PGXPriceGrabber.h"
 #include "host/IPMUnknown.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXPriceGrabber.h"
+#include "shared/foundation/PGXPriceGrabber.h"
 #include "book/service/PGXServiceEnv.h"
 #include "book/service/PGXUploader.h"
 #include "shared/XmlText.h"

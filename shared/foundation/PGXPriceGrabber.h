@@ -20,7 +20,7 @@ public:
     // monetary one is empty.
     std::string GetMonetaryDecimalPoint() const;
 
-    // The prices of one book configuration from the service, per currency code: the value
+    // Book plug-in only (book/foundation): the prices of one book configuration from the service, per currency code: the value
     // text in prices, the currency symbol in symbols. bookType is a size code ("trade%pocket"
     // asks for "pocket"). 0 when at least one price group of the wanted logo kind was read
     // whole; 1 when the request failed, the reply did not parse or held no such group (the

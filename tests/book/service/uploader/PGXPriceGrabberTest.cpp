@@ -1,6 +1,6 @@
 // The "book-prices" reply parser and the price request through the stand-in.
 #include "ServiceTestKit.h"
-#include "book/foundation/PGXPriceGrabber.h"
+#include "shared/foundation/PGXPriceGrabber.h"
 
 namespace servicetest {
 namespace {
