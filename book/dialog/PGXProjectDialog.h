@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book/data/BookItem.h"
+#include "book/dialog/PGXProjectPrices.h"
 #include "host/Dialogs.h"
 #include "host/TreeViews.h"
 
@@ -73,6 +74,24 @@ public:
     // Whether the validation switch that ValidateDialogFields reads is on (the host supplies
     // none; tests turn it on).
     static void SetValidateOnApplyForTesting(bool on);
+
+    // --- Prices (the state is fPrices) ----------------------------------------------------
+    void SetPriceLocalesDropDownToLocaleNames();
+    // storedQuantity: the selected project's quantity, shown when the list is refilled.
+    int32 SetPriceQuantityDiscountsDropDown(const std::string& currency, const std::string& bookKind,
+                                            int32 storedQuantity = -1);
+    void SetPriceText(const std::string& currency, const std::string& bookKind);
+    // Shows a loaded project's quantity in the quantity list (without notification).
+    void ShowQuantity(const std::string& currency, const std::string& bookKind, uint32 quantity);
+    std::string GetCurrencyLocaleByIndex(int32 index) const;
+    int32 GetVolumePriceIndexByQuantity(const std::string& currency, const std::string& bookKind,
+                                        uint32 quantity) const;
+    int32 GetVolumePriceQuantityByIndex(const std::string& currency, const std::string& bookKind,
+                                        uint32 index) const;
+
+private:
+    PGXPriceSelections GetPriceSelections();
+    PGXProjectPrices fPrices;
 };
 
 // The rules of the author text (also used on upload): false when refused.
@@ -134,6 +153,24 @@ public:
     bool IsTrade();
     void ShowPageCountAdjustmentHint();
     int32 GetMinPageCountForSettings(int32& min, int32& max, int32& step, int32& current);
+
+    // --- Prices -------------------------------------------------------------------------
+    void UpdatePriceDisplay();
+    void HandleCurrencyLocaleChanged();
+    void HandleQuantityChanged();
+    void SetQuantityDropDown(uint32 quantity);
+    void GetSelectedCurrencyCode(std::string& code);
+    void GetSelectedBookType(std::string& kind);
+    int32 GetDiscountedPriceIndex(uint32 quantity);
+    int32 GetQuantityForIndex(uint32 index);
+
+    // --- Spine width and cover bounds scripts ---------------------------------------------
+    // -1, -1, -1.0 unless the spine width script answered all three.
+    void GetSpinePageRange(int32 pageCount, int32& minPages, int32& maxPages, double& spineWidth);
+    // A new page count of a project with a cover document: inside the spine range of the old
+    // count, or taken unchecked (once told) when the spine width script gives no range.
+    bool SpinePageCountAccepted(const std::string& oldText, const std::string& newText);
+    int32 SetCoverSizeScriptArgs();
 
     // --- Control states -----------------------------------------------------------------
     void DisableAllControls();
@@ -227,6 +264,8 @@ private:
     void OnAuthor() { HandleAuthorChanged(); }
     void OnISBN() { HandleISBNChanged(); }
     void OnLogo() { HandleLogoPageTypeChanged(); }
+    void OnCurrency() { HandleCurrencyLocaleChanged(); }
+    void OnQuantity() { HandleQuantityChanged(); }
     void OnAdd() { HandleListAddButton(nullptr); }
     void OnRemove() { HandleListRemoveButton(); }
     void OnHelp();
@@ -254,6 +293,8 @@ private:
     bool fQuietRemoval = false;
     bool fValidating = false;
     bool fClosing = false;
+    // The user was told once that a page count was taken without the spine check.
+    bool fSpineCheckSkipTold = false;
     uint32 fPendingWidget = 0;
     // The change being dispatched (for the Cancel commit's call of the base class).
     ClassID fChange;

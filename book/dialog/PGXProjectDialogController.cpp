@@ -5,6 +5,7 @@
 
 #include "book/data/IPGXBookData.h"
 #include "book/dialog/PGXBooksTreeView.h"
+#include "book/dialog/PGXPriceWidgets.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXDialogs.h"
@@ -150,13 +151,9 @@ void PGXProjectDialogController::InitializeDialogFields(IActiveContext* context)
         if (dd->GetSelected() < 0) dd->Select(0, true, l.notify);
     }
     if (IDropDownListController* dd = DropDown(panel, kLogo)) dd->Select(0, true, false);
-    if (IDropDownListController* dd = DropDown(panel, kQuantity); dd && List(panel, kQuantity)) {
-        IStringListControlData* list = List(panel, kQuantity);
-        list->Clear(true, false);
-        list->AddString(PMString("\xE2\x80\x94"), IStringListControlData::kEnd, true, false);
-        dd->Select(0, true, false);
-        dd->EnableItem(0, false);
-    }
+    // The price state, the currency list from the preference and the quantity placeholder.
+    PGXPanelPriceWidgets priceWidgets(panel);
+    fPrices.InitializeDialogFields(priceWidgets);
     ShowInfoMessageText();
 }
 

@@ -100,8 +100,8 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
         {kPageCount, kTextOther, P::kHandBackOther, G::kNone, false, false, false, nullptr, "page count focus"},
         {kPageCount, kTextChange, P::kClear, G::kUnlessGuarded, false, false, true, &O::OnPageCount, "page count"},
         // Prices: currency and quantity.
-        {kCurrency, kChoice, P::kClear, G::kNone, true, false, true, nullptr, "currency"},
-        {kQuantity, kChoice, P::kClear, G::kNone, true, false, true, nullptr, "quantity"},
+        {kCurrency, kChoice, P::kClear, G::kNone, true, false, true, &O::OnCurrency, "currency"},
+        {kQuantity, kChoice, P::kClear, G::kNone, true, false, true, &O::OnQuantity, "quantity"},
         {kLogo, kChoice, P::kClear, G::kNone, true, false, true, &O::OnLogo, "logo page"},
         {kTitle, kTextChange, P::kClear, G::kAlways, false, false, true, &O::OnTitle, "title"},
         {kAuthor, kTextChange, P::kClear, G::kUnlessGuarded, false, false, true, &O::OnAuthor, "author"},
@@ -148,6 +148,7 @@ void PGXProjectDialogObserver::AutoAttach() {
             session->AttachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
     }
     if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(true);
+    fSpineCheckSkipTold = false;
 }
 
 void PGXProjectDialogObserver::AutoDetach() {
@@ -518,6 +519,7 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
             SelectEntry(kCover, 0, false);
             HandleCoverTypeChanged();
             SetText(kPageCount, "");
+            UpdatePriceDisplay();
             DisableAllControls();
             if (controller) controller->SetISBNDropDownBySetting("none");
             PGXFileUtils::SetAnalyticsProjectID("No_Project");
@@ -583,6 +585,9 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
                     ShowPageCountAdjustmentHint();
                     const bool all = !item->GetAuthor().empty() && !size.empty() && !item->GetPaperCode().empty() &&
                                      !item->GetCoverCode().empty();
+                    SetQuantityDropDown(all && !item->GetPageCount().empty()
+                                            ? static_cast<uint32>(std::max(item->GetOrderQuantity(), 0))
+                                            : 0u);
                     EnableDetailsAndDocumentGroups(
                         item, all, !item->GetINDDPagesFilePath().empty() && !item->GetINDDCoverFilePath().empty());
                 }
@@ -591,6 +596,7 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
     }
     fSelectionChanging = false;
     UpdateControlsEnableSettings();
+    if (!fSuppressListReload && item) UpdatePriceDisplay();
     return 1;
 }
 
@@ -673,8 +679,10 @@ bool PGXProjectDialogObserver::HandlePageCountChanged(bool validate) {
     PGXProjectDialogController* controller = Controller();
     if (!fSelectionChanging && controller) {
         const bool coverDoc = !item->GetINDDCoverFilePath().empty();
-        // Spine ranges of existing covers come with the cover scripts; until then a page count
-        // with a cover document is checked like any other.
+        if (coverDoc && validate && !fQuietRemoval && !SpinePageCountAccepted(item->GetPageCount(), text)) {
+            SetText(kPageCount, item->GetPageCount());
+            return false;
+        }
         if (!coverDoc || (validate && !fQuietRemoval)) {
             if (validate) {
                 fPendingWidget = 0;
@@ -691,7 +699,29 @@ bool PGXProjectDialogObserver::HandlePageCountChanged(bool validate) {
         CommitRecord("the page count", [](BookItem& b, const std::string& v) { b.SetPageCount(v); }, text);
     }
     UpdateControlsEnableSettings();
+    if (!fSelectionChanging) UpdatePriceDisplay();
     return true;
+}
+
+bool PGXProjectDialogObserver::SpinePageCountAccepted(const std::string& oldText, const std::string& newText) {
+    int32 lowest = -1, highest = -1;
+    double width = -1.0;
+    GetSpinePageRange(PageCountFromText(oldText), lowest, highest, width);
+    if (lowest == -1 || highest == -1 || width == -1.0) {
+        // Without the spine width script no count could ever be checked: the count is taken,
+        // and the preflight before the upload checks the spine again.
+        LogMessage("No spine page range for page count " + oldText + "; page count " + newText +
+                   " taken without the spine check. [PGXProjectDialogObserver::HandlePageCountChanged]");
+        if (!fSpineCheckSkipTold) {
+            fSpineCheckSkipTold = true;
+            PGXDialogs::DoMessageAlert(Key("SpineCheckUnavailable"));
+        }
+        return true;
+    }
+    const int32 count = PageCountFromText(newText);
+    if (count >= lowest && count <= highest) return true;
+    PGXDialogs::DoCantChangePageCountAlert(Data(std::to_string(lowest)), Data(std::to_string(highest)));
+    return false;
 }
 
 void PGXProjectDialogObserver::HandlePageSizeChanged() {
@@ -762,6 +792,7 @@ void PGXProjectDialogObserver::HandlePageSizeChanged() {
         HandleLogoPageTypeChanged();
     }
     if (size > 0 && item && item->GetINDDPagesFilePath().empty()) SetText(kPageCount, item->GetPageCount());
+    if (!fSelectionChanging) UpdatePriceDisplay();
 }
 
 void PGXProjectDialogObserver::HandlePaperTypeChanged() {
@@ -790,9 +821,11 @@ void PGXProjectDialogObserver::HandlePaperTypeChanged() {
         }
         ok = false;
     }
+    bool paperChanged = false;
     if (!fSelectionChanging && !refused) {
         if (newCode != item->GetPaperCode())
-            CommitRecord("the paper", [](BookItem& b, const std::string& v) { b.SetPaperCode(v); }, newCode);
+            paperChanged =
+                CommitRecord("the paper", [](BookItem& b, const std::string& v) { b.SetPaperCode(v); }, newCode);
         fLastPaperIndex = paper;
         SetLogoPageTypeDropDownItems();
     }
@@ -806,6 +839,9 @@ void PGXProjectDialogObserver::HandlePaperTypeChanged() {
     if (ok && !fSelectionChanging) {
         SelectEntry(kCover, 0, false);
         HandleCoverTypeChanged();
+    } else if (paperChanged) {
+        // With a cover document the cover stays, and the price follows the new paper here.
+        UpdatePriceDisplay();
     }
 }
 
@@ -825,6 +861,7 @@ void PGXProjectDialogObserver::HandleCoverTypeChanged() {
     }
     ShowPageCountAdjustmentHint();
     UpdateControlsEnableSettings();
+    if (!fSelectionChanging) UpdatePriceDisplay();
 }
 
 void PGXProjectDialogObserver::HandleISBNChanged() {
@@ -844,6 +881,7 @@ void PGXProjectDialogObserver::HandleLogoPageTypeChanged() {
     const std::string setting = controller->GetLogoPageTypeSetting();
     if (setting != item->GetLogoPageType() && !fSelectionChanging)
         CommitRecord("the logo page", [](BookItem& b, const std::string& v) { b.SetLogoPageType(v); }, setting);
+    if (!fSelectionChanging) UpdatePriceDisplay();
 }
 
 bool PGXProjectDialogObserver::IsTrade() {

@@ -20,6 +20,8 @@ struct PGXScriptServices {
     std::function<void()> failedOperationDueToBadData;
     // PGXDialogs::DoPreflightErrorAlert.
     std::function<void()> preflightError;
+    // PGXDialogs::DoBoundsLoaderScriptErrorAlert.
+    std::function<void()> boundsLoaderScriptError;
     // A PGXUpdateHandler made for one download: DownloadTolvaDataUpdateAndInstall with an
     // empty address. 0 when a fresh data folder was installed.
     std::function<int32()> downloadTolvaData;

@@ -219,6 +219,49 @@ TEST(HeadlessHostTest, TemplatesAreBuiltAndLinkedToAnotherProject) {
         << projects;
 }
 
+// A person prices a book: a size, a paper, another paper, another size, then the euro. The
+// price of one book follows each change, from the stand-in's prices for that product.
+TEST(HeadlessHostTest, ThePriceFollowsSizePaperAndCurrency) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "h";
+    const auto session = home.Root() / "prices.json";
+    testsupport::WriteFile(session, R"js({"steps": [
+        {"do": "answer-alert", "button": "1"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Prices"},
+        {"do": "set-text", "widget": "0x16F16F", "text": "Ada Lovelace"},
+        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "Standard"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "show-dialog"},
+        {"do": "choose", "widget": "0x16F172", "item": "Premium Matte"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "show-dialog"},
+        {"do": "choose", "widget": "0x16F171", "item": "Large Square, 12 x 12 in (30 x 30 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "Standard"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "show-dialog"},
+        {"do": "choose", "widget": "0x16F184", "item": "Euro (EUR)"},
+        {"do": "show-dialog"},
+        {"do": "cancel-dialog"}]})js");
+    const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                    session.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    // 20 pages each, without a logo page: the service's price of the logo-free book.
+    const char* prices[] = {"$23.99 each excl. VAT", "$25.59 each excl. VAT", "$37.99 each excl. VAT",
+                            "\xE2\x82\xAC" "34.95 each excl. VAT"};
+    size_t at = 0;
+    for (const char* price : prices) {
+        const std::string line = std::string("view: 0x16F164 static-text \"") + price + "\"";
+        const size_t found = r.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.out;
+        at = found + line.size();
+    }
+    const std::string prefs = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Preferences.xml");
+    EXPECT_NE(prefs.find("<CurrencyLocale>EUR</CurrencyLocale>"), std::string::npos) << prefs;
+}
+
 TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {
     testsupport::TempHome home;
     const auto bad = home.Root() / "bad.json";

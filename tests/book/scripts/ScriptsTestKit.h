@@ -43,6 +43,7 @@ protected:
         s.updaterUnexpectedError = [this](const std::string& code) { fAlerts.push_back("unexpected " + code); };
         s.failedOperationDueToBadData = [this] { fAlerts.push_back("baddata"); };
         s.preflightError = [this] { fAlerts.push_back("preflight"); };
+        s.boundsLoaderScriptError = [this] { fAlerts.push_back("bounds"); };
         s.downloadTolvaData = [this]() -> int32 {
             ++fDownloads;
             if (fDownloadResults.empty()) return 1;
