@@ -7,76 +7,18 @@
 
 #include "book/data/PGXBookDataEnv.h"
 #include "platform/Platform.h"
-
-namespace {
-
-const char kEmptyProjectsFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
-
-// The file's bytes as a Windows text-mode stream writes them (every line ends in CR LF).
-std::string FileBytes(const std::string& text) { return platform::ToTextMode(text); }
-
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) && platform::ReadFileBytes(path, text);
-}
-
-// Moves an unreadable projects file aside ("Projects.xml.unreadable", then "-2", ...);
-// the new name, or empty when it could not be moved.
-std::string MoveAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (int i = 1; i < 1000; ++i) {
-        std::string aside = path + ".unreadable" + (i == 1 ? std::string() : "-" + std::to_string(i));
-        if (fs::exists(aside, ec)) continue;
-        fs::rename(path, aside, ec);
-        return ec ? std::string() : aside;
-    }
-    return {};
-}
-
-}  // namespace
+#include "shared/ProjectsFile.h"
 
 int ProjectManager::LoadProjectsFromFilePath(const std::string& path, bool fileMissing) {
-    std::error_code ec;
-    // A file that turned up after the caller looked is read, never overwritten.
-    if (fileMissing && !std::filesystem::exists(path, ec)) {
-        if (!PGXBookDataEnv::WriteFileAtomic(IDFile(std::filesystem::path(path)), FileBytes(kEmptyProjectsFile))) {
-            PGXBookDataEnv::Log("ProjectManager::LoadProjectsFromFilePath() failed to save XML file: \"" + path);
-            fItems.clear();
-            return 1;
-        }
-        fPath = path;
-        return 0;
-    }
-
-    fPath = path;
-    std::string text;
     TiXmlDocument doc;
-    const bool readable = ReadWholeFile(path, text);
-    const bool parsed = readable && ParseProjectXML(PGXBookDataEnv::NormalizeLineEnds(text), doc);
-    const TiXmlElement* root = parsed ? doc.RootElement() : nullptr;
-    if (!root || root->ValueStr() != "ProjectItems") {
-        if (!readable) {
-            // Neither read nor moved: keep it safe from the next save.
-            fPath.clear();
-            PGXBookDataEnv::Log("ProjectManager::LoadProjectsFromFilePath() could not read \"" + path + "\".");
-            return 1;
-        }
-        const std::string aside = MoveAside(path);
-        if (aside.empty()) {
-            fPath.clear();
-            PGXBookDataEnv::Log("ProjectManager::LoadProjectsFromFilePath() could not read \"" + path +
-                                "\" and could not move it aside.");
-        } else {
-            PGXBookDataEnv::Log("ProjectManager::LoadProjectsFromFilePath() could not read \"" + path +
-                                "\"; it is kept as \"" + aside + "\".");
-        }
+    const auto opened = pgx::OpenProjectsFile(path, fileMissing, doc, fPath, PGXBookDataEnv::Log);
+    if (opened == pgx::ProjectsFileOpen::kCreated) return 0;
+    if (opened != pgx::ProjectsFileOpen::kLoaded) {
+        if (opened == pgx::ProjectsFileOpen::kCreateFailed) fItems.clear();
         return 1;
     }
-
     bool resaveDue = false;
-    LoadFromDocument(*root, resaveDue);
+    LoadFromDocument(*doc.RootElement(), resaveDue);
     if (resaveDue && !fPath.empty()) SaveAllProjectsFile(fPath);
     return 0;
 }
@@ -91,29 +33,18 @@ void ProjectManager::LoadFromDocument(const TiXmlElement& root, bool& resaveDue)
 }
 
 std::string ProjectManager::RenderProjectsFile(int& result) const {
-    TiXmlDocument doc;
-    doc.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
-    auto* root = new TiXmlElement("ProjectItems");
-    doc.LinkEndChild(root);
-    for (const auto& item : fItems) {
-        TiXmlDocument scratch;
-        item->SaveToXML(scratch);
-        const TiXmlElement* element = scratch.FirstChildElement();
-        if (!element) {
-            result = 1;
-            return {};
-        }
-        root->LinkEndChild(element->Clone());
-    }
-    result = 0;
-    return PrintProjectXML(doc);
+    bool ok = false;
+    std::string text = pgx::RenderProjectsText(
+        fItems.size(), [this](size_t i, TiXmlDocument& scratch) { return fItems[i]->SaveToXML(scratch) == 0; }, ok);
+    result = ok ? 0 : 1;
+    return text;
 }
 
 int ProjectManager::SaveAllProjectsFile(const std::string& path) {
     int result = 0;
     const std::string bytes = RenderProjectsFile(result);
     if (result != 0) return 1;
-    if (!PGXBookDataEnv::WriteFileAtomic(IDFile(std::filesystem::path(path)), FileBytes(bytes))) {
+    if (!pgx::WriteProjectsFileBytes(path, platform::ToTextMode(bytes))) {
         PGXBookDataEnv::Log("ProjectManager::SaveAllProjectsFile() failed to save XML file: \"" + path);
         return 2;
     }

@@ -1,9 +1,8 @@
 #include "book/dialog/PGXBooksTreeView.h"
 
-#include <filesystem>
-
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "shared/dialogs/PGXProjectsFileLocation.h"
 
 const pgx::PGXTreeNodeHooks& PGXBooksTreeHooks() {
     static const pgx::PGXTreeNodeHooks hooks = pgx::TabKeyedHooks(pgx::kLeafcraft);
@@ -12,17 +11,9 @@ const pgx::PGXTreeNodeHooks& PGXBooksTreeHooks() {
 
 PGXBooksTreeViewAdapter::PGXBooksTreeViewAdapter(IPMUnknown* boss)
     : PGXProjectsTreeViewAdapter(boss, PGXBooksTreeHooks()) {
-    IDFile file;
-    if (PGXFileUtils::GetPGXSupportFolder(&file, nullptr) != 0) return;
-    const int32 err = PGXFileUtils::PGXAppendPath(file, PMString("Projects.xml"), false, false);
-    if (err != 0) {
-        LogMessage("PGXAppendPath error in PGXBooksTreeViewAdapter::PGXBooksTreeViewAdapter() appending \"Projects.xml\". [Err: " +
-                   std::to_string(err) + "]");
-        return;
-    }
-    std::error_code ec;
-    const bool missing = !std::filesystem::exists(file.GetPath(), ec);
-    fProjects.LoadProjectsFromFilePath(file.GetString(), missing);
+    std::string path;
+    bool missing = false;
+    if (pgx::GetProjectsFilePath(path, missing)) fProjects.LoadProjectsFromFilePath(path, missing);
 }
 
 PMString PGXBooksTreeViewAdapter::ProjectKey(int32 n) const { return PMString(fProjects.GetNthBookItemTitle(n)); }

@@ -285,42 +285,12 @@ std::string PGXUpdateHandler::GetLastSuccessfulCheckTime() {
 }
 
 std::string PGXUpdateHandler::GetStringDataFromHTTP(const std::string& url, int32_t seconds) {
-    PGXCurlHandle curl = PGXMakeCurlHandle();
-    if (!curl) {
-        Log("Error: Could not initalize curl in PGXUpdateHandler::GetStringDataFromHTTP(). URL: <" +
-            PGXRequestCore::MaskSecrets(url) + ">.");
-        return {};
-    }
-    const PGXRequestContext ctx = RequestContext();
-    PGXRequestCore::SetUpTLS(curl.get(), ctx, "PGXUpdateHandler::GetStringDataFromHTTP()");
-    PGXCappedReply reply;
-    reply.cap = fEnv.maxReplyBytes;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_HEADER, 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, static_cast<long>(seconds));
-    const CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) {
-        if (reply.overflowed) {
-            Log("Reply larger than " + std::to_string(reply.cap) +
-                " bytes refused in PGXUpdateHandler::GetStringDataFromHTTP(). URL: " + PGXRequestCore::MaskSecrets(url));
-        }
-        if (fEnv.logCurlError) {
-            fEnv.logCurlError(curl.get(), code, url, "PGXUpdateHandler::GetStringDataFromHTTP()", "[Alert:GSDFH]", true);
-        }
-        return {};
-    }
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) {
-        Log("Bad HTML status coode (" + std::to_string(status) +
-            ") from file server in PGXUpdateHandler::GetStringDataFromHTTP(). URL:");
-        Log("  " + PGXRequestCore::MaskSecrets(url));
-        return {};
-    }
-    return std::move(reply.text);
+    const std::string place = "PGXUpdateHandler::GetStringDataFromHTTP()";
+    return PGXRequestCore::GetStringData(url, seconds, RequestContext(), fEnv.maxReplyBytes, place,
+                                         [this, &place](CURL* curl, CURLcode code, const std::string& u) {
+                                             if (fEnv.logCurlError)
+                                                 fEnv.logCurlError(curl, code, u, place, "[Alert:GSDFH]", true);
+                                         });
 }
 
 int32_t PGXUpdateHandler::CompareWithRunningVersion(const std::string& version, bool& pluginNewer, bool& dataNewer) {

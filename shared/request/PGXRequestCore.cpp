@@ -206,3 +206,42 @@ size_t PGXRequestCore::ReadDataCallback(char* buffer, size_t size, size_t count,
     }
     return n;
 }
+
+std::string PGXRequestCore::GetStringData(const std::string& url, int32_t seconds, const PGXRequestContext& ctx,
+                                          size_t cap, const std::string& place, const CurlErrorReporter& onCurlError,
+                                          bool accepts202) {
+    auto log = [&ctx](const std::string& line) {
+        if (ctx.log) ctx.log(line);
+    };
+    PGXCurlHandle curl = PGXMakeCurlHandle();
+    if (!curl) {
+        log("Error: Could not initalize curl in " + place + ". URL: <" + MaskSecrets(url) + ">.");
+        return {};
+    }
+    SetUpTLS(curl.get(), ctx, place);
+    PGXCappedReply reply;
+    reply.cap = cap;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_HEADER, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, static_cast<long>(seconds));
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (code != CURLE_OK) {
+        if (reply.overflowed) {
+            log("Reply larger than " + std::to_string(reply.cap) + " bytes refused in " + place +
+                ". URL: " + MaskSecrets(url));
+        }
+        if (onCurlError) onCurlError(curl.get(), code, url);
+        return {};
+    }
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200 && !(accepts202 && status == 202)) {
+        log("Bad HTML status coode (" + std::to_string(status) + ") from file server in " + place + ". URL:");
+        log("  " + MaskSecrets(url));
+        return {};
+    }
+    return std::move(reply.text);
+}

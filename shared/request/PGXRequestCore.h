@@ -87,4 +87,12 @@ public:
     // The text with the values of api_key, sig, session_id and password (query or form
     // parameters, JSON members) replaced by "<OMITTED>".
     static std::string MaskSecrets(const std::string& text);
+
+    // A GET of url into a text, with seconds as both connect and total time-out; empty on any
+    // failure (also for every status but 200, and 202 when accepts202, and for a reply beyond cap). place names the caller
+    // in the log lines; onCurlError, when set, reports a transfer error.
+    using CurlErrorReporter = std::function<void(CURL* curl, CURLcode code, const std::string& url)>;
+    static std::string GetStringData(const std::string& url, int32_t seconds, const PGXRequestContext& ctx,
+                                     size_t cap, const std::string& place, const CurlErrorReporter& onCurlError,
+                                     bool accepts202 = false);
 };

@@ -143,8 +143,9 @@ TEST(PanelcraftHeadlessHost, TheProjectActionOpensTheWallArtDialogOnlyWithItsDat
             fs::create_directories(data.parent_path());
             fs::copy(fs::path(PGX_SOURCE_DIR) / "data" / "wallart", data, fs::copy_options::recursive);
         }
+        // The sizes and prices come from the stand-in.
         const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--ui-language", "frFR",
-                                     "--action", "Projects"});
+                                     "--standin", "--action", "Projects"});
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_TRUE(Has(r.out, "action: Projects 0x184601")) << r.out;
         EXPECT_EQ(r.out.find("dialog: open VIEW 4900 of 0x184600") != std::string::npos, installed) << r.out;

@@ -6,10 +6,22 @@
 #include "wallart/plugin/PGXID.h"
 #include "wallart/plugin/PGXPendingImpl.h"
 #include "wallart/plugin/PGXStartupShutdown.h"
+#include "wallart/products/KVRNWallArtItemData.h"
 #include "wallart/products/PGXBookData.h"
+#include "wallart/products/PGXBooksTreeView.h"
 #include "wallart/products/PGXProjectDialog.h"
 
 namespace {
+
+// The session data's product list: sizes, materials and prices of the wall-art catalogue.
+KVRNWallArtItemDataMgr* MakeItemDataMgr(const std::string& productType) {
+    auto* mgr = new KVRNWallArtItemDataMgr(productType);
+    if (mgr->IsValid()) return mgr;
+    delete mgr;
+    return nullptr;
+}
+void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
+[[maybe_unused]] const bool kItemDataMgrMakerSet = (PGXBookData::SetItemDataMgrMaker(&MakeItemDataMgr, &DeleteItemDataMgr), true);
 
 template <class Impl>
 using Factory = InterfaceFactory<Impl>;
@@ -27,8 +39,8 @@ Factory<PGXAlertDialogData> r05(kPGXAlertDialogDataImpl);
 Factory<PGXAlertDialogObserver> r06(kPGXAlertDialogObserverImpl);
 Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
 Factory<PGXBookData> r08(kPGXBookDataImplID);
-Factory<PGXBooksTreeViewAdapterPending> r09(kPGXBooksTreeViewAdapterImpl);
-Factory<PGXBooksTVWidgetMgrPending> r10(kPGXBooksTVWidgetMgrImpl);
+Factory<PGXBooksTreeViewAdapter> r09(kPGXBooksTreeViewAdapterImpl);
+Factory<PGXBooksTVWidgetMgr> r10(kPGXBooksTVWidgetMgrImpl);
 Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
 Factory<PGXLogInDialogControllerPending> r12(kPGXLogInDialogControllerImpl);
 Factory<PGXLogInDialogObserverPending> r13(kPGXLogInDialogObserverImpl);

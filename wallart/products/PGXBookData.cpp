@@ -12,6 +12,7 @@
 #include "shared/PGXServiceHosts.h"
 #include "shared/XmlFiles.h"
 #include "wallart/foundation/PGXFileUtils.h"
+#include "wallart/products/KVRNWallArtItemData.h"
 
 
 namespace {
@@ -205,10 +206,13 @@ PMString& PGXBookData::GetLocaleSizeStringFromSizeCode(PMString& out, const std:
     return out;
 }
 
-int32 PGXBookData::GetSizeCodesForMaterial(const std::string&, std::vector<std::string>& sizeCodes) const {
+int32 PGXBookData::GetSizeCodesForMaterial(const std::string& materialCode, std::vector<std::string>& sizeCodes) const {
     sizeCodes.clear();
-    // The product list (sizes by material) joins with the wall-art products; until then there
-    // is none to ask.
-    LogMessage("fWallArtItemDataMgr is NULL or not valid.");
-    return 1;
+    if (!fWallArtItemDataMgr || !fWallArtItemDataMgr->IsValid()) {
+        LogMessage("fWallArtItemDataMgr is NULL or not valid.");
+        return 1;
+    }
+    for (const KVRNWallArtItemData* item : fWallArtItemDataMgr->GetItemsForMaterial(materialCode))
+        sizeCodes.push_back(item->GetSizeCode());
+    return 0;
 }

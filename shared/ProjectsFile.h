@@ -1,0 +1,38 @@
+// The outer form of "Projects.xml" that both plug-ins share: the root "ProjectItems" with one
+// "ProjectItem" element per record, the CR LF bytes of the file, the atomic save and the
+// handling of a file that cannot be read (kept aside, never overwritten).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace pgx {
+
+enum class ProjectsFileOpen {
+    kCreated,       // there was no file; an empty one was written
+    kLoaded,        // the document holds a "ProjectItems" root
+    kCreateFailed,  // there was no file and none could be written
+    kUnreadable,    // the file could not be read or is no projects file (kept aside when it could be)
+};
+
+// Creates the empty file when fileMissing (and it is still missing), otherwise reads and parses
+// it into doc. rememberedPath receives the path later saves may write to: empty when a save
+// would destroy something (a file that could not be created, read or moved aside). log names
+// the manager in its lines ("ProjectManager::...").
+ProjectsFileOpen OpenProjectsFile(const std::string& path, bool fileMissing, TiXmlDocument& doc,
+                                  std::string& rememberedPath, const std::function<void(const std::string&)>& log);
+
+// The whole document, one "ProjectItem" per rendered record, in file bytes (CR LF). Each
+// render call writes one record into its scratch document; false stops with ok = false.
+std::string RenderProjectsFile(size_t count, const std::function<bool(size_t, TiXmlDocument&)>& render, bool& ok);
+// The document in the XML library's layout with LF line ends (for tests and fuzzing).
+std::string RenderProjectsText(size_t count, const std::function<bool(size_t, TiXmlDocument&)>& render, bool& ok);
+
+// Writes bytes in place of the file in one step (write aside, flush, rename).
+bool WriteProjectsFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace pgx
