@@ -6,15 +6,12 @@
 #include <string>
 
 #include "host/HostTypes.h"
+#include "host/Dialogs.h"
 #include "host/IPMUnknown.h"
 
-// Interface of a dialog that carries an active state (host interface 274): non-zero is on.
-class IPGXDialogActiveState : public IPMUnknown {
-public:
-    static constexpr uint32 kDefaultIID = 274;
-    virtual int32 GetState() const = 0;
-    virtual void SetState(int32 state, int32 flags) = 0;
-};
+// A dialog's active state is the host's window interface (274): non-zero is on. The dialog
+// answers only the host's own interface there, so that is the one to ask for.
+using IPGXDialogActiveState = IWindow;
 
 namespace pgx {
 

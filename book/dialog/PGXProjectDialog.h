@@ -3,6 +3,7 @@
 // dispatcher: every widget change goes through the route table to one handler.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,48 @@ public:
     void SetLogInStatusText();
     void SetProjectDialogShown(bool shown);
 
+    // --- Templates ----------------------------------------------------------------------
+    void HandleCreatePagesTemplateButton(bool fromResize);
+    void HandleCreateCoverTemplateButton(bool fromResize);
+    // The template's full path; empty on failure or cancel. outFile (when given) receives the
+    // file the template was to be saved as, also when a later step failed.
+    void BuildPagesTemplateForSelectedProject(PMString& path, const PMString& title, bool hidden, IDFile* outFile);
+    void BuildCoverTemplateForSelectedProject(PMString& path, const PMString& title, bool hidden, IDFile* outFile);
+    void BuildTemplate(PMString& path, const PMString& title, bool hidden, IDFile* outFile);
+    int32 CreateBuildTemplateScriptData(const IDFile& saveFile, std::string& text, bool hidden);
+    void SetPagesPanelState(const PMString& path);
+    void SetCoverPanelState(const PMString& path);
+
+    // --- Linking and the resize script --------------------------------------------------
+    // What the quick preflight of a document found.
+    struct QuickPreflightFindings {
+        bool resizePages = false, resizePagesLargeDiff = false;
+        bool resizeCover = false, resizeCoverLargeDiff = false;
+        bool spineAreaInTemplateInvalid = false;
+        bool hasISBNPlaceholder = false;
+        int32 gutPageCount = 0;
+    };
+    // 0 when the quick preflight ran (its verdict is in "Tolva_scriptResult"), 1 otherwise.
+    using QuickPreflightFn = std::function<int32(const std::string& target, const IDFile& document,
+                                                 QuickPreflightFindings& findings)>;
+    // The quick preflight the link buttons run; without one, every document passes as it is.
+    static QuickPreflightFn SetQuickPreflight(QuickPreflightFn fn);
+    int32 DoQuickPreflight(const std::string& target, QuickPreflightFindings& findings, const IDFile& document);
+    void HandlePagesLinkROButton();
+    void HandleCoverLinkROButton();
+    int32 RunResizeScript(const std::string& runMode, const std::string& targetType, const IDFile* document,
+                          bool resizeCreateNewTempl, bool resizeSpineInTemplate);
+    int32 CreateResizeScriptData(std::string& text, const std::string& runMode, const std::string& targetType,
+                                 bool resizeCreateNewTempl, bool resizeSpineInTemplate, const IDFile* document,
+                                 const IDFile* templateFile);
+    // The cover-bounds script ran for the selected project: its three size answers belong to
+    // it until the end of the current operation.
+    void NoteCoverBoundsForSelectedProject();
+
 private:
+    void LinkDocument(bool pages);
+    std::string SelectedProjectKey();
+    std::string fCoverBoundsProject;
     struct TreeAccess;
     bool Tree(TreeAccess& out);
     BookItem* SelectedRecord(ProjectManager** manager = nullptr, int32* index = nullptr);
@@ -191,6 +233,15 @@ private:
     void OnISBNHelp();
     void OnLogOut();
     void OnLogIn();
+    void OnCreatePages() { HandleCreatePagesTemplateButton(false); }
+    void OnCreateCover() { HandleCreateCoverTemplateButton(false); }
+    void OnReplacePages();
+    void OnReplaceCover();
+    void OnLinkPages() { HandlePagesLinkROButton(); }
+    void OnLinkCover() { HandleCoverLinkROButton(); }
+    // The proposed name of an interactive template: the title box text made safe for a file
+    // name, then the template title, then ".indd".
+    PMString ProposedTemplateName(const PMString& title);
 
     int16 fTextChangeGuard = 0;
     int32 fLastSizeIndex = 0;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include <filesystem>
+
+#include "host/Document.h"
 #include "support/HostRun.h"
 #include "support/TempHome.h"
 
@@ -161,6 +164,59 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
                              "<LogoPageType>white</LogoPageType>", "<Author>Ada Lovelace</Author>",
                              "<SizeCode>trade%trade</SizeCode>", "<PageCount>24</PageCount>"})
         EXPECT_NE(projects.find(part), std::string::npos) << part << "\n" << projects;
+}
+
+// Both templates built for one project and saved where the person chose, then the pages
+// template linked to a second project.
+TEST(HeadlessHostTest, TemplatesAreBuiltAndLinkedToAnotherProject) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "h";
+    std::filesystem::create_directories(dir / "Books");
+    const auto session = home.Root() / "templates.json";
+    testsupport::WriteFile(session, R"js({"steps": [
+        {"do": "answer-alert", "button": "1"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Holiday"},
+        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "Standard"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "press", "widget": "0x16F159"},
+        {"do": "pick-file", "file": "Books"},
+        {"do": "press", "widget": "0x16F15A"},
+        {"do": "answer-alert", "button": "OK"},
+        {"do": "pick-file", "file": "Books/Holiday cover.indd"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Reprint"},
+        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "Standard"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "press", "widget": "0x16F156"},
+        {"do": "pick-file", "file": "Books/Holiday Pages.indd"},
+        {"do": "cancel-dialog"}]})js");
+    const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                    session.string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r.out.find("refused"), std::string::npos) << r.out;
+    const auto pages = dir / "Books" / "Holiday Pages.indd";
+    const auto cover = dir / "Books" / "Holiday cover.indd";
+    auto p = host::Document::Load(IDFile(pages));
+    ASSERT_TRUE(p) << r.out;
+    EXPECT_EQ(p->PageCount(), 20);
+    EXPECT_DOUBLE_EQ(p->Pages()[0].width, 504);
+    EXPECT_DOUBLE_EQ(p->Pages()[0].height, 504);
+    auto c = host::Document::Load(IDFile(cover));
+    ASSERT_TRUE(c) << r.out;
+    EXPECT_EQ(c->PageCount(), 1);
+    EXPECT_DOUBLE_EQ(c->Pages()[0].height, 522);
+    EXPECT_NE(r.out.find(pages.string() + " (504 x 504 pt, 20 pages)"), std::string::npos) << r.out;
+    const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Projects.xml");
+    const std::string linked = "<INDDPagesFilePath>" + pages.string() + "</INDDPagesFilePath>";
+    const size_t first = projects.find(linked);
+    ASSERT_NE(first, std::string::npos) << projects;
+    EXPECT_NE(projects.find(linked, first + 1), std::string::npos) << "linked to the second project\n" << projects;
+    EXPECT_NE(projects.find("<INDDCoverFilePath>" + cover.string() + "</INDDCoverFilePath>"), std::string::npos)
+        << projects;
 }
 
 TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {

@@ -118,6 +118,8 @@ public:
         fLastFlags = flags;
         ++fSets;
     }
+    void SetTitle(const PMString&) override {}
+    PMString GetTitle() const override { return {}; }
     bool fAnswers = true;
     int32 fState = 0, fLastFlags = -1, fSets = 0;
     mutable int32 fRefs = 0;

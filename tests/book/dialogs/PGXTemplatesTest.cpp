@@ -1,0 +1,586 @@
+// Template builds from the project dialog: the data header of "scr.jsx", and the create and
+// replace buttons driven by the scripted user, with the files on disk, the project record and
+// the transcript checked afterwards.
+#include <filesystem>
+
+#include "DialogTestKit.h"
+#include "Signer.h"
+#include "book/data/IPGXBookData.h"
+#include "book/data/PGXBookData.h"
+#include "book/data/PGXBookDataEnv.h"
+#include "book/data/ProjectManager.h"
+#include "book/dialog/PGXAuthorTextValidation.h"
+#include "book/dialog/PGXBooksTreeView.h"
+#include "book/dialog/PGXProjectDialog.h"
+#include "book/dialog/PGXTemplateScriptData.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "host/CmdUtils.h"
+#include "host/Document.h"
+#include "host/FileChooser.h"
+#include "host/HostObjectModel.h"
+#include "host/ScriptArgs.h"
+#include "host/ScriptEngine.h"
+#include "pgx_printservice_paths.h"
+
+namespace dialogtest {
+namespace {
+
+using namespace pgxdlg;
+
+InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
+InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
+InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
+InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
+InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
+InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
+
+const char* kSquare = "Small Square, 7 x 7 in (18 x 18 cm)";
+
+PGXBuildTemplateValues PlainValues() {
+    PGXBuildTemplateValues v;
+    v.rootDataPath = "/C/Users/ada/AppData/Local/Leafcraft/Tolva Data";
+    v.templateType = "pages";
+    v.bookSizeCode = "square";
+    v.coverTypeCode = "softcover";
+    v.paperTypeCode = "standard_paper";
+    v.pageCount = 20;
+    v.userPageCountModVal = 2;
+    v.mfgPageCountModVal = 2;
+    v.localeName = "enUS";
+    v.localePageSizeName = "Small Square, 7 x 7 in (18 x 18 cm)";
+    v.localePaperTypeName = "Standard";
+    v.localeCoverTypeName = "-";
+    v.pgxVersion = "2024.1.0d1";
+    v.saveAsFilename = "/C/Users/ada/Documents/Holiday Pages.indd";
+    v.templateID = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    v.openHidden = false;
+    v.isTrade = false;
+    return v;
+}
+
+TEST(BuildTemplateHeader, PlainValuesGiveTheExactText) {
+    const std::string expected =
+        "var gData = { rootDataPath:\"/C/Users/ada/AppData/Local/Leafcraft/Tolva Data\",\n"
+        " templateType:\"pages\",\n"
+        " bookSizeCode:\"square\",\n"
+        " coverTypeCode:\"softcover\",\n"
+        " paperTypeCode:\"standard_paper\",\n"
+        " pageCount:20,\n"
+        " userPageCountModVal:2,\n"
+        " mfgPageCountModVal:2,\n"
+        " localeName:\"enUS\",\n"
+        " localePageSizeName:\"Small Square, 7 x 7 in (18 x 18 cm)\",\n"
+        " localePaperTypeName:\"Standard\",\n"
+        " localeCoverTypeName:\"-\",\n"
+        " pgxVersion:\"2024.1.0d1\",\n"
+        " saveAsFilename:\"/C/Users/ada/Documents/Holiday Pages.indd\",\n"
+        " templateID:\"0f8fad5b-d9cb-469f-a165-70867728950e\",\n"
+        " openHidden:false,\n"
+        " isResizing:false,\n"
+        " isTrade:false,\n"
+        " }; \n\n";
+    EXPECT_EQ(PGXBuildTemplateScriptText(PlainValues()), expected);
+
+    PGXBuildTemplateValues hidden = PlainValues();
+    hidden.openHidden = true;
+    hidden.isTrade = true;
+    const std::string text = PGXBuildTemplateScriptText(hidden);
+    EXPECT_NE(text.find(" openHidden:true,\n isResizing:true,\n isTrade:true,\n }; \n\n"), std::string::npos) << text;
+}
+
+TEST(BuildTemplateHeader, TemplateKinds) {
+    const struct {
+        uint32 kind;
+        const char* name;
+    } cases[] = {{0, ""}, {1, "cover"}, {2, "pages"}, {3, "ebook"}, {4, ""}};
+    for (const auto& c : cases) EXPECT_EQ(PGXTemplateTypeName(c.kind), c.name) << c.kind;
+}
+
+// Hostile values reach the script as the very same text and never as code.
+TEST(BuildTemplateHeader, HostileTextsStayData) {
+    testsupport::TempHome home;
+    const std::string values[] = {
+        "a\"b\\c",
+        "line\nbreak",
+        "cr\r\nlf",
+        "\", x:1, y:\"",
+        "\"}; app.scriptArgs.set('owned', 'yes'); var z = {\"",
+        "tab\there",
+        std::string("sep\u2028arator"),
+        "trailing\\",
+        "Holiday ✓",
+    };
+    auto& args = host::ScriptArgs::Instance();
+    for (const std::string& value : values) {
+        PGXBuildTemplateValues v = PlainValues();
+        v.saveAsFilename = value;
+        v.localePageSizeName = value;
+        args.Reset();
+        const std::string script = PGXBuildTemplateScriptText(v) +
+                                   "app.scriptArgs.set('file', gData.saveAsFilename);"
+                                   "app.scriptArgs.set('size', gData.localePageSizeName);"
+                                   "app.scriptArgs.set('count', String(gData.pageCount));";
+        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "header"), 0)
+            << value << ": " << host::ScriptEngine::Instance().GetLastErrorText();
+        EXPECT_EQ(args.GetUTF8("file"), value);
+        EXPECT_EQ(args.GetUTF8("size"), value);
+        EXPECT_EQ(args.GetUTF8("count"), "20");
+        EXPECT_FALSE(args.IsDefinedUTF8("owned")) << value;
+    }
+    args.Reset();
+}
+
+// --- The dialog ------------------------------------------------------------------------------
+
+class TemplatesTest : public DialogSession {
+protected:
+    void SetUp() override {
+        DialogSession::SetUp();
+        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
+        ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
+        support = home.LocalAppData() / "Leafcraft";
+        std::filesystem::create_directories(support);
+        data = support / "Tolva Data";
+        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", data,
+                              std::filesystem::copy_options::recursive);
+        Sign("scr.jsx");
+        Sign("scrres.jsx");
+        projectsFile = support / "Projects.xml";
+        docs = home.Root() / "Documents";
+        std::filesystem::create_directories(docs);
+        host::ScriptArgs::Instance().Reset();
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(bookData);
+        bookData->LoadBookData();
+        ASSERT_TRUE(bookData->GetIsBookDataValid());
+    }
+    void TearDown() override {
+        bookData.reset();
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        host::ScriptArgs::Instance().Reset();
+        DialogSession::TearDown();
+        PGXBookDataEnv::SetPresetInstaller(nullptr);
+    }
+    void Sign(const std::string& name) {
+        const std::string bytes = testsupport::ReadFile(data / name);
+        testsupport::WriteFile(data / (name + "_unlock"), signer.CompanionFor(bytes));
+    }
+    void Open() {
+        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
+        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
+        ASSERT_NE(dialog, nullptr);
+        bookData->SetProjectDialog(dialog);
+        dialog->Open();
+    }
+    void Do(std::vector<host::UserStep> steps) {
+        for (const auto& s : steps) {
+            std::string err;
+            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
+        }
+    }
+    // A new project "title" of the small square book with 20 pages, selected.
+    void AddProject(const std::string& title) {
+        Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, title), host::steps::Choose(kSize, kSquare),
+            host::steps::Choose(kPaper, "Standard"), host::steps::Choose(kCover, "Softcover")});
+    }
+    void Answer(host::UserStep step) { session.User().Append(std::move(step)); }
+    std::string Text(uint32 id) {
+        InterfacePtr<ITextControlData> t(host::FindOpenWidget(session, WidgetID(id)), host::kTextControlDataIID);
+        return t ? t->GetString().GetUTF8String() : "";
+    }
+    std::string Field(int n, bool pages) {
+        ProjectManager pm;
+        pm.LoadProjectsFromFilePath(projectsFile.string(), false);
+        BookItem* item = pm.GetNthBookItem(n);
+        if (!item) return "<none>";
+        return pages ? item->GetINDDPagesFilePath() : item->GetINDDCoverFilePath();
+    }
+    std::vector<std::string> TempTemplates() {
+        std::vector<std::string> names;
+        IDFile temp;
+        if (PGXFileUtils::GetTempItemsFolderIDFile(temp, false) != 0 || !std::filesystem::exists(temp.GetPath()))
+            return names;
+        for (const auto& e : std::filesystem::directory_iterator(temp.GetPath()))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    printservice::Signer signer;
+    std::filesystem::path support, data, projectsFile, docs;
+    InterfacePtr<IPGXBookData> bookData;
+};
+
+TEST_F(TemplatesTest, BothTemplatesAreBuiltSavedAndKeptInTheRecord) {
+    Open();
+    AddProject("Holiday: \"best\" of/2024");
+    const int32 sequences = CmdUtils::OpenSequenceCount();
+
+    Answer(host::steps::PickFile(docs));
+    Do({host::steps::Press(kCreatePages)});
+    const std::filesystem::path pagesFile = docs / "Holiday_ _best_ of_2024 Pages.indd";
+    ASSERT_TRUE(std::filesystem::exists(pagesFile)) << "the proposed name is the title made safe plus the panel";
+    EXPECT_EQ(Field(0, true), pagesFile.string());
+    EXPECT_EQ(Text(kPagesDocText), pagesFile.string());
+    auto pages = host::Document::Load(IDFile(pagesFile));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->PageCount(), 20);
+    EXPECT_DOUBLE_EQ(pages->Pages()[0].width, 504);
+    EXPECT_DOUBLE_EQ(pages->Pages()[0].height, 504);
+    EXPECT_EQ(PGXFileUtils::GetDocTemplateID(pages.get(), false).size(), 36u);
+    host::Document* open = host::DocumentList::GetAppDocumentList()->FindDoc(IDFile(pagesFile));
+    ASSERT_NE(open, nullptr) << "the new template stays open for the user";
+    for (const auto& s : open->Swatches()) EXPECT_EQ(s.name.find("~!Tolva"), std::string::npos) << s.name;
+    EXPECT_EQ(CmdUtils::OpenSequenceCount(), sequences);
+    EXPECT_TRUE(bookData->GetProjectDialogState()) << "the dialog is shown again after the build";
+
+    Answer(host::steps::AnswerAlert("OK"));
+    Answer(host::steps::PickFile(docs / "cover.indd"));
+    Do({host::steps::Press(kCreateCover)});
+    const std::filesystem::path coverFile = docs / "cover.indd";
+    ASSERT_TRUE(std::filesystem::exists(coverFile));
+    EXPECT_EQ(Field(0, false), coverFile.string());
+    auto cover = host::Document::Load(IDFile(coverFile));
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->PageCount(), 1);
+    EXPECT_GT(cover->Pages()[0].width, 2 * 504) << "two panels and a spine";
+
+    bool sawPages = false;
+    for (const auto& line : Transcript("document"))
+        if (line.find(pagesFile.string()) != std::string::npos && line.find("504 x 504 pt, 20 pages") != std::string::npos)
+            sawPages = true;
+    EXPECT_TRUE(sawPages) << "the transcript names the new document with its size and page count";
+    EXPECT_TRUE(TempTemplates().empty());
+}
+
+TEST_F(TemplatesTest, CancelAndFailuresKeepTheExistingLink) {
+    Open();
+    AddProject("Trip");
+    Answer(host::steps::PickFile(docs));
+    Do({host::steps::Press(kCreatePages)});
+    const std::string linked = Field(0, true);
+    ASSERT_FALSE(linked.empty());
+
+    // Replace, then cancel the chooser.
+    Answer(host::steps::AnswerAlert("Yes"));
+    Answer(host::steps::CancelFileChooser());
+    Do({host::steps::Press(kReplacePages)});
+    EXPECT_EQ(Field(0, true), linked);
+
+    // Replace answered "No": no chooser at all.
+    Answer(host::steps::AnswerAlert("No"));
+    Do({host::steps::Press(kReplacePages)});
+    EXPECT_EQ(Field(0, true), linked);
+
+    // A script that fails: alert, the link stays.
+    testsupport::WriteFile(data / "scr.jsx", "throw new Error('broken');");
+    Sign("scr.jsx");
+    Answer(host::steps::AnswerAlert("Yes"));
+    Answer(host::steps::PickFile(docs / "other.indd"));
+    Answer(host::steps::AnswerAlert("OK"));
+    Do({host::steps::Press(kReplacePages)});
+    EXPECT_EQ(Field(0, true), linked);
+    EXPECT_FALSE(std::filesystem::exists(docs / "other.indd"));
+
+    // Cover question answered "Cancel": nothing built.
+    Answer(host::steps::AnswerAlert("Cancel"));
+    Do({host::steps::Press(kCreateCover)});
+    EXPECT_EQ(Field(0, false), "");
+}
+
+TEST_F(TemplatesTest, EveryBuildHasItsOwnTemplateID) {
+    Open();
+    AddProject("Twice");
+    Answer(host::steps::PickFile(docs / "a.indd"));
+    Do({host::steps::Press(kCreatePages)});
+    Answer(host::steps::AnswerAlert("Yes"));
+    Answer(host::steps::PickFile(docs / "b.indd"));
+    Do({host::steps::Press(kReplacePages)});
+    auto a = host::Document::Load(IDFile(docs / "a.indd"));
+    auto b = host::Document::Load(IDFile(docs / "b.indd"));
+    ASSERT_TRUE(a && b);
+    const std::string idA = PGXFileUtils::GetDocTemplateID(a.get(), false);
+    EXPECT_FALSE(idA.empty());
+    EXPECT_NE(idA, PGXFileUtils::GetDocTemplateID(b.get(), false));
+    EXPECT_EQ(Field(0, true), (docs / "b.indd").string());
+}
+
+TEST(ResizeHeader, PlainValuesGiveTheExactText) {
+    PGXResizeValues v;
+    v.runMode = "resize";
+    v.localeName = "deDE";
+    v.rootDataPath = "/C/Data";
+    v.pgxVersion = "2024.1.0d1";
+    v.resizeDocFilePath = "/C/Docs/Book.indd";
+    v.templateFilePath = "/C/Temp/~!TolvaTemp_Template_1.indd";
+    v.targetType = "pages";
+    v.projBookSize = "Small Square";
+    v.projBookSizeCode = "square";
+    v.projCoverTypeCode = "softcover";
+    v.projPaperTypeCode = "standard_paper";
+    v.resizeSpineInTemplate = true;
+    const std::string expected =
+        "var gData = { \n"
+        " runMode:\"resize\",\n"
+        " localeName:\"deDE\",\n"
+        " rootDataPath:\"/C/Data\",\n"
+        " pluginName:\"Leafcraft\",\n"
+        " pgxVersion:\"2024.1.0d1\",\n"
+        " resizeDocFilePath:\"/C/Docs/Book.indd\",\n"
+        " templateFilePath:\"/C/Temp/~!TolvaTemp_Template_1.indd\",\n"
+        " targetType:\"pages\",\n"
+        " projBookSize:\"Small Square\",\n"
+        " projBookSizeCode:\"square\",\n"
+        " projCoverTypeCode:\"softcover\",\n"
+        " projPaperTypeCode:\"standard_paper\",\n"
+        " coverWidthPts:-1,\n"
+        " coverHeightPts:-1,\n"
+        " spineWidthPts:-1,\n"
+        " resizeCreateNewTempl:false,\n"
+        " resizeSpineInTemplate:true,\n"
+        " isTrade:false}; \n\n";
+    EXPECT_EQ(PGXResizeScriptText(v), expected);
+}
+
+// The resize script on its own, in each run mode, with the answers it leaves.
+TEST_F(TemplatesTest, ResizeScriptRunModes) {
+    auto pagesDoc = host::Document::MakeNew(612, 792, 24);
+    ASSERT_TRUE(pagesDoc->SaveAs(IDFile(docs / "Book.indd")));
+    auto tmpl = host::Document::MakeNew(504, 504, 20);
+    ASSERT_TRUE(tmpl->SaveAs(IDFile(docs / "template.indd")));
+    auto coverDoc = host::Document::MakeNew(1050, 522, 1);
+    ASSERT_TRUE(coverDoc->SaveAs(IDFile(docs / "Cover.indd")));
+    const std::string script = testsupport::ReadFile(data / "scrres.jsx");
+
+    const struct {
+        const char* mode;
+        const char* target;
+        std::vector<host::UserStep> user;
+        const char* result;
+        const char* newFile;  // "": no new path
+    } cases[] = {
+        {"pre-resize-link", "pages", {host::steps::AnswerAlert("Continue")}, "", ""},
+        {"pre-resize-open", "pages", {host::steps::AnswerAlert("Cancel")}, "cancelled", ""},
+        {"pre-resize-upload", "cover", {host::steps::AnswerAlert("Continue")}, "", ""},
+        {"pre-add-isbn-open", "cover", {host::steps::AnswerAlert("Cancel")}, "cancelled", ""},
+        {"resize", "pages", {}, "", "Book (resized).indd"},
+        {"isbn", "cover", {}, "", "Cover (ISBN).indd"},
+        {"save frontmost", "pages", {host::steps::CancelFileChooser()}, "cancelled", ""},
+        {"no such mode", "pages", {}, "unknown run mode no such mode", ""},
+    };
+    auto& args = host::ScriptArgs::Instance();
+    for (const auto& c : cases) {
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        PGXResizeValues v;
+        v.runMode = c.mode;
+        v.targetType = c.target;
+        v.rootDataPath = data.string();
+        v.resizeDocFilePath = (docs / (std::string(c.target) == "pages" ? "Book.indd" : "Cover.indd")).string();
+        v.templateFilePath = (docs / "template.indd").string();
+        args.SetUTF8("Tolva_resize_gData", PGXResizeScriptText(v));
+        args.SetUTF8("Tolva_resize_scriptResult", "stale");
+        args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
+        if (std::string(c.mode) == "save frontmost") {
+            ASSERT_TRUE(host::DocumentList::GetAppDocumentList()->OpenDoc(IDFile(docs / "Book.indd")));
+        }
+        for (const auto& step : c.user) Answer(step);
+        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "scrres.jsx"), 0) << c.mode;
+        EXPECT_EQ(args.GetUTF8("Tolva_resize_scriptResult"), c.result) << c.mode;
+        const std::string made = args.GetUTF8("Tolva_resize_resizedFilePathURI");
+        if (*c.newFile) {
+            EXPECT_EQ(made, (docs / c.newFile).string()) << c.mode;
+            auto d = host::Document::Load(IDFile(made));
+            ASSERT_TRUE(d) << c.mode;
+            if (std::string(c.mode) == "resize") {
+                EXPECT_DOUBLE_EQ(d->Pages()[0].width, 504);
+                EXPECT_EQ(d->PageCount(), 24) << "a resize keeps the document's pages";
+            }
+        } else {
+            EXPECT_EQ(made, "") << c.mode;
+        }
+    }
+}
+
+// --- Linking -------------------------------------------------------------------------------
+
+class LinkTest : public TemplatesTest {
+protected:
+    void SetUp() override {
+        TemplatesTest::SetUp();
+        previous = PGXProjectDialogObserver::SetQuickPreflight(
+            [this](const std::string& target, const IDFile& doc, PGXProjectDialogObserver::QuickPreflightFindings& f) {
+                checked.push_back(target + " " + doc.GetPath().filename().string());
+                host::ScriptArgs::Instance().SetUTF8("Tolva_scriptResult", verdict);
+                f = findings;
+                return preflightResult;
+            });
+    }
+    void TearDown() override {
+        PGXProjectDialogObserver::SetQuickPreflight(std::move(previous));
+        TemplatesTest::TearDown();
+    }
+    // A pages template of the selected project, built into docs/name.
+    std::filesystem::path BuildPages(const std::string& name) {
+        Answer(host::steps::PickFile(docs / name));
+        Do({host::steps::Press(kCreatePages)});
+        return docs / name;
+    }
+    size_t Alerts() { return Transcript("alert").size(); }
+
+    PGXProjectDialogObserver::QuickPreflightFn previous;
+    PGXProjectDialogObserver::QuickPreflightFindings findings;
+    std::string verdict;
+    int32 preflightResult = 0;
+    std::vector<std::string> checked;
+};
+
+TEST_F(LinkTest, ATemplateOfOneProjectIsLinkedToAnother) {
+    Open();
+    AddProject("First");
+    const auto built = BuildPages("first.indd");
+    ASSERT_TRUE(std::filesystem::exists(built));
+    AddProject("Second");
+    Answer(host::steps::PickFile(built));
+    Do({host::steps::Press(kLinkPages)});
+    EXPECT_EQ(checked, std::vector<std::string>{"pages first.indd"});
+    EXPECT_EQ(Field(1, true), built.string());
+    EXPECT_EQ(Field(0, true), built.string());
+    EXPECT_EQ(host::ScriptArgs::Instance().GetUTF8("Tolva_link_or_open"), "link");
+    EXPECT_TRUE(bookData->GetProjectDialogState());
+}
+
+TEST_F(LinkTest, ChoicesThatCannotBeLinked) {
+    Open();
+    AddProject("Links");
+    testsupport::WriteFile(docs / "notes.indd", "just text");
+    testsupport::WriteFile(docs / "photo.pdf", "%PDF-1.4");
+    const struct {
+        const char* name;
+        host::UserStep pick;
+        bool alert;
+    } cases[] = {
+        {"chooser cancelled", host::steps::CancelFileChooser(), false},
+        {"not a document file name", host::steps::PickFile(docs / "photo.pdf"), true},
+        {"a document name holding no document", host::steps::PickFile(docs / "notes.indd"), true},
+    };
+    for (const auto& c : cases) {
+        const size_t alerts = Alerts();
+        Answer(c.pick);
+        if (c.alert) Answer(host::steps::AnswerAlert("OK"));
+        Do({host::steps::Press(kLinkPages)});
+        EXPECT_EQ(Field(0, true), "") << c.name;
+        EXPECT_EQ(Alerts() > alerts, c.alert) << c.name;
+        EXPECT_TRUE(bookData->GetProjectDialogState()) << c.name;
+    }
+    EXPECT_TRUE(checked.empty());
+}
+
+TEST_F(LinkTest, APreflightVerdictKeepsTheOldLink) {
+    Open();
+    AddProject("Kept");
+    const auto built = BuildPages("kept.indd");
+    auto other = host::Document::MakeNew(504, 504, 20);
+    ASSERT_TRUE(other->SaveAs(IDFile(docs / "other.indd")));
+    const struct {
+        const char* verdict;
+        int32 result;
+        bool alert;
+    } cases[] = {{"User Cancelled", 0, false}, {"Fonts are missing", 0, true}, {"", 1, true}};
+    for (const auto& c : cases) {
+        verdict = c.verdict;
+        preflightResult = c.result;
+        const size_t alerts = Alerts();
+        Answer(host::steps::PickFile(docs / "other.indd"));
+        if (c.alert) Answer(host::steps::AnswerAlert("OK"));
+        Do({host::steps::Press(kLinkPages)});
+        EXPECT_EQ(Field(0, true), built.string()) << c.verdict;
+        EXPECT_EQ(Alerts() > alerts, c.alert) << c.verdict;
+    }
+}
+
+TEST_F(LinkTest, ADocumentThatDoesNotFitIsResizedWithAHiddenTemplate) {
+    Open();
+    AddProject("Resize");
+    auto wrong = host::Document::MakeNew(612, 792, 24);
+    ASSERT_TRUE(wrong->SaveAs(IDFile(docs / "Letter.indd")));
+    findings.resizePages = true;
+    findings.gutPageCount = 24;
+    Answer(host::steps::PickFile(docs / "Letter.indd"));
+    Answer(host::steps::AnswerAlert("Continue"));
+    Do({host::steps::Press(kLinkPages)});
+    const auto resized = docs / "Letter (resized).indd";
+    ASSERT_TRUE(std::filesystem::exists(resized));
+    EXPECT_EQ(Field(0, true), resized.string());
+    auto d = host::Document::Load(IDFile(resized));
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(d->Pages()[0].width, 504);
+    EXPECT_EQ(d->PageCount(), 24);
+    EXPECT_EQ(Text(kPageCount), "24") << "the document's page count is adopted";
+    EXPECT_TRUE(TempTemplates().empty()) << "the hidden template is removed after the run";
+    for (int32 i = 0; i < host::DocumentList::GetAppDocumentList()->GetDocCount(); ++i)
+        EXPECT_EQ(host::DocumentList::GetAppDocumentList()->GetNthDoc(i)->GetNameUTF8().find("~!TolvaTemp"),
+                  std::string::npos);
+}
+
+TEST_F(LinkTest, ACancelledResizeLinksNothing) {
+    Open();
+    AddProject("NoResize");
+    auto wrong = host::Document::MakeNew(612, 792, 24);
+    ASSERT_TRUE(wrong->SaveAs(IDFile(docs / "Letter.indd")));
+    findings.resizePages = true;
+    findings.gutPageCount = 24;
+    const size_t alerts = Alerts();
+    Answer(host::steps::PickFile(docs / "Letter.indd"));
+    Answer(host::steps::AnswerAlert("Cancel"));
+    Do({host::steps::Press(kLinkPages)});
+    EXPECT_EQ(Field(0, true), "");
+    EXPECT_EQ(Alerts(), alerts + 1) << "only the script's own question";
+    EXPECT_EQ(Text(kPageCount), "20");
+}
+
+// Cover sizes left in the session by another project's cover-bounds run are not used.
+TEST_F(LinkTest, StaleCoverSizesAreNotUsed) {
+    Open();
+    AddProject("Cover");
+    const auto pagesFile = BuildPages("pages.indd");
+    auto& args = host::ScriptArgs::Instance();
+    args.SetUTF8("Tolva_coverWidthRequired", "2000");
+    args.SetUTF8("Tolva_coverheightRequired", "900");
+    args.SetUTF8("Tolva_spineWidthRequired", "40");
+    auto wrong = host::Document::MakeNew(1200, 600, 1);
+    ASSERT_TRUE(wrong->SaveAs(IDFile(docs / "OldCover.indd")));
+    findings.resizeCover = true;
+    Answer(host::steps::PickFile(docs / "OldCover.indd"));
+    Answer(host::steps::AnswerAlert("Continue"));
+    Do({host::steps::Press(kLinkCover)});
+    const auto resized = docs / "OldCover (resized).indd";
+    ASSERT_TRUE(std::filesystem::exists(resized));
+    auto d = host::Document::Load(IDFile(resized));
+    ASSERT_TRUE(d);
+    EXPECT_LT(d->Pages()[0].width, 2000) << "the stale width was used";
+    EXPECT_DOUBLE_EQ(d->Pages()[0].height, 522) << "the template's height";
+    EXPECT_EQ(Field(0, false), resized.string());
+}
+
+TEST_F(LinkTest, ALargeDifferenceBuildsANewTemplateInstead) {
+    Open();
+    AddProject("Large");
+    auto wrong = host::Document::MakeNew(300, 300, 10);
+    ASSERT_TRUE(wrong->SaveAs(IDFile(docs / "Tiny.indd")));
+    findings.resizePages = true;
+    findings.resizePagesLargeDiff = true;
+    findings.gutPageCount = 22;
+    Answer(host::steps::PickFile(docs / "Tiny.indd"));
+    Answer(host::steps::AnswerAlert("Continue"));
+    Answer(host::steps::PickFile(docs));
+    Do({host::steps::Press(kLinkPages)});
+    const auto made = docs / "Large Pages (resized).indd";
+    ASSERT_TRUE(std::filesystem::exists(made));
+    EXPECT_EQ(Field(0, true), made.string());
+    auto d = host::Document::Load(IDFile(made));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->PageCount(), 22) << "the document's page count was adopted first";
+}
+
+}  // namespace
+}  // namespace dialogtest
