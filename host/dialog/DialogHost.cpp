@@ -710,6 +710,7 @@ void Apply(Dialog& d, const UserStep& step) {
     if (k == "set-text") {
         if (w->Kind() != WidgetKind::kTextBox) return Refuse(d, step, w, "not a text box");
         PMString text(step.Arg("text"));
+        text.SetTranslatable(false);  // what the user types is data
         t.Add("user", "set-text " + WidgetName(w->ID()) + " " + Quote(text));
         PMString message;
         if (!w->TypeText(text, message)) t.Add("alert", "text refused: " + ShownText(message).GetUTF8String());

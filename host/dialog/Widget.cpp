@@ -52,7 +52,8 @@ void Facet<I>::Release() const {
 
 PMString ShownText(const PMString& s) {
     PMString out = s;
-    if (out.IsTranslatable() || StringTables::Instance().Translate(out.GetUTF8String())) out.Translate();
+    if (out.IsTranslatable() || (!out.IsData() && StringTables::Instance().Translate(out.GetUTF8String())))
+        out.Translate();
     return out;
 }
 

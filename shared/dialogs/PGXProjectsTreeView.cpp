@@ -28,7 +28,9 @@ PGXTreeNodeHooks TabKeyedHooks(const Edition& edition) {
             s.Translate();
             return s;
         }
-        return PMString(shown);
+        PMString text(shown);
+        text.SetTranslatable(false);  // a title is data
+        return text;
     };
     h.compare = [](const PMString& a, const PMString& b) {
         const std::string ka = KeyComparisonPart(a.GetUTF8String()), kb = KeyComparisonPart(b.GetUTF8String());

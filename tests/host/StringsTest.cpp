@@ -25,6 +25,25 @@ TEST(PMStringTest, Utf8AndUtf16RoundTrip) {
     }
 }
 
+TEST(PMStringTest, TheDataMarkFollowsTheTextItWasSetOn) {
+    PMString typed("0x16f100kOK");
+    typed.SetTranslatable(false);
+    const PMString copy = typed;
+    PMString reused = typed;
+    reused.clear();  // a string emptied and filled again is no longer the typed text
+    reused.Append("0x16f100kOK");
+    PMString key("0x16f100kOK");
+    key.SetTranslatable(true);
+    const struct {
+        const char* what;
+        const PMString& s;
+        bool data;
+    } cases[] = {
+        {"typed", typed, true}, {"copy", copy, true}, {"reused", reused, false}, {"key", key, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.s.IsData(), c.data) << c.what;
+}
+
 TEST(PMStringTest, InvalidUtf8BecomesReplacementCharacters) {
     const struct {
         std::string in;

@@ -62,7 +62,11 @@ public:
     int32 NumUTF16TextChars() const { return CharCount(); }
     bool empty() const { return fText.empty(); }
     bool IsEmpty() const { return fText.empty(); }
-    void clear() { fText.clear(); fTranslatable = false; }
+    void clear() {
+        fText.clear();
+        fTranslatable = false;
+        fData = false;
+    }
     void Clear() { clear(); }
     char16_t operator[](int32 i) const { return fText[static_cast<size_t>(i)]; }
 
@@ -94,8 +98,14 @@ public:
     double GetAsDouble(bool* ok = nullptr) const;
 
     // Translation from the plug-ins' string tables by the session's UI language.
-    void SetTranslatable(bool t) { fTranslatable = t; }
+    // SetTranslatable(false) also marks the text as data (a title, a name, a number): widgets
+    // show it as it is even when it happens to spell a translation key.
+    void SetTranslatable(bool t) {
+        fTranslatable = t;
+        fData = !t;
+    }
     bool IsTranslatable() const { return fTranslatable; }
+    bool IsData() const { return fData; }
     // Replaces the text with its translation when it is a known key; a text without an
     // entry stays as it is. Afterwards the string is no longer translatable.
     void Translate();
@@ -108,6 +118,7 @@ public:
 private:
     std::u16string fText;
     bool fTranslatable = false;
+    bool fData = false;
 };
 
 namespace StringUtils {

@@ -444,6 +444,17 @@ TEST_F(ProjectDialogTest, TheCreatorMakesTheEditionsProjectDialog) {
     EXPECT_EQ(other.CreateDialog(), nullptr) << "no wall-art resources in this session";
 }
 
+TEST_F(ProjectDialogTest, TypedTextsAreKeptAsTyped) {
+    ASSERT_NE(Open(), nullptr);
+    // A title that spells a translation key is a title, not a key.
+    Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "0x16f100kLogInButton")});
+    EXPECT_EQ(Text(kTitle), "0x16f100kLogInButton");
+    EXPECT_EQ(Field(0, "Title").rfind("0x16f100kLogInButton\t", 0), 0u) << Field(0, "Title");
+    Do({host::steps::SetText(kAuthor, "<Ada> & \"Bob\"")});
+    EXPECT_EQ(Field(0, "Author"), "<Ada> & \"Bob\"");
+    EXPECT_NE(File().find("&lt;Ada&gt; &amp;"), std::string::npos) << File();
+}
+
 TEST_F(ProjectDialogTest, MagazineDisablesTheLogoPage) {
     ASSERT_NE(Open(), nullptr);
     Do({host::steps::Press(kAdd), host::steps::Choose(kSize, kMagazine)});
