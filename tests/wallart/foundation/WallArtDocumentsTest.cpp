@@ -29,7 +29,6 @@ protected:
 };
 
 TEST_F(WallArtDocuments, FrontDocumentFailuresAreLoggedAndReported) {
-    const std::string front = "No front document in PGXFileUtils::";
     struct Case {
         const char* name;
         bool addUnsaved;  // an unsaved document is in front; otherwise there is none
