@@ -102,8 +102,12 @@ TEST_F(WallArtScripts, AMissingScriptGoesToTheRecovery) {
         std::string text;
         EXPECT_EQ(PGXFileUtils::GetAndVerifyScriptFile("scr.jsx", file, &text), c.result);
         EXPECT_EQ(gRecoveries, 1);
-        if (c.result == 0) EXPECT_EQ(text, kScript);
-        if (c.lastLog) EXPECT_EQ(LogMessages(home).back(), c.lastLog);
+        if (c.result == 0) {
+            EXPECT_EQ(text, kScript);
+        }
+        if (c.lastLog) {
+            EXPECT_EQ(LogMessages(home).back(), c.lastLog);
+        }
     }
 }
 
