@@ -29,46 +29,19 @@ public:
     static int32 CleanLKFLegacySupportFilesIfNeeded();
 
 
-    // --- Data-folder scripts -------------------------------------------------------------
-    // Finds the script in the data folder and checks it against its companion, offering a
-    // fresh data folder when needed. 0: scriptFileOut names a script that passed the check,
-    // and verifiedTextOut (when given) holds the very bytes that were checked, the ones to
-    // run. 1 otherwise.
-    static int32 GetAndVerifyScriptFile(const std::string& scriptName, IDFile& scriptFileOut,
-                                        std::string* verifiedTextOut = nullptr);
+    // --- Data-folder recovery and book scripts -----------------------------------------------
+    // (The script lookup, its check and the running conventions are the shared ones.)
     // 1 only when the file is still missing after a fresh data folder was installed.
     static int32 HandleTolvaDataFileMissing(const IDFile& file, bool* downloadAttemptedOut = nullptr,
                                             bool* freshDataFolderOut = nullptr);
-    // 0 when a fresh data folder holds the script and it passes the check.
-    static int32 HandleTolvaDataScriptFailedCodesign(const IDFile& scriptFile, bool& freshDataFolder,
-                                                     std::string* verifiedTextOut = nullptr);
-    // Reads the script once and checks those bytes against its companion.
-    static bool ReadAndVerifyScript(const IDFile& scriptFile, std::string& verifiedTextOut);
-    static PMString EscapeQuotesForScript(const PMString& text);
-    // The text as a JavaScript string literal between double quotation marks: backslash,
-    // quotation mark, control characters, U+2028 and U+2029 escaped, all else unchanged.
-    static std::string ToScriptStringLiteral(const std::string& utf8);
-    // Runs a verified script (its checked bytes) in the host's engine "main"; the host's
-    // error code.
-    static ErrorCode RunVerifiedScript(const IDFile& scriptFile, const std::string& verifiedText);
-    static void LogScriptArgLogList(const std::string& scriptArgName);
-    static void DumpScriptHeader(const std::string& fileName, const std::string& headerText);
     static bool GetIsTolvaDocumentFrontmost();
     static bool OpenPDFFileWin(const std::string& fileURL);
-    static bool GetDoDebugDumpScriptHeadersFlag();
-    static bool GetDoValidateScriptUnlocksFlag();
-    // True when the HTTP marker exists; textOut receives its first line without its line end.
-    static bool GetDoDebugHTTPLoggingInfo(std::string& textOut);
 
     // --- Document template id ------------------------------------------------------------
     // The template id ("lkfTID:" item of the document's XMP subject); empty when none.
     static std::string GetDocTemplateID(host::Document* doc, bool createIfMissing);
     // 0 a new item was appended (idOut gets the id); 1 the document has no metadata.
     static int32 AddDocTemplateID(host::Document* doc, std::string& idOut);
-    // Open documents: the one of a file (nullptr when none), and whether a document the host
-    // opened as a converted copy has that name.
-    static host::Document* GetDocFromIDFile(const IDFile& file);
-    static bool IsNamedDocOpenedAsConverted(const PMString& docName);
 
     // --- Script-based dialog -------------------------------------------------------------
     // The input header of dlgscr.jsx; empty when the dialog type is not known.
@@ -81,8 +54,7 @@ public:
     // --- Update-feed lookups -------------------------------------------------------------
     // Values of the cached update feed in the host's user-interface language; empty when
     // there is none.
-    static std::string GetInfoMessageText();
-    static std::string GetHelpURL();
+    // (The information text and the help link are the shared ones.)
     static std::string GetISBNHelpURL();
     static std::string GetISBNTermsURL();
     static std::string GetUseOwnISBNURL();

@@ -2,6 +2,7 @@
 #include "book/data/IPGXBookData.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "book/foundation/PGXScriptServices.h"
 #include "shared/events/PGXEventsEdition.h"
 #include "shared/foundation/PGXSessionDataAccess.h"
 
@@ -18,6 +19,12 @@ bool PGXBindBookFoundation() {
     binding.eventsURL = &pgx::SessionDataAccess<IPGXBookData>::EventsURL;
     binding.noInternetAlert = &NoInternetAlert;
     binding.loggedInUserName = &pgx::SessionDataAccess<IPGXBookData>::LoggedInUserName;
+    binding.dataFileMissing = &PGXFileUtils::HandleTolvaDataFileMissing;
+    binding.wantToUpdateDataFiles = &PGXBookAskWantToUpdateDataFiles;
+    binding.updaterUnexpectedError = &PGXBookShowUpdaterUnexpectedError;
+    binding.failedOperationDueToBadData = &PGXBookShowFailedOperationDueToBadData;
+    binding.downloadDataFolder = &PGXBookDownloadTolvaData;
+    binding.hasSessionData = &pgx::SessionDataAccess<IPGXBookData>::Present;
     binding.sslErrorEventName = "LKF_SSL_Error";
     return pgx::BindFoundation(binding);
 }

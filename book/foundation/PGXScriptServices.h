@@ -34,3 +34,10 @@ struct PGXScriptServices {
 // The table in use. Returns the previous one.
 PGXScriptServices SetPGXScriptServices(PGXScriptServices services);
 const PGXScriptServices& GetPGXScriptServices();
+
+// The entries above (or the plug-in's own alerts and download when empty), as the foundation
+// binding hands them to the shared script lookup.
+bool PGXBookAskWantToUpdateDataFiles();
+void PGXBookShowUpdaterUnexpectedError(const std::string& code);
+void PGXBookShowFailedOperationDueToBadData();
+int32 PGXBookDownloadTolvaData();

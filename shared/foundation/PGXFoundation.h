@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/IDFile.h"
 #include "host/PMString.h"
 #include "shared/Edition.h"
 
@@ -24,6 +25,20 @@ struct FoundationBinding {
     void (*noInternetAlert)(const PMString& detail) = nullptr;
     // The user name of the session data's log-in record.
     std::string (*loggedInUserName)() = nullptr;
+    // Whether the session has the plug-in's session data.
+    bool (*hasSessionData)() = nullptr;
+    // The help link that the debug URL override file set in the session data; nullptr: none.
+    std::string (*helpURLOverride)() = nullptr;
+    // The recovery of a missing data-folder file (PGXFileUtils::HandleTolvaDataFileMissing);
+    // nullptr: a missing file is left missing.
+    int32 (*dataFileMissing)(const IDFile& file, bool* downloadAttempted, bool* freshDataFolder) = nullptr;
+    // What a script that fails its check asks and shows: the "update data files?" question
+    // (true: download), the updater's error with its code, the bad-data alert, and the
+    // download of a fresh data folder (0 when one was installed; nullptr counts as failed).
+    bool (*wantToUpdateDataFiles)() = nullptr;
+    void (*updaterUnexpectedError)(const std::string& errorCode) = nullptr;
+    void (*failedOperationDueToBadData)() = nullptr;
+    int32 (*downloadDataFolder)() = nullptr;
     // The usage event sent when a certificate check fails ("LKF_SSL_Error" in the book plug-in).
     const char* sslErrorEventName = "LKF_SSL_Error";
 };

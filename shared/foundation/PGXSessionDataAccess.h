@@ -11,6 +11,10 @@ namespace pgx {
 
 template <class SessionData>
 struct SessionDataAccess {
+    static bool Present() {
+        InterfacePtr<SessionData> data(GetExecutionContextSession(), UseDefaultIID());
+        return data != nullptr;
+    }
     static std::string EventsURL() {
         InterfacePtr<SessionData> data(GetExecutionContextSession(), UseDefaultIID());
         return data ? data->GetCTEventsURL() : std::string();
@@ -22,6 +26,10 @@ struct SessionDataAccess {
         bool pending = false, remember = false;
         data->GetLogInInfo(userName, password, sessionID, pending, remember);
         return userName;
+    }
+    static std::string HelpURL() {
+        InterfacePtr<SessionData> data(GetExecutionContextSession(), UseDefaultIID());
+        return data ? data->GetHelpURL() : std::string();
     }
 };
 

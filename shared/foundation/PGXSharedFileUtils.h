@@ -14,6 +14,9 @@
 #include "shared/foundation/PGXFoundation.h"
 
 class PGXAnalyticsEventsMgr;
+namespace host {
+class Document;
+}
 
 class PGXSharedFileUtils {
 public:
@@ -43,6 +46,31 @@ public:
     static std::string GetTolvaDataFolderPath();
     static int32 GetPGXProjectsFile(IDFile* fileOut, std::string* pathOut);
     static int32 GetCachedUpdatesXMLFile(IDFile& fileOut);
+
+    // --- Cached update feed ----------------------------------------------------------------
+    // One value of the cached feed: the root's section (in the "Win CC19" platform entry when
+    // inPlatform), its subsection when given, then the element of the UI language; its text
+    // with white space cut. Empty when the session has no session data or any step finds
+    // nothing; the log lines say which (name is the operation's own name).
+    struct FeedLookup {
+        const char* name;
+        bool inPlatform;
+        const char* section;
+        const char* subsection;       // nullptr: none
+        bool logMissingSessionData;
+        const char* missingFileLine;  // nullptr: silent
+        bool logLoadError;
+    };
+    static std::string GetCachedFeedValue(const FeedLookup& lookup);
+    // The two letters of a host UI language number in the feed: 3 de, 4 fr, 6 es, 7 pt,
+    // 10 nl, 11 it, every other en.
+    static std::string FeedLanguageCode(int32 uiLanguageId);
+    // The project dialog's information text, and the help link (a help link set in the
+    // session data by the debug URL override file wins over the feed's).
+    static std::string GetInfoMessageText();
+    static std::string GetHelpURL();
+    // The session data's help-link override; empty when there is none.
+    static std::string HelpURLOverride();
     // The edition's cached product file in the support folder (it need not exist); the
     // append failure's log line names the caller's function.
     static int32 GetCachedProductFile(const char* function, IDFile& fileOut);
@@ -107,6 +135,40 @@ public:
     static int32 GetUniqueRandomFolder(const IDFile& folder, const std::string& prefix, IDFile& folderOut);
     static int32 SplitFile(const IDFile& source, const IDFile& destFolder, uint64 chunkSize, uint64& chunkCountOut);
 
+
+    // --- Data-folder scripts -------------------------------------------------------------
+    // Finds the script in the data folder and checks it against its companion (read in text
+    // mode in the wall-art edition), offering a fresh data folder when needed through the bound
+    // plug-in's recovery. 0: scriptFileOut names a script that passed the check, and
+    // verifiedTextOut (when given) holds the very bytes that were checked, the ones to
+    // run. 1 otherwise.
+    static int32 GetAndVerifyScriptFile(const std::string& scriptName, IDFile& scriptFileOut,
+                                        std::string* verifiedTextOut = nullptr);
+    // 0 when a fresh data folder (downloaded by the bound plug-in, after its question) holds
+    // the script and it passes the check; otherwise the bad-data alert and 1.
+    static int32 HandleTolvaDataScriptFailedCodesign(const IDFile& scriptFile, bool& freshDataFolder,
+                                                     std::string* verifiedTextOut = nullptr);
+    // Reads the script once and checks those bytes against its companion.
+    static bool ReadAndVerifyScript(const IDFile& scriptFile, std::string& verifiedTextOut);
+    static PMString EscapeQuotesForScript(const PMString& text);
+    // The text as a JavaScript string literal between double quotation marks: backslash,
+    // quotation mark, control characters, U+2028 and U+2029 escaped, all else unchanged.
+    static std::string ToScriptStringLiteral(const std::string& utf8);
+    // Runs a verified script (its checked bytes) in the host's engine "main"; the host's
+    // error code.
+    static ErrorCode RunVerifiedScript(const IDFile& scriptFile, const std::string& verifiedText);
+    static void LogScriptArgLogList(const std::string& scriptArgName);
+    static void DumpScriptHeader(const std::string& fileName, const std::string& headerText);
+    static bool GetDoDebugDumpScriptHeadersFlag();
+    static bool GetDoValidateScriptUnlocksFlag();
+    // True when the HTTP marker exists; textOut receives its first line without its line end.
+    static bool GetDoDebugHTTPLoggingInfo(std::string& textOut);
+
+    // --- Open documents ----------------------------------------------------------------------
+    // The open document of a file (nullptr when none), and whether a document the host opened
+    // as a converted copy has that name.
+    static host::Document* GetDocFromIDFile(const IDFile& file);
+    static bool IsNamedDocOpenedAsConverted(const PMString& docName);
 
     // --- File and path helpers -----------------------------------------------------------
     // The script engine's path form of a file URL (the absolute path); other texts unchanged.

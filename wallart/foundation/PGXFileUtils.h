@@ -13,6 +13,24 @@
 
 class PGXFileUtils : public PGXSharedFileUtils {
 public:
+    // --- Documents (0 on success; failures log themselves) ----------------------------------
+    // The front document's file; 1 without a front document or when it was never saved.
+    static int32 GetIDFileFromActiveDocument(IDFile& fileOut);
+    // The same, emptied first and with a log line for each failure.
+    static int32 GetActiveDocIDFile(IDFile& fileOut);
+    // The front document's first page in points; false (both 0) without one.
+    static bool GetActiveDocPageSize(double& width, double& height);
+    // "Tolva JPEGs For Upload" beside the front document's file, created when missing.
+    static int32 CreateJPEGOutputFolderForActiveDocument(IDFile& folderOut);
+    // The open document of the file, or the file opened in a window; docOut null on failure.
+    static int32 OpenINDDFileIfNeeded(const IDFile& file, host::Document*& docOut);
+    // Brings the document to the front (nothing when it is in front already). Always 0.
+    static int32 BringDocToFront(host::Document* doc);
+
+    // The feed's wall-art help link in the UI language; the session's help-link override
+    // wins. Empty when there is none.
+    static std::string GetWallArtHelpURL();
+
     // "Last Dims.json" in the support folder, whether or not the file exists.
     static int32 GetCachedDimensionsJSONFile(IDFile& fileOut);
 
@@ -41,6 +59,11 @@ public:
     // a declined download.
     using MissingFileRecovery = int32 (*)(const IDFile& file, bool& downloadAttempted, bool& freshDataFolder);
     static void SetMissingFileRecovery(MissingFileRecovery recovery);
+    // The download and install of a fresh data folder that a script failing its check asks
+    // for (0 when one was installed). Without one, the download counts as failed.
+    using DataFolderDownload = int32 (*)();
+    static void SetDataFolderDownload(DataFolderDownload download);
+    static int32 DownloadDataFolder();
 };
 
 // The wall-art plug-in's binding of the shared foundation, made before main() in every

@@ -8,6 +8,10 @@
 namespace {
 
 void NoInternetAlert(const PMString& detail) { PGXDialogs::DoNoInternetConnectionAlert(detail); }
+void UpdaterUnexpectedError(const std::string& code) { PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString(code.c_str())); }
+int32 DataFileMissing(const IDFile& file, bool* attempted, bool* fresh) {
+    return PGXFileUtils::HandleTolvaDataFileMissing(file, attempted, fresh);
+}
 
 }  // namespace
 
@@ -18,6 +22,13 @@ bool PGXBindWallArtFoundation() {
     binding.eventsURL = &pgx::SessionDataAccess<IPGXBookData>::EventsURL;
     binding.noInternetAlert = &NoInternetAlert;
     binding.loggedInUserName = &pgx::SessionDataAccess<IPGXBookData>::LoggedInUserName;
+    binding.dataFileMissing = &DataFileMissing;
+    binding.wantToUpdateDataFiles = &PGXDialogs::DoWantToUpdateDataFilesAlert;
+    binding.updaterUnexpectedError = &UpdaterUnexpectedError;
+    binding.failedOperationDueToBadData = &PGXDialogs::DoFailedOperationDueToBadDataAlert;
+    binding.downloadDataFolder = &PGXFileUtils::DownloadDataFolder;
+    binding.hasSessionData = &pgx::SessionDataAccess<IPGXBookData>::Present;
+    binding.helpURLOverride = &pgx::SessionDataAccess<IPGXBookData>::HelpURL;
     binding.sslErrorEventName = "KVRN_SSL_Error";
     return pgx::BindFoundation(binding);
 }

@@ -12,6 +12,7 @@ using namespace pgxfu;
 namespace {
 
 PGXFileUtils::MissingFileRecovery gRecovery = nullptr;
+PGXFileUtils::DataFolderDownload gDownload = nullptr;
 
 // White space at the end of a line (the classic locale's space class).
 void TrimEnd(std::string& s) {
@@ -25,6 +26,10 @@ int32 PGXFileUtils::GetCachedDimensionsJSONFile(IDFile& fileOut) {
 }
 
 void PGXFileUtils::SetMissingFileRecovery(MissingFileRecovery recovery) { gRecovery = recovery; }
+
+void PGXFileUtils::SetDataFolderDownload(DataFolderDownload download) { gDownload = download; }
+
+int32 PGXFileUtils::DownloadDataFolder() { return gDownload ? gDownload() : 1; }
 
 int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloadAttemptedOut,
                                                bool* freshDataFolderOut) {

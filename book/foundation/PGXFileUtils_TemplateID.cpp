@@ -1,4 +1,4 @@
-// The document template id in a document's XMP subject, and finding open documents.
+// The document template id in a document's XMP subject.
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/Document.h"
@@ -50,26 +50,4 @@ int32 PGXFileUtils::AddDocTemplateID(host::Document* doc, std::string& idOut) {
     meta->AppendArrayItem(DublinCore(), Subject(), UTF8StrToPMString(kTemplateIDPrefix + id, true), 1, 0);
     idOut = id;
     return 0;
-}
-
-host::Document* PGXFileUtils::GetDocFromIDFile(const IDFile& file) {
-    host::DocumentList* docList = host::DocumentList::GetAppDocumentList();
-    if (!docList) {
-        LogMessage("docList is nil. [PGXFileUtils::GetDocFromIDFile()]");
-        return nullptr;
-    }
-    return docList->FindDoc(file);
-}
-
-bool PGXFileUtils::IsNamedDocOpenedAsConverted(const PMString& docName) {
-    host::DocumentList* docList = host::DocumentList::GetAppDocumentList();
-    if (!docList) {
-        LogMessage("docList is nil. [PGXFileUtils::IsNamedDocOpenedAsConverted()]");
-        return false;
-    }
-    for (int32 i = 0; i < docList->GetDocCount(); ++i) {
-        host::Document* doc = docList->GetNthDoc(i);
-        if (doc && doc->IsConverted() && doc->GetName().IsEqual(docName)) return true;
-    }
-    return false;
 }

@@ -1,18 +1,15 @@
-// Data-folder scripts: lookup and verification, recovery by a fresh data folder, the running
-// conventions, the two fixed script texts and the desktop debug switches.
+// Data-folder scripts: lookup and verification against the signed companions, the recovery
+// of a script that fails its check, the running conventions and the desktop debug switches.
+// The alerts, the download and the missing-file recovery are the bound plug-in's.
 
 #include <cstdio>
 #include <utility>
 
-#include "book/foundation/LogMessage.h"
-#include "book/foundation/PGXDialogs.h"
-#include "book/foundation/PGXFileUtils.h"
-#include "book/foundation/PGXScriptServices.h"
-#include "book/service/PGXUpdateHandler.h"
-#include "host/Document.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
 #include "platform/Platform.h"
+#include "shared/foundation/PGXFoundation.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
 #include "shared/signing/PSSignTool.h"
 
 namespace {
@@ -26,43 +23,30 @@ std::string JoinError(const std::string& where, const std::string& name, int32 e
 
 bool Exists(const IDFile& f) { return FileUtils::DoesFileExist(f); }
 
-// --- the table of alerts and the download ------------------------------------------------
+bool TextModeReads() { return pgx::FoundationEdition().textModeSignatureReads; }
 
-PGXScriptServices& Services() {
-    static PGXScriptServices services;
-    return services;
+// --- what the bound plug-in does --------------------------------------------------------
+
+int32 DataFileMissing(const IDFile& file, bool* attempted, bool* fresh) {
+    if (const auto f = pgx::Foundation().dataFileMissing) return f(file, attempted, fresh);
+    if (attempted) *attempted = false;
+    if (fresh) *fresh = false;
+    return 0;
 }
-
-// Each entry of the table, or the plug-in's own alert and update handler when it is empty.
 bool AskWantToUpdateDataFiles() {
-    const auto& s = GetPGXScriptServices();
-    return s.wantToUpdateDataFiles ? s.wantToUpdateDataFiles() : PGXDialogs::DoWantToUpdateDataFilesAlert();
-}
-bool AskDataUpdateFailed() {
-    const auto& s = GetPGXScriptServices();
-    return s.dataUpdateFailed ? s.dataUpdateFailed() : PGXDialogs::DoDataUpdateFailedAlert();
+    const auto f = pgx::Foundation().wantToUpdateDataFiles;
+    return f && f();
 }
 void ShowUpdaterUnexpectedError(const std::string& code) {
-    const auto& s = GetPGXScriptServices();
-    if (s.updaterUnexpectedError) {
-        s.updaterUnexpectedError(code);
-    } else {
-        PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString(code.c_str()));
-    }
+    if (const auto f = pgx::Foundation().updaterUnexpectedError) f(code);
 }
 void ShowFailedOperationDueToBadData() {
-    const auto& s = GetPGXScriptServices();
-    if (s.failedOperationDueToBadData) {
-        s.failedOperationDueToBadData();
-    } else {
-        PGXDialogs::DoFailedOperationDueToBadDataAlert();
-    }
+    if (const auto f = pgx::Foundation().failedOperationDueToBadData) f();
 }
+// No download of the plug-in's own counts as a failed one.
 int32 DownloadTolvaData() {
-    const auto& s = GetPGXScriptServices();
-    if (s.downloadTolvaData) return s.downloadTolvaData();
-    PGXUpdateHandler handler;
-    return handler.DownloadTolvaDataUpdateAndInstall(std::string());
+    const auto f = pgx::Foundation().downloadDataFolder;
+    return f ? f() : 1;
 }
 
 // --- the check of a script's bytes --------------------------------------------------------
@@ -70,7 +54,8 @@ int32 DownloadTolvaData() {
 // The signature check of PSSignTool::GetIsFileValid, made over bytes read once, with its
 // log lines.
 bool CheckBytes(const std::string& path, const std::string& bytes) {
-    PSSignTool tool(PSSignSettings::Leafcraft([](const std::string& line) { LogMessage(line); }));
+    const auto log = [](const std::string& line) { LogMessage(line); };
+    PSSignTool tool(TextModeReads() ? PSSignSettings::Panelcraft(log) : PSSignSettings::Leafcraft(log));
     std::string decrypted;
     bool ok = false;
     if (bytes.empty()) {
@@ -90,8 +75,8 @@ bool CheckBytes(const std::string& path, const std::string& bytes) {
 // Without a Desktop there is no marker (and nothing is looked up anywhere else).
 bool MarkerFile(const std::string& op, const std::string& name, IDFile& out) {
     IDFile desktop;
-    if (PGXFileUtils::GetSpecialFolderIDFile(PGXFileUtils::kDesktopFolder, desktop) != 0) return false;
-    const int32 e = PGXFileUtils::PGXAppendPath(desktop, PMString(name.c_str()), false, false);
+    if (PGXSharedFileUtils::GetSpecialFolderIDFile(PGXSharedFileUtils::kDesktopFolder, desktop) != 0) return false;
+    const int32 e = PGXSharedFileUtils::PGXAppendPath(desktop, PMString(name.c_str()), false, false);
     if (e != 0) {
         LogMessage(JoinError("PGXFileUtils::" + op + "()", name, e, true));
         return false;
@@ -100,34 +85,29 @@ bool MarkerFile(const std::string& op, const std::string& name, IDFile& out) {
     return true;
 }
 
-constexpr const char* kIsTolvaDocSnippet =
-    "app.scriptArgs.set(\"Tolva_IsTolvaDoc\", \"f\");try{if (app.activeDocument.metadataPreferences.keywords."
-    "toString().search(/\\d+\\.\\d+\\.\\d+\\.\\d+d\\d+/) >= 0)app.scriptArgs.set(\"Tolva_IsTolvaDoc\", \"t\");}"
-    "catch(e){app.scriptArgs.set(\"Tolva_IsTolvaDoc\", e.toString())}";
-
 PMString NotTranslated(const std::string& utf8) {
-    PMString s = PGXFileUtils::UTF8StrToPMString(utf8, true);
+    PMString s = PGXSharedFileUtils::UTF8StrToPMString(utf8, true);
     s.SetTranslatable(false);
     return s;
 }
 
 }  // namespace
 
-PGXScriptServices SetPGXScriptServices(PGXScriptServices services) { return std::exchange(Services(), std::move(services)); }
-
-const PGXScriptServices& GetPGXScriptServices() { return Services(); }
-
 // --- lookup and verification ---------------------------------------------------------------
 
-bool PGXFileUtils::ReadAndVerifyScript(const IDFile& scriptFile, std::string& verifiedTextOut) {
+bool PGXSharedFileUtils::ReadAndVerifyScript(const IDFile& scriptFile, std::string& verifiedTextOut) {
+    // The wall-art edition reads both files in text mode (CR LF arrives as LF); the bytes
+    // checked are the bytes run.
     std::string bytes;
-    if (!platform::ReadFileBytes(scriptFile.GetPath(), bytes)) bytes.clear();
+    const bool read = TextModeReads() ? platform::ReadTextModeFile(scriptFile.GetPath(), bytes)
+                                      : platform::ReadFileBytes(scriptFile.GetPath(), bytes);
+    if (!read) bytes.clear();
     if (!CheckBytes(scriptFile.GetString(), bytes)) return false;
     verifiedTextOut = std::move(bytes);
     return true;
 }
 
-int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile& scriptFileOut,
+int32 PGXSharedFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile& scriptFileOut,
                                            std::string* verifiedTextOut) {
     const std::string where = "PGXFileUtils::GetAndVerifyScriptFile()";
     bool fresh = false;
@@ -139,7 +119,7 @@ int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile
         LogMessage("GetTolvaDataFolderIDFile failed in " + where);
         return 1;
     }
-    if (HandleTolvaDataFileMissing(dataFolder, &attempted, &fresh) == 1) {
+    if (DataFileMissing(dataFolder, &attempted, &fresh) == 1) {
         LogMessage("HandleTolvaDataFileMissing() for tolvaDataRootFolder failed in " + where + ".");
         return 1;
     }
@@ -154,7 +134,7 @@ int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile
             LogMessage("scriptFile doesn't exist in " + where + ".");
             return 1;
         }
-    } else if (HandleTolvaDataFileMissing(scriptFileOut, &attempted, &fresh) == 1) {
+    } else if (DataFileMissing(scriptFileOut, &attempted, &fresh) == 1) {
         LogMessage("HandleTolvaDataFileMissing() for scriptFile failed in " + where + ".");
         return 1;
     }
@@ -170,7 +150,7 @@ int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile
             LogMessage("scriptUnlockFile doesn't exist in " + where + ".");
             return 1;
         }
-    } else if (HandleTolvaDataFileMissing(unlockFile, &attempted, &fresh) == 1) {
+    } else if (DataFileMissing(unlockFile, &attempted, &fresh) == 1) {
         LogMessage("HandleTolvaDataFileMissing() for scriptUnlockFile failed in " + where + ".");
         return 1;
     }
@@ -183,7 +163,7 @@ int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile
             LogMessage("theScriptFileOut failed verification and doesn't exist in " + where + ".");
             return 1;
         }
-    } else if (HandleTolvaDataFileMissing(scriptFileOut, &attempted, &fresh) == 1) {
+    } else if (DataFileMissing(scriptFileOut, &attempted, &fresh) == 1) {
         LogMessage("HandleTolvaDataFileMissing() after failed verification for theScriptFileOut failed in " + where + ".");
         return 1;
     }
@@ -197,56 +177,7 @@ int32 PGXFileUtils::GetAndVerifyScriptFile(const std::string& scriptName, IDFile
     return 0;
 }
 
-int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloadAttemptedOut,
-                                               bool* freshDataFolderOut) {
-    const std::string where = "PGXFileUtils::HandleTolvaDataFileMissing()";
-    bool attempted = false;
-    bool fresh = false;
-    int32 result = 0;
-    if (Exists(file)) {
-        // nothing to do
-    } else {
-        LogMessage(where + " missing file: " + Quoted(file.GetString()) + ".");
-        if (!AskWantToUpdateDataFiles()) {
-            LogMessage("User did not attempt to download Tolva Data folder in " + where + ".");
-        } else {
-            attempted = true;
-            if (DownloadTolvaData() == 0) {
-                fresh = true;
-            } else {
-                LogMessage("Download of Tolva Data folder failed in " + where + ".");
-                while (AskDataUpdateFailed()) {
-                    LogMessage("User chose to retry download of Tolva Data folder in " + where + ".");
-                    if (DownloadTolvaData() == 0) {
-                        LogMessage("Retry successfull in " + where + ".");
-                        fresh = true;
-                        break;
-                    }
-                    LogMessage("Retry failed in " + where + ".");
-                }
-                if (!fresh) {
-                    LogMessage("User chose NOT to retry download of Tolva Data folder in " + where + ".");
-                }
-            }
-            // Without a fresh folder the user has just pressed Cancel on the retry question:
-            // nothing more is asked or shown about this download.
-            if (!fresh) {
-                LogMessage("No Tolva Data folder was downloaded in " + where + ". [HTDFM:001]");
-            } else {
-                LogMessage("Download of Tolva Data folder success in " + where + ".");
-                if (!Exists(file)) {
-                    LogMessage("File missing in fresh Tolva Data folder in " + where + ": " + Quoted(file.GetString()) + ".");
-                    result = 1;
-                }
-            }
-        }
-    }
-    if (downloadAttemptedOut) *downloadAttemptedOut = attempted;
-    if (freshDataFolderOut) *freshDataFolderOut = fresh;
-    return result;
-}
-
-int32 PGXFileUtils::HandleTolvaDataScriptFailedCodesign(const IDFile& scriptFile, bool& freshDataFolder,
+int32 PGXSharedFileUtils::HandleTolvaDataScriptFailedCodesign(const IDFile& scriptFile, bool& freshDataFolder,
                                                         std::string* verifiedTextOut) {
     const std::string where = "PGXFileUtils::HandleTolvaDataScriptFailedCodesign()";
     if (freshDataFolder) {
@@ -284,7 +215,7 @@ int32 PGXFileUtils::HandleTolvaDataScriptFailedCodesign(const IDFile& scriptFile
 
 // --- running conventions ----------------------------------------------------------------------
 
-PMString PGXFileUtils::EscapeQuotesForScript(const PMString& text) {
+PMString PGXSharedFileUtils::EscapeQuotesForScript(const PMString& text) {
     std::u16string out;
     for (char16_t c : text.u16()) {
         if (c == u'"') out.push_back(u'\\');
@@ -293,7 +224,7 @@ PMString PGXFileUtils::EscapeQuotesForScript(const PMString& text) {
     return PMString(WideString(std::move(out)));
 }
 
-std::string PGXFileUtils::ToScriptStringLiteral(const std::string& utf8) {
+std::string PGXSharedFileUtils::ToScriptStringLiteral(const std::string& utf8) {
     std::string out = "\"";
     for (size_t i = 0; i < utf8.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -325,13 +256,13 @@ std::string PGXFileUtils::ToScriptStringLiteral(const std::string& utf8) {
     return out;
 }
 
-ErrorCode PGXFileUtils::RunVerifiedScript(const IDFile& scriptFile, const std::string& verifiedText) {
+ErrorCode PGXSharedFileUtils::RunVerifiedScript(const IDFile& scriptFile, const std::string& verifiedText) {
     PMString engine("main");
     engine.SetTranslatable(false);
     return host::ScriptEngine::Instance().RunFileTextInEngine(engine, scriptFile, verifiedText);
 }
 
-void PGXFileUtils::LogScriptArgLogList(const std::string& scriptArgName) {
+void PGXSharedFileUtils::LogScriptArgLogList(const std::string& scriptArgName) {
     auto& args = host::ScriptArgs::Instance();
     const PMString name = NotTranslated(scriptArgName);
     if (!args.IsDefined(name)) return;
@@ -347,7 +278,7 @@ void PGXFileUtils::LogScriptArgLogList(const std::string& scriptArgName) {
     args.Set(name, PMString());
 }
 
-void PGXFileUtils::DumpScriptHeader(const std::string& fileName, const std::string& headerText) {
+void PGXSharedFileUtils::DumpScriptHeader(const std::string& fileName, const std::string& headerText) {
     const std::string where = "PGXFileUtils::DumpScriptHeader()";
     const std::string folderName = "_TOLVA_SCRIPT_HEADERS_";
     IDFile file;
@@ -365,64 +296,19 @@ void PGXFileUtils::DumpScriptHeader(const std::string& fileName, const std::stri
     WriteTextFileCRLF(StringUtils::ConvertUTF8RangeToWideString(headerText), file);
 }
 
-bool PGXFileUtils::GetIsTolvaDocumentFrontmost() {
-    auto& args = host::ScriptArgs::Instance();
-    args.Save();
-    bool result = false;
-    // The question the host answers before the snippet runs: is there a front document?
-    host::DocumentList* docs = host::DocumentList::GetAppDocumentList();
-    if (docs && docs->GetActiveDocument()) {
-        PMString engine("main");
-        const ErrorCode e = host::ScriptEngine::Instance().RunScriptInEngine(engine, NotTranslated(kIsTolvaDocSnippet));
-        if (e != 0) {
-            LogMessage("RunScriptInEngine() failed in PGXFileUtils::GetIsTolvaDocumentFrontmost(). [" + std::to_string(e) + "]");
-        } else {
-            const PMString name = NotTranslated("Tolva_IsTolvaDoc");
-            const std::string answer = args.IsDefined(name) ? PMStringToUTF8Str(args.Get(name)) : std::string();
-            if (answer.empty()) {
-                LogMessage("RunScriptInEngine() returned empty string in PGXFileUtils::GetIsTolvaDocumentFrontmost().");
-            } else if (answer == "t") {
-                result = true;
-            } else if (answer != "f") {
-                LogMessage("RunScriptInEngine() in PGXFileUtils::GetIsTolvaDocumentFrontmost() returned: " + Quoted(answer) + ".");
-            }
-        }
-    }
-    args.Restore();
-    return result;
-}
-
-bool PGXFileUtils::OpenPDFFileWin(const std::string& fileURL) {
-    auto& args = host::ScriptArgs::Instance();
-    const PMString name = NotTranslated("Tolva_PDFOpened");
-    args.Set(name, PMString("f"));
-    const std::string path = FileURLToURIPath(fileURL, true);
-    const std::string script = "var r = File(" + ToScriptStringLiteral(path) + ").execute();\n" +
-                               "if (r) app.scriptArgs.set(\"Tolva_PDFOpened\", \"t\");\n";
-    const ErrorCode e = host::ScriptEngine::Instance().RunScriptInEngine(PMString("main"), NotTranslated(script));
-    if (e != 0) {
-        LogMessage("RunScriptInEngine() failed to run the script in PGXFileUtils::OpenPDFFileWin(). [" + std::to_string(e) + "]");
-        return false;
-    }
-    if (!args.IsDefined(name)) return false;
-    if (PMStringToUTF8Str(args.Get(name)) == "t") return true;
-    LogMessage("RunScriptInEngine() in PGXFileUtils::OpenPDFFileWin() failed to open PDF file.");
-    return false;
-}
-
 // --- desktop debug switches -------------------------------------------------------------------
 
-bool PGXFileUtils::GetDoDebugDumpScriptHeadersFlag() {
+bool PGXSharedFileUtils::GetDoDebugDumpScriptHeadersFlag() {
     IDFile f;
     return MarkerFile("GetDoDebugDumpScriptHeadersFlag", "debug_set_debug_script_headers.txt", f) && Exists(f);
 }
 
-bool PGXFileUtils::GetDoValidateScriptUnlocksFlag() {
+bool PGXSharedFileUtils::GetDoValidateScriptUnlocksFlag() {
     IDFile f;
     return MarkerFile("GetDoValidateScriptUnlocksFlag", "debug_validate_script_unlocks.txt", f) && Exists(f);
 }
 
-bool PGXFileUtils::GetDoDebugHTTPLoggingInfo(std::string& textOut) {
+bool PGXSharedFileUtils::GetDoDebugHTTPLoggingInfo(std::string& textOut) {
     const std::string marker = "debug_set_log_http.txt";
     IDFile f;
     if (!MarkerFile("GetDoDebugHTTPLoggingInfo", marker, f) || !Exists(f)) return false;
