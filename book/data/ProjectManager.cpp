@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "book/data/PGXBookDataEnv.h"
@@ -126,6 +127,11 @@ int ProjectManager::SaveProjectsFile() {
 
 void ProjectManager::AddBookItem(const BookItem& item) {
     fItems.insert(fItems.begin(), std::make_unique<BookItem>(item));
+}
+
+void ProjectManager::InsertBookItem(const BookItem& item, int n) {
+    const size_t at = n < 0 ? 0 : std::min(static_cast<size_t>(n), fItems.size());
+    fItems.insert(fItems.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<BookItem>(item));
 }
 
 void ProjectManager::AddNewBookItem(const std::string& title) {

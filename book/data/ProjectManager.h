@@ -32,6 +32,8 @@ public:
     int GetBookItemCount() const { return static_cast<int>(fItems.size()); }
     std::string GetTitleForINDDFilePath(const std::string& path);
     void RemoveNthBookItem(int n);
+    // Puts a copy of item at position n (at the end when n is beyond it); undoes a removal.
+    void InsertBookItem(const BookItem& item, int n);
 
     const std::string& GetPath() const { return fPath; }
     // The document of the whole list (lines end in LF; the file has CR LF).

@@ -1,21 +1,212 @@
-// The project dialog's controller and observer, as far as the menu action relies on them:
-// the observer keeps the book data's dialog-open flag while it is attached, and the controller
-// lets go of the stored dialog when it closes. The dialog's workflow joins them later.
+// The project dialog ('VIEW' 4900): its controller (lists, readers and setters of the product
+// drop-downs, validation, closing) and its observer, whose Update is the dialog's one
+// dispatcher: every widget change goes through the route table to one handler.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "book/data/BookItem.h"
 #include "host/Dialogs.h"
+#include "host/TreeViews.h"
+
+class IPGXBookData;
+class ProjectManager;
+
+// Widget IDs of the project dialog (the plug-in's prefix plus an offset).
+namespace pgxdlg {
+inline constexpr uint32 kPrefix = 0x16F100;
+inline constexpr uint32 W(uint32 offset) { return kPrefix + offset; }
+inline constexpr uint32 kHelp = W(0x1B), kTree = W(0x38), kDetailsGroup = W(0x3D), kTitle = W(0x41),
+                        kDocumentGroup = W(0x4D), kPagesDocText = W(0x4F), kCoverDocText = W(0x51),
+                        kReplacePages = W(0x55), kLinkPages = W(0x56), kReplaceCover = W(0x57),
+                        kLinkCover = W(0x58), kCreatePages = W(0x59), kCreateCover = W(0x5A), kAdd = W(0x5C),
+                        kRemove = W(0x5D), kOrderGroup = W(0x5F), kUpload = W(0x65), kLogOut = W(0x6A),
+                        kLogIn = W(0x6B), kLogInStatus = W(0x6C), kOpenPages = W(0x6D), kOpenCover = W(0x6E),
+                        kAuthor = W(0x6F), kSize = W(0x71), kPaper = W(0x72), kCover = W(0x73),
+                        kPageCount = W(0x74), kPageCountHint = W(0x78), kLogoLabel = W(0x7E), kLogo = W(0x7F),
+                        kCurrency = W(0x84), kQuantity = W(0x86), kISBNHelp = W(0x8C), kISBN = W(0x8D),
+                        kISBNLabel = W(0x8E), kInfoText = W(0x98);
+// Kinds of the product name tables.
+inline constexpr uint32 kCoverKind = 0, kSizeKind = 1, kPaperKind = 2;
+// The page count of a box that holds no number.
+inline constexpr int32 kNoPageCount = 2147483647;
+// The page count a text stands for: the whole text must be a decimal number (an optional sign,
+// digits, surrounding blanks); anything else is kNoPageCount.
+int32 PageCountFromText(const std::string& text);
+}  // namespace pgxdlg
 
 class PGXProjectDialogController : public CDialogController {
 public:
     explicit PGXProjectDialogController(IPMUnknown* boss) : CDialogController(boss) {}
+
+    void InitializeDialogFields(IActiveContext* context) override;
+    WidgetID ValidateDialogFields(IActiveContext* context) override;
+    void ApplyDialogFields(IActiveContext* context, const WidgetID& widgetId) override;
     void ClosingDialog() override;
-    // Selects the projects tree's node of the front document (the tree comes with the workflow).
+
+    // Selects the project of the remembered title or of the front document (with notification).
     static void AutoSelectTreeViewNode(IDialogController* controller);
+
+    void GetDropDownSelections(int32& size, int32& paper, int32& pageCount, int32& cover);
+    void GetDropDownSettings(PMString& size, PMString& paper, int32& pageCount, PMString& cover);
+    std::string GetISBNSetting();
+    std::string GetLogoPageTypeSetting();
+    void SetISBNDropDownBySetting(std::string setting);
+    void SetLogoPageTypeDropDownBySetting(std::string setting);
+    void EnableISBNDropDown();
+    void EnableISBNDropDownExceptNone();
+    void EnableLogoPageTypeDropDown(const std::vector<uint32>* keepUnavailable);
+    void DisableLogoPageTypeDropDown();
+
+    // The page-count box +0x74 when refused (message: a translation key, possibly empty), else 0.
+    WidgetID ValidatePageCountControl(WidgetID& widget, PMString& message, bool hints);
+    // The author box +0x6F when refused, else 0.
+    WidgetID ValidateAuthorText(WidgetID& widget);
+    void ShowInfoMessageText();
+
+    // The observer reaches the texts through the controller.
+    using CDialogController::GetTextControlData;
+    using CDialogController::SetTextControlData;
+
+    // Whether the validation switch that ValidateDialogFields reads is on (the host supplies
+    // none; tests turn it on).
+    static void SetValidateOnApplyForTesting(bool on);
 };
+
+// The rules of the author text (also used on upload): false when refused.
+bool PGXAuthorTextAllowed(const std::string& utf8);
 
 class PGXProjectDialogObserver : public CDialogObserver {
 public:
-    explicit PGXProjectDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {}
+    explicit PGXProjectDialogObserver(IPMUnknown* boss);
     void AutoAttach() override;
     void AutoDetach() override;
+    void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
+
+    // --- The route table ----------------------------------------------------------------
+    // How a route treats the pending widget (a text box whose value was just refused).
+    enum class Pending {
+        kClear,         // clear it, then act
+        kHandBackFirst, // while set: give it the selection back and do nothing else
+        kHandBackOther, // take it; when it was another box, give that box the selection back
+    };
+    // How a text route guards against the change its own handler causes.
+    enum class TextGuard { kNone, kUnlessGuarded, kAlways };
+    using Action = void (PGXProjectDialogObserver::*)();
+    struct Route {
+        uint32 widget;
+        uint32 message;  // 0: any message
+        Pending pending;
+        TextGuard guard;
+        bool commitFirst;    // commit the pending title, author and page-count edits first
+        bool stopOnRejected; // ... and do nothing when one of them is refused
+        bool refreshLast;    // end with the control states refreshed
+        Action action;       // nullptr: nothing (yet)
+        const char* name;
+    };
+    static const std::vector<Route>& Routes();
+    // The route a change takes; nullptr when none.
+    static const Route* FindRoute(uint32 widget, uint32 message);
+    // Tests watch the dispatch: each route taken, each commit and each refresh.
+    using TraceFn = void (*)(const std::string& what);
+    static void SetTraceForTesting(TraceFn fn);
+
+    // --- Project list -------------------------------------------------------------------
+    int32 GetSelectedProjectIndex();
+    PMString HandleListAddButton(const PMString* title);
+    void HandleListRemoveButton();
+    int32 HandleListSelectionChange();
+    bool IsStandardSizeCode(BookItem* item, ProjectManager* manager);
+    int32 GetSelectedBookItemCopy(BookItem& out);
+
+    // --- Product settings ---------------------------------------------------------------
+    bool HandleTitleChanged();
+    bool HandleAuthorChanged();
+    bool HandlePageCountChanged(bool validate);
+    void HandlePageSizeChanged();
+    void HandlePaperTypeChanged();
+    void HandleCoverTypeChanged();
+    void HandleISBNChanged();
+    void HandleLogoPageTypeChanged();
+    void ModifyListItem(const std::string& title);
+    bool IsTrade();
+    void ShowPageCountAdjustmentHint();
+    int32 GetMinPageCountForSettings(int32& min, int32& max, int32& step, int32& current);
+
+    // --- Control states -----------------------------------------------------------------
+    void DisableAllControls();
+    void EnableDetailsGroupControls(bool enable);
+    void EnableDocumentGroupControls(BookItem* item, bool enable);
+    void EnableOrderGroupControls(bool enablePrices, bool enableUpload);
+    void EnableDetailsAndDocumentGroups(BookItem* item, bool enable, bool enableUpload);
+    void UpdateControlsEnableSettings();
+    void SetLogInStatusText();
+    void SetProjectDialogShown(bool shown);
+
+private:
+    struct TreeAccess;
+    bool Tree(TreeAccess& out);
+    BookItem* SelectedRecord(ProjectManager** manager = nullptr, int32* index = nullptr);
+    // Applies change to the selected record and saves "Projects.xml"; when the save fails the
+    // record is put back as it was (and false returned).
+    bool CommitRecord(const char* what, void (*change)(BookItem&, const std::string&), const std::string& value);
+    IControlView* Find(uint32 id);
+    IPGXBookData* BookData();
+    class PGXProjectDialogController* Controller();
+    bool CommitEdits();
+    void SelectPendingWidget();
+    void GiveTreeTheFocus();
+    void SelectNode(const PMString& key);
+
+    void InitControlWidgetIDList();
+    void InitWidgetState();
+
+    // Drop-down helpers
+    bool GetTypeCodeFromDropDown(WideString& code, uint32 kind, uint32 widget);
+    std::string DropDownCode(uint32 kind, uint32 widget);
+    void SetDropDownByTypeCode(const std::string& code, uint32 kind, uint32 widget);
+    void SetDropDownItemsEnabled(uint32 widget, const std::vector<uint64>& indexes, int32 offset);
+    void SelectEntry(uint32 widget, int32 index, bool notify);
+    int32 SelectedEntry(uint32 widget);
+    void SetLogoPageTypeDropDownItems();
+    void SetText(uint32 widget, const std::string& utf8);
+    std::string GetText(uint32 widget);
+
+    // Route actions
+    void OnOK() {}
+    void OnCancel();
+    void OnTreeSelection() { HandleListSelectionChange(); }
+    void OnSize();
+    void OnPaper() { HandlePaperTypeChanged(); }
+    void OnCover() { HandleCoverTypeChanged(); }
+    void OnPageCount() { HandlePageCountChanged(true); }
+    void OnTitle() { HandleTitleChanged(); }
+    void OnAuthor() { HandleAuthorChanged(); }
+    void OnISBN() { HandleISBNChanged(); }
+    void OnLogo() { HandleLogoPageTypeChanged(); }
+    void OnAdd() { HandleListAddButton(nullptr); }
+    void OnRemove() { HandleListRemoveButton(); }
+    void OnHelp();
+    void OnISBNHelp();
+    void OnLogOut();
+    void OnLogIn();
+
+    int16 fTextChangeGuard = 0;
+    int32 fLastSizeIndex = 0;
+    int32 fLastPaperIndex = 0;
+    std::vector<uint32> fControlWidgetIDs;
+    std::string fVisibleTitle;
+    std::string fTitleSuffix;
+    bool fSelectionChanging = false;
+    bool fSuppressListReload = false;
+    bool fQuietRemoval = false;
+    bool fValidating = false;
+    bool fClosing = false;
+    uint32 fPendingWidget = 0;
+    // The change being dispatched (for the Cancel commit's call of the base class).
+    ClassID fChange;
+    ISubject* fSubject = nullptr;
+    PMIID fProtocol;
+    void* fChangedBy = nullptr;
 };

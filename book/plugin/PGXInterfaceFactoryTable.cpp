@@ -2,6 +2,8 @@
 // the host calls anything. Each record goes to the head of the list, so the host is handed
 // them in the reverse order.
 #include "book/data/PGXBookData.h"
+#include "book/dialog/PGXAuthorTextValidation.h"
+#include "book/dialog/PGXBooksTreeView.h"
 #include "book/dialog/PGXPDFProofDialog.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXActionComponent.h"
@@ -9,6 +11,7 @@
 #include "book/plugin/PGXPendingImpl.h"
 #include "book/plugin/PGXStartupShutdown.h"
 #include "book/service/PGXBookLogInDialog.h"
+#include "shared/dialogs/PGXProjectDialogCreator.h"
 
 #ifdef PGX_HAVE_EVENTS_IDLE_TASK
 #include "shared/events/PGXProjectObserverIdleTask.h"
@@ -34,10 +37,10 @@ Factory<PGXAlertDialogController> r04(kPGXAlertDialogControllerImpl);
 Factory<PGXAlertDialogData> r05(kPGXAlertDialogDataImpl);
 Factory<PGXAlertDialogObserver> r06(kPGXAlertDialogObserverImpl);
 Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
-Persistent<PGXAuthorTextValidationPending> r08(kPGXAuthorTextValidationImpl);
+Persistent<PGXAuthorTextValidation> r08(kPGXAuthorTextValidationImpl);
 Factory<PGXBookData> r09(kPGXBookDataImplID);
-Factory<PGXBooksTreeViewAdapterPending> r10(kPGXBooksTreeViewAdapterImpl);
-Factory<PGXBooksTVWidgetMgrPending> r11(kPGXBooksTVWidgetMgrImpl);
+Factory<PGXBooksTreeViewAdapter> r10(kPGXBooksTreeViewAdapterImpl);
+Factory<PGXBooksTVWidgetMgr> r11(kPGXBooksTVWidgetMgrImpl);
 Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r12(kPGXColorInfoStaticTextWidgetControlViewImpl);
 Factory<PGXLogInDialogController> r13(kPGXLogInDialogControllerImpl);
 Factory<PGXLogInDialogObserver> r14(kPGXLogInDialogObserverImpl);
@@ -46,7 +49,7 @@ Factory<PGXPDFProofDialogController> r16(kPGXPDFProofDialogControllerImpl);
 Factory<PGXPDFProofDialogObserver> r17(kPGXPDFProofDialogObserverImpl);
 Persistent<PGXPNGPictureWidgetControlViewPending> r18(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r19(kPGXProjectDialogControllerImpl);
-Factory<PGXProjectDialogCreatorPending> r20(kPGXProjectDialogCreatorImpl);
+Factory<pgx::Editioned<pgx::PGXProjectDialogCreator, pgx::kLeafcraft>> r20(kPGXProjectDialogCreatorImpl);
 Factory<PGXProjectDialogObserver> r21(kPGXProjectDialogObserverImpl);
 Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r22(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
 Factory<PGXStartupShutdown> r23(kPGXStartupShutdownImpl);

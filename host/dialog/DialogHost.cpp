@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "TreeView.h"
 #include "WidgetObjects.h"
 #include "host/HostFactory.h"
 #include "host/HostObjectModel.h"
@@ -26,12 +27,6 @@ constexpr ImplementationID kAppSubjectImpl = 0x00F20011;
 constexpr ImplementationID kDontShowAgainImpl = 0x00F20012;
 
 std::string Quote(const PMString& s) { return "\"" + s.GetUTF8String() + "\""; }
-
-std::string WidgetName(WidgetID id) {
-    if (id == WidgetID(kOKButtonWidgetID)) return "1538";
-    if (id == WidgetID(kCancelButtonWidgetID)) return "1539";
-    return HexID(id);
-}
 
 std::string Text(const json_t* obj, const char* key) {
     const json_t* v = json_object_get(obj, key);
@@ -55,6 +50,9 @@ bool ReadWidget(const json_t* w, WidgetDef& def, std::string& err) {
         def.state = static_cast<int32>(json_integer_value(s));
     if (json_is_false(json_object_get(w, "visible"))) def.visible = false;
     if (json_is_false(json_object_get(w, "enabled"))) def.enabled = false;
+    ReadID(json_object_get(w, "adapter"), def.adapter);
+    ReadID(json_object_get(w, "widget-mgr"), def.widgetMgr);
+    ReadID(json_object_get(w, "validation"), def.validation);
     size_t i;
     json_t* e;
     json_array_foreach(json_object_get(w, "items"), i, e) {
@@ -87,6 +85,7 @@ std::vector<DialogDef> ReadDialogDefs(Session& session, std::string& err) {
             def.rsrcID = static_cast<int32>(id);
             def.name = Text(d, "name");
             def.title = Text(d, "title");
+            def.showChanges = json_is_true(json_object_get(d, "show-changes"));
             size_t k;
             json_t* w;
             json_array_foreach(json_object_get(d, "widgets"), k, w) {
@@ -139,13 +138,30 @@ DialogDef HostDialogDef(ClassID cls) {
     return def;
 }
 
+class HostContext : public IActiveContext {
+public:
+    ISession* GetContextSession() const override { return GetExecutionContextSession(); }
+};
+
+HostContext gContext;
+
+}  // namespace
+
+std::string WidgetName(WidgetID id) {
+    if (id == WidgetID(kOKButtonWidgetID)) return "1538";
+    if (id == WidgetID(kCancelButtonWidgetID)) return "1539";
+    return HexID(id);
+}
+
 Widget* BuildWidget(const WidgetDef& def) {
-    auto* w = new Widget(def.kind, def.id);
+    Widget* w = def.kind == WidgetKind::kTreeView ? new TreeWidget(def.id, def.adapter, def.widgetMgr)
+                                                  : new Widget(def.kind, def.id);
     PMString text(def.text);
     w->text = def.translatable ? ShownText(text) : text;
     w->visible = def.visible;
     w->enabled = def.enabled;
     w->rsrcID = def.rsrc;
+    w->validationImpl = def.validation;
     w->triState = static_cast<ITriStateControlData::TriState>(std::clamp(def.state, 0, 2));
     for (const auto& item : def.items) {
         w->items.push_back(ShownText(PMString(item)));
@@ -156,14 +172,18 @@ Widget* BuildWidget(const WidgetDef& def) {
     return w;
 }
 
-class HostContext : public IActiveContext {
-public:
-    ISession* GetContextSession() const override { return GetExecutionContextSession(); }
-};
-
-HostContext gContext;
-
-}  // namespace
+bool FindViewDef(uint32 plugin, int32 rsrcID, DialogDef& out) {
+    Session* s = Session::Current();
+    if (!s) return false;
+    std::string err;
+    for (DialogDef& def : ReadDialogDefs(*s, err)) {
+        if (def.plugin == plugin && def.rsrcID == rsrcID) {
+            out = std::move(def);
+            return true;
+        }
+    }
+    return false;
+}
 
 // --- The dialog host ------------------------------------------------------------------------------
 
@@ -349,6 +369,8 @@ void InstallDialogs(Session& session) {
     om.DefineClass(kPrintDialogBoss, "kPDFExportDialogBoss", kDialogBoss);
     om.AddInterface(kApplicationBoss, kDialogMgrIID, kDialogMgrImpl);
     om.AddInterface(kApplicationBoss, kSubjectIID, kAppSubjectImpl);
+    // The session's subject: what concerns the whole session (protocol 0x1012) is told here.
+    om.AddInterface(kSessionBoss, kSubjectIID, kAppSubjectImpl);
 }
 
 void CloseAllDialogs(Session& session) {
@@ -433,7 +455,13 @@ class WindowFacet : public Facet<IWindow> {
 public:
     explicit WindowFacet(Dialog* d) : Facet<IWindow>(d), fD(d) {}
     int32 GetState() const override { return fD->windowState; }
-    void SetState(int32 state, int32) override { fD->windowState = state; }
+    void SetState(int32 state, int32) override {
+        const bool wasShown = fD->windowState != 0;
+        fD->windowState = state;
+        if (wasShown != (state != 0) && fD->isOpen)
+            fD->Host().session.GetTranscript().Add(
+                "dialog", std::string(state != 0 ? "show" : "hide") + " VIEW " + std::to_string(fD->Def().rsrcID));
+    }
     void SetTitle(const PMString& title) override {
         fD->title = ShownText(title);
     }
@@ -455,7 +483,37 @@ Dialog::Dialog(DialogHost& host, const DialogDef& def, int32 type)
 
 Dialog::~Dialog() { DropImplementations(); }
 
+namespace {
+void DropWidgetObjects(Widget* w) {
+    for (Widget* c : w->Children()) DropWidgetObjects(c);
+    if (w->Kind() != WidgetKind::kPanel || w->Parent()) w->DropPlugInObjects();
+}
+void CollectStates(const Widget* w, std::vector<std::pair<uint32, std::string>>& out) {
+    for (const Widget* c : w->Children()) {
+        out.emplace_back(c->ID().Get(), c->StateLine());
+        if (c->Kind() != WidgetKind::kTreeView) CollectStates(c, out);
+    }
+}
+}  // namespace
+
+std::vector<std::pair<uint32, std::string>> Dialog::StateLines() const {
+    std::vector<std::pair<uint32, std::string>> out;
+    CollectStates(this, out);
+    return out;
+}
+
+void Dialog::ReportChanges() {
+    if (!isOpen) return;
+    auto now = StateLines();
+    Transcript& t = fHost.session.GetTranscript();
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!stateReported || i >= lastState.size() || lastState[i] != now[i]) t.Add("view", now[i].second);
+    lastState = std::move(now);
+    stateReported = true;
+}
+
 void Dialog::DropImplementations() {
+    DropWidgetObjects(this);
     while (!fImpls.empty()) {
         Impl impl = fImpls.back();
         fImpls.pop_back();
@@ -527,6 +585,7 @@ void Dialog::Close(bool cancelled, WidgetID by) {
     if (controller) controller->ClosingDialog();
     InterfacePtr<IObserver> observer(ControlView(), kObserverIID);
     if (observer) observer->AutoDetach();
+    DropWidgetObjects(this);  // a tree's adapter lives as long as the open dialog
     isOpen = false;
     closeReason = cancelled ? IDialog::kCancelled : IDialog::kClosedByWidget;
     closedBy = by;
@@ -559,7 +618,8 @@ bool Takes(Dialog& d, const UserStep& step) {
     const std::string& k = step.kind;
     if (k == "cancel-dialog") return true;
     if (k == "answer-alert") return d.Def().isAlert && d.Host().session.User().NamesAlert(step, d.AlertText(), d.Host().session.Translator());
-    if (k == "press" || k == "set-text" || k == "choose" || k == "tick")
+    if (k == "show-dialog") return true;
+    if (k == "press" || k == "set-text" || k == "choose" || k == "tick" || k == "select-row")
         return d.Find(ParseWidget(step.Arg("widget")), 9999) != nullptr;
     return false;
 }
@@ -606,6 +666,12 @@ void Apply(Dialog& d, const UserStep& step) {
         d.Close(true);
         return;
     }
+    if (k == "show-dialog") {
+        t.Add("view", "VIEW " + std::to_string(d.Def().rsrcID) + " \"" + d.title.GetUTF8String() + "\"" +
+                          (d.windowState == 0 ? " hidden" : ""));
+        for (const auto& [id, line] : d.StateLines()) t.Add("view", line);
+        return;
+    }
     if (k == "answer-alert") {
         if (step.Arg("dont-show") == "true") {
             Widget* box = d.Find(d.Def().alertDontShow, 9999);
@@ -645,8 +711,8 @@ void Apply(Dialog& d, const UserStep& step) {
         if (w->Kind() != WidgetKind::kTextBox) return Refuse(d, step, w, "not a text box");
         PMString text(step.Arg("text"));
         t.Add("user", "set-text " + WidgetName(w->ID()) + " " + Quote(text));
-        InterfacePtr<ITextControlData> data(w->ControlView(), kTextControlDataIID);
-        if (data) data->SetString(text, true, true);
+        PMString message;
+        if (!w->TypeText(text, message)) t.Add("alert", "text refused: " + ShownText(message).GetUTF8String());
     } else if (k == "choose") {
         if (w->Kind() != WidgetKind::kDropDown) return Refuse(d, step, w, "not a drop-down");
         const std::string item = step.Arg("item");
@@ -663,6 +729,24 @@ void Apply(Dialog& d, const UserStep& step) {
                           Quote(w->items[static_cast<size_t>(index)]));
         InterfacePtr<IDropDownListController> dd(w->ControlView(), kDropDownListControllerIID);
         if (dd) dd->Select(index, true, true);
+    } else if (k == "select-row") {
+        if (w->Kind() != WidgetKind::kTreeView) return Refuse(d, step, w, "not a tree view");
+        auto* tree = static_cast<TreeWidget*>(w);
+        const std::string row = step.Arg("row");
+        const auto& rows = tree->Rows();
+        int32 index = -1;
+        if (!step.Arg("index").empty()) {
+            const std::string n = step.Arg("index");
+            if (IsNumber(n)) index = static_cast<int32>(std::strtol(n.c_str(), nullptr, 10));
+        } else {
+            for (size_t i = 0; i < rows.size() && index < 0; ++i)
+                if (rows[i].text == row) index = static_cast<int32>(i);
+        }
+        if (index < 0 || static_cast<size_t>(index) >= rows.size())
+            return Refuse(d, step, w, "no row " + (row.empty() ? step.Arg("index") : Quote(PMString(row))));
+        t.Add("user", "select-row " + WidgetName(w->ID()) + " " + std::to_string(index) + " " +
+                          Quote(PMString(rows[static_cast<size_t>(index)].text)));
+        tree->SelectRow(index);
     } else if (k == "tick") {
         if (w->Kind() != WidgetKind::kCheckBox) return Refuse(d, step, w, "not a check box");
         const std::string state = step.Arg("state", "on");
@@ -680,6 +764,7 @@ void Apply(Dialog& d, const UserStep& step) {
 void Dialog::RunModal() {
     AddRef();
     ++fHost.busy;
+    if (fDef.showChanges && !stateReported) ReportChanges();
     ScriptedUser& user = fHost.session.User();
     while (isOpen) {
         std::optional<UserStep> step = user.PeekNext();
@@ -699,6 +784,7 @@ void Dialog::RunModal() {
         }
         user.TakeNext();
         Apply(*this, *step);
+        if (fDef.showChanges && step->kind != "show-dialog") ReportChanges();
     }
     --fHost.busy;
     fHost.Reap();
@@ -708,8 +794,8 @@ void Dialog::RunModal() {
 // --- The scripted user and the session runner ------------------------------------------------------
 
 bool IsDialogStep(const std::string& kind) {
-    static const char* kKinds[] = {"press", "set-text", "choose", "tick", "answer-alert", "cancel-dialog",
-                                   "host-dialog"};
+    static const char* kKinds[] = {"press",         "set-text",    "choose",     "tick",       "answer-alert",
+                                   "cancel-dialog", "host-dialog", "select-row", "show-dialog"};
     return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return kind == k; });
 }
 
@@ -738,6 +824,7 @@ bool RunDialogStep(Session& session, const UserStep& step, std::string& err) {
     }
     ++h->busy;
     Apply(*front, step);
+    if (front->Def().showChanges && step.kind != "show-dialog") front->ReportChanges();
     --h->busy;
     h->Reap();
     return true;
@@ -796,6 +883,13 @@ UserStep AnswerAlert(const std::string& button, bool dontShow) {
     return Make("answer-alert", std::move(args));
 }
 UserStep CancelDialog() { return Make("cancel-dialog", {}); }
+UserStep SelectRow(uint32 widget, const std::string& row) {
+    return Make("select-row", {{"widget", HexID(widget)}, {"row", row}});
+}
+UserStep SelectRowAt(uint32 widget, int32 index) {
+    return Make("select-row", {{"widget", HexID(widget)}, {"index", std::to_string(index)}});
+}
+UserStep ShowDialog() { return Make("show-dialog", {}); }
 UserStep HostDialog(uint32 cls) { return Make("host-dialog", {{"class", std::to_string(cls)}}); }
 }  // namespace steps
 

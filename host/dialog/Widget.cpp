@@ -2,6 +2,9 @@
 
 #include "WidgetObjects.h"
 #include "host/StringTables.h"
+#include "host/TreeViews.h"
+#include "host/HostObjectModel.h"
+#include "host/HostSession.h"
 
 namespace host {
 
@@ -270,11 +273,24 @@ void Widget::Release() const {
 
 IPMUnknown* Widget::QueryInterface(PMIID iid) const {
     IPMUnknown* p = nullptr;
+    if (iid == kTextDataValidationIID) {
+        if (!fValidation && validationImpl && !fValidationDropped) {
+            Session* s = Session::Current();
+            InterfaceFactoryRecord rec;
+            if (s && s->Objects().GetFactory(ImplementationID(validationImpl), rec) && rec.create) {
+                fValidation = rec.create(fControlView.get());
+                fValidationDestroy = rec.destroy;
+            }
+        }
+        if (fValidation) AddRef();
+        return fValidation;
+    }
     switch (iid.Get()) {
         case kControlViewIID: p = fControlView.get(); break;
         case kSubjectIID: p = fSubject.get(); break;
         case kWidgetParentIID: p = fWidgetParent.get(); break;
-        case kTextControlDataIID: p = fTextData.get(); break;
+        case kTextControlDataIID:
+        case kTextControlDataAltIID: p = fTextData.get(); break;
         case kBooleanControlDataIID: p = fBoolData.get(); break;
         case kRollOverButtonIID: p = fKind == WidgetKind::kRollOverButton ? fBoolData.get() : nullptr; break;
         case kTriStateControlDataIID: p = fTriData.get(); break;
@@ -285,6 +301,30 @@ IPMUnknown* Widget::QueryInterface(PMIID iid) const {
     }
     if (p) AddRef();
     return p;
+}
+
+void Widget::DropPlugInObjects() {
+    if (fValidation && fValidationDestroy) fValidationDestroy(fValidation);
+    fValidation = nullptr;
+    fValidationDropped = true;
+}
+
+bool Widget::TypeText(const PMString& typed, PMString& message) {
+    InterfacePtr<ITextDataValidation> check(fControlView.get(), kTextDataValidationIID);
+    if (check && !fValidationPrepared) {
+        fValidationPrepared = true;
+        fValidationUsable = check->PrepareValidation();
+    }
+    const PMString before = text;
+    text = typed;  // the check reads the box
+    if (check && fValidationUsable) message = check->Validate();
+    if (!message.empty()) {
+        if (check->GetRestoreLastValueOnError()) text = before;
+        return false;
+    }
+    InterfacePtr<ITextControlData> data(fControlView.get(), kTextControlDataIID);
+    if (data) data->SetString(typed, true, true);
+    return true;
 }
 
 void Widget::AddChild(Widget* child) {
@@ -323,6 +363,27 @@ void Widget::Notify(uint32 change, PMIID protocol, void* changedBy) {
     Release();
 }
 
+std::string Widget::StateLine() const {
+    std::string line = WidgetName(fID) + " " + WidgetKindName(fKind);
+    if (fTextData && (fKind != WidgetKind::kPanel && fKind != WidgetKind::kGroupPanel && fKind != WidgetKind::kTreeView))
+        line += " \"" + text.GetUTF8String() + "\"";
+    if (fKind == WidgetKind::kCheckBox)
+        line += triState == ITriStateControlData::kSelected ? " [x]" : triState == ITriStateControlData::kUnknown ? " [-]" : " [ ]";
+    if (fKind == WidgetKind::kDropDown) {
+        line += " [";
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i) line += ", ";
+            if (static_cast<int32>(i) == selectedItem) line += ">";
+            line += "\"" + items[i].GetUTF8String() + "\"";
+            if (!itemEnabled[i]) line += " (unavailable)";
+        }
+        line += "]";
+    }
+    if (!visible) line += " hidden";
+    if (!enabled) line += " disabled";
+    return line;
+}
+
 template class Facet<IControlView>;
 template class Facet<ISubject>;
 template class Facet<IWidgetParent>;
@@ -334,5 +395,7 @@ template class Facet<IDropDownListController>;
 template class Facet<IPanelControlData>;
 template class Facet<IDialog>;
 template class Facet<IWindow>;
+template class Facet<ITreeViewController>;
+template class Facet<ITreeViewMgr>;
 
 }  // namespace host

@@ -77,12 +77,27 @@ public:
     // Facets
     Facet<IControlView>* ControlView() const { return fControlView.get(); }
 
+    // What a person sees of this widget, as one transcript line (empty for plain panels).
+    virtual std::string StateLine() const;
+    // Drops the plug-in objects this widget made (before their library goes away).
+    virtual void DropPlugInObjects();
+    // Text boxes: the plug-in's check of a typed text (0: none).
+    uint32 validationImpl = 0;
+    // The text typed by the user: checked by the validation, then set and told. False (and the
+    // text kept or restored) when the validation refused it; message is what it said.
+    bool TypeText(const PMString& typed, PMString& message);
+
 private:
     WidgetKind fKind;
     WidgetID fID;
     Widget* fParent = nullptr;
     std::vector<Widget*> fChildren;
     mutable std::atomic<int> fRefs{0};
+    mutable IPMUnknown* fValidation = nullptr;
+    mutable InterfaceFactoryRecord::DestroyFn fValidationDestroy = nullptr;
+    bool fValidationPrepared = false;
+    bool fValidationUsable = false;
+    bool fValidationDropped = false;
 
 protected:
     std::unique_ptr<Facet<IControlView>> fControlView;
@@ -97,6 +112,15 @@ protected:
 };
 
 class DialogHost;
+struct WidgetDef;
+struct DialogDef;
+
+// Makes a widget (and its children) from its definition.
+Widget* BuildWidget(const WidgetDef& def);
+// The 'VIEW' resource of a plug-in (dialogs and tree rows); false when there is none.
+bool FindViewDef(uint32 plugin, int32 rsrcID, DialogDef& out);
+// "0x16F138" or 1538 / 1539 for the host's buttons.
+std::string WidgetName(WidgetID id);
 
 // Widget definitions as read from a 'VIEW' resource.
 struct WidgetDef {
@@ -110,6 +134,11 @@ struct WidgetDef {
     bool enabled = true;
     std::vector<std::string> items;
     std::vector<WidgetDef> children;
+    // Tree views: the plug-in's implementations of the hierarchy adapter and widget manager.
+    uint32 adapter = 0;
+    uint32 widgetMgr = 0;
+    // Text boxes: the plug-in's implementation of the text's validation.
+    uint32 validation = 0;
 };
 
 struct DialogDef {
@@ -126,6 +155,8 @@ struct DialogDef {
     uint32 alertDontShow = 0;
     // Widgets whose text the transcript shows when the dialog opens.
     std::vector<uint32> shown;
+    // Widgets whose changes the transcript shows after each step of the scripted user.
+    bool showChanges = false;
 };
 
 class Dialog : public Widget {
@@ -150,6 +181,12 @@ public:
 
     void Open();
     void Close(bool cancelled, WidgetID by = WidgetID());
+    // Every widget's state line, in the order of the widget tree.
+    std::vector<std::pair<uint32, std::string>> StateLines() const;
+    // Adds the lines that changed since the last call to the transcript (all of them the first time).
+    void ReportChanges();
+    std::vector<std::pair<uint32, std::string>> lastState;
+    bool stateReported = false;
     void RunModal();
     // Drops the plug-in's implementations (before their library goes away).
     void DropImplementations();

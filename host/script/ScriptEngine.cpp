@@ -11,7 +11,7 @@
 #include <iterator>
 #include <utility>
 
-#include "host/Document.h"
+#include "AppModel.h"
 #include "host/ScriptArgs.h"
 #include "platform/Platform.h"
 
@@ -82,13 +82,8 @@ void* Realloc(void* udata, void* ptr, duk_size_t size) {
     std::abort();
 }
 
-std::string ArgStr(duk_context* ctx, duk_idx_t i) {
-    duk_size_t n = 0;
-    const char* s = duk_safe_to_lstring(ctx, i, &n);
-    return std::string(s, n);
-}
-
-void PushStr(duk_context* ctx, const std::string& s) { duk_push_lstring(ctx, s.data(), s.size()); }
+using script::ArgStr;
+using script::PushStr;
 
 // Skips a UTF-8 byte-order mark and turns a leading "#" directive line into a comment,
 // keeping the line numbers.
@@ -102,16 +97,6 @@ std::string PrepareSource(std::string_view text) {
         src.assign(text);
     }
     return src;
-}
-
-DocumentList* Docs() { return DocumentList::GetAppDocumentList(); }
-
-Document* DocArg(duk_context* ctx, duk_idx_t i) {
-    const auto id = static_cast<uint32>(duk_to_uint32(ctx, i));
-    DocumentList* list = Docs();
-    Document* doc = list ? list->FindDocByID(id) : nullptr;
-    if (!doc) (void)duk_error(ctx, DUK_ERR_ERROR, "The document is no longer open.");
-    return doc;
 }
 
 // --- native functions behind the object model -------------------------------------------
@@ -137,87 +122,6 @@ duk_ret_t NFileExists(duk_context* ctx) {
     duk_push_boolean(ctx, std::filesystem::exists(std::filesystem::path(ArgStr(ctx, 0)), ec));
     return 1;
 }
-duk_ret_t NDocIds(duk_context* ctx) {
-    duk_push_array(ctx);
-    if (DocumentList* list = Docs()) {
-        for (int32 i = 0; i < list->GetDocCount(); ++i) {
-            duk_push_uint(ctx, list->GetNthDoc(i)->GetID());
-            duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
-        }
-    }
-    return 1;
-}
-duk_ret_t NActiveDoc(duk_context* ctx) {
-    DocumentList* list = Docs();
-    Document* doc = list ? list->GetActiveDocument() : nullptr;
-    if (doc) {
-        duk_push_uint(ctx, doc->GetID());
-    } else {
-        duk_push_int(ctx, -1);
-    }
-    return 1;
-}
-duk_ret_t NDocName(duk_context* ctx) {
-    PushStr(ctx, DocArg(ctx, 0)->GetNameUTF8());
-    return 1;
-}
-duk_ret_t NDocPath(duk_context* ctx) {
-    PushStr(ctx, DocArg(ctx, 0)->GetFile().GetPath().string());
-    return 1;
-}
-duk_ret_t NDocConverted(duk_context* ctx) {
-    duk_push_boolean(ctx, DocArg(ctx, 0)->IsConverted());
-    return 1;
-}
-duk_ret_t NDocPages(duk_context* ctx) {
-    Document* doc = DocArg(ctx, 0);
-    duk_push_array(ctx);
-    duk_uarridx_t i = 0;
-    for (const PageSize& p : doc->Pages()) {
-        duk_push_array(ctx);
-        duk_push_number(ctx, p.width);
-        duk_put_prop_index(ctx, -2, 0);
-        duk_push_number(ctx, p.height);
-        duk_put_prop_index(ctx, -2, 1);
-        duk_put_prop_index(ctx, -2, i++);
-    }
-    return 1;
-}
-duk_ret_t NDocGetArray(duk_context* ctx) {
-    Document* doc = DocArg(ctx, 0);
-    const MetaData* meta = doc->GetMetaData();
-    if (!meta) return 0;  // undefined
-    const std::vector<std::string> items = meta->GetArray(ArgStr(ctx, 1), ArgStr(ctx, 2));
-    duk_push_array(ctx);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        PushStr(ctx, items[i]);
-        duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
-    }
-    return 1;
-}
-duk_ret_t NDocSetArray(duk_context* ctx) {
-    Document* doc = DocArg(ctx, 0);
-    MetaData* meta = doc->GetMetaData();
-    if (!meta) {
-        duk_push_false(ctx);
-        return 1;
-    }
-    std::vector<std::string> items;
-    const duk_size_t n = duk_get_length(ctx, 3);
-    for (duk_size_t i = 0; i < n; ++i) {
-        duk_get_prop_index(ctx, 3, static_cast<duk_uarridx_t>(i));
-        items.push_back(ArgStr(ctx, -1));
-        duk_pop(ctx);
-    }
-    meta->SetArray(ArgStr(ctx, 1), ArgStr(ctx, 2), std::move(items));
-    duk_push_true(ctx);
-    return 1;
-}
-duk_ret_t NDocSave(duk_context* ctx) {
-    duk_push_boolean(ctx, DocArg(ctx, 0)->Save());
-    return 1;
-}
-
 struct DepthGuard {
     explicit DepthGuard(RunState* st) : fSt(st) { ++fSt->depth; }
     ~DepthGuard() { --fSt->depth; }
@@ -266,15 +170,6 @@ const duk_function_list_entry kNatives[] = {
     {"argsIsDefined", NArgsIsDefined, 1},
     {"fileExecute", NFileExecute, 1},
     {"fileExists", NFileExists, 1},
-    {"docIds", NDocIds, 0},
-    {"activeDoc", NActiveDoc, 0},
-    {"docName", NDocName, 1},
-    {"docPath", NDocPath, 1},
-    {"docConverted", NDocConverted, 1},
-    {"docPages", NDocPages, 1},
-    {"docGetArray", NDocGetArray, 3},
-    {"docSetArray", NDocSetArray, 4},
-    {"docSave", NDocSave, 1},
     {"doScriptText", NDoScriptText, 1},
     {"doScriptFile", NDoScriptFile, 1},
     {"askUser", NAskUser, 4},
@@ -309,80 +204,8 @@ const char* const kObjectModel = R"JS(function (h, global) {
     isDefined: function (n) { return h.argsIsDefined(str(n)); }
   };
 
-  var DC = "http://purl.org/dc/elements/1.1/";
-  function Metadata(id) { this._id = id; }
-  Object.defineProperty(Metadata.prototype, "keywords", {
-    get: function () {
-      var a = h.docGetArray(this._id, DC, "subject");
-      if (a === undefined) throw new Error("The document has no metadata.");
-      return a;
-    },
-    set: function (v) {
-      var a = [];
-      for (var i = 0; v && i < v.length; i++) a.push(str(v[i]));
-      if (!h.docSetArray(this._id, DC, "subject", a)) throw new Error("The document has no metadata.");
-    }
-  });
-  Metadata.prototype.countContainer = function (ns, path) {
-    var a = h.docGetArray(this._id, str(ns), str(path));
-    return a === undefined ? 0 : a.length;
-  };
-  Metadata.prototype.getProperty = function (ns, path) {
-    var m = /^(.*)\[(\d+)\]$/.exec(str(path));
-    if (!m) return "";
-    var a = h.docGetArray(this._id, str(ns), m[1]), i = +m[2];
-    return (a && i >= 1 && i <= a.length) ? a[i - 1] : "";
-  };
-
-  function Page(width, height) {
-    this.width = width;
-    this.height = height;
-    this.bounds = [0, 0, height, width];
-  }
-  function collection(items) {
-    items.item = function (i) { return this[i]; };
-    return items;
-  }
-  function Doc(id) {
-    this._id = id;
-    this.metadataPreferences = new Metadata(id);
-  }
-  Object.defineProperty(Doc.prototype, "name", { get: function () { return h.docName(this._id); } });
-  Object.defineProperty(Doc.prototype, "converted", { get: function () { return h.docConverted(this._id); } });
-  Object.defineProperty(Doc.prototype, "fullName", {
-    get: function () {
-      var p = h.docPath(this._id);
-      if (!p) throw new Error("The document has not been saved yet.");
-      return new FileObj(p);
-    }
-  });
-  Object.defineProperty(Doc.prototype, "pages", {
-    get: function () {
-      var s = h.docPages(this._id), c = [];
-      for (var i = 0; i < s.length; i++) c.push(new Page(s[i][0], s[i][1]));
-      return collection(c);
-    }
-  });
-  Doc.prototype.save = function () { return h.docSave(this._id); };
-
   var app = {};
   Object.defineProperty(app, "scriptArgs", { value: scriptArgs, enumerable: true });
-  Object.defineProperty(app, "documents", {
-    enumerable: true,
-    get: function () {
-      var ids = h.docIds(), c = [];
-      for (var i = 0; i < ids.length; i++) c.push(new Doc(ids[i]));
-      return collection(c);
-    }
-  });
-  Object.defineProperty(app, "activeDocument", {
-    enumerable: true,
-    get: function () {
-      var id = h.activeDoc();
-      if (id < 0) throw new Error("No documents are open.");
-      return new Doc(id);
-    }
-  });
   app.doScript = function (what, language) {
     if (language !== undefined && language !== ScriptLanguage.JAVASCRIPT)
       throw new Error("Unsupported script language.");
@@ -446,6 +269,21 @@ ErrorCode RunInFreshHeap(std::string_view text, std::string_view sourceName,
     }
     duk_push_object(ctx);
     duk_put_function_list(ctx, -1, kNatives);
+    duk_push_global_object(ctx);
+    if (duk_pcall(ctx, 2) != DUK_EXEC_SUCCESS) {
+        error = ErrorText(ctx);
+        return Classify(st, kScriptErrEngine);
+    }
+    duk_pop(ctx);
+    // Then the document model, over the same natives.
+    duk_push_string(ctx, "app model");
+    if (duk_pcompile_string_filename(ctx, DUK_COMPILE_FUNCTION, script::kAppObjectModel) != 0) {
+        error = ErrorText(ctx);
+        return Classify(st, kScriptErrEngine);
+    }
+    duk_push_object(ctx);
+    duk_put_function_list(ctx, -1, kNatives);
+    duk_put_function_list(ctx, -1, script::kAppNatives);
     duk_push_global_object(ctx);
     if (duk_pcall(ctx, 2) != DUK_EXEC_SUCCESS) {
         error = ErrorText(ctx);

@@ -1,8 +1,7 @@
-// The host-string forms of the script engine and the documents.
+// The host-string forms of the script engine.
 #include <fstream>
 #include <iterator>
 
-#include "host/Document.h"
 #include "host/ScriptEngine.h"
 
 namespace host {
@@ -30,30 +29,6 @@ ErrorCode ScriptEngine::RunFileTextInEngine(const PMString& engineName, const ID
 ErrorCode ScriptEngine::RunScriptInEngine(const PMString& engineName, const PMString& script, const void*, bool) {
     if (!IsMainEngine(engineName)) return kScriptErrEngine;
     return RunUTF8(script.GetUTF8String(), "script");
-}
-
-PMString Document::GetName() const {
-    PMString s;
-    s.SetUTF8String(GetNameUTF8());
-    return s;
-}
-
-int32 MetaData::CountContainerItems(const PMString& ns, const PMString& path) const {
-    return static_cast<int32>(GetArray(ns.GetUTF8String(), path.GetUTF8String()).size());
-}
-
-bool MetaData::GetArrayItem(const PMString& ns, const PMString& path, int32 index, PMString& out, int32) const {
-    const std::vector<std::string> items = GetArray(ns.GetUTF8String(), path.GetUTF8String());
-    if (index < 1 || static_cast<std::size_t>(index) > items.size()) return false;
-    out.SetUTF8String(items[static_cast<std::size_t>(index - 1)]);
-    return true;
-}
-
-bool MetaData::AppendArrayItem(const PMString& ns, const PMString& path, const PMString& value, int32, int32) {
-    std::vector<std::string> items = GetArray(ns.GetUTF8String(), path.GetUTF8String());
-    items.push_back(value.GetUTF8String());
-    SetArray(ns.GetUTF8String(), path.GetUTF8String(), std::move(items));
-    return true;
 }
 
 }  // namespace host

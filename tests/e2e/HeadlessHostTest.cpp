@@ -109,6 +109,60 @@ TEST(HeadlessHostTest, AFirstProjectsRunLeavesTheSupportFolderLogAndPreferences)
     EXPECT_NE(prefs.compare(id, 25, "<InstanceID></InstanceID>"), 0) << prefs;
 }
 
+// A person's projects session: two projects made and every product field set, the dialog
+// closed, and a second run that finds both projects and the last selection. The transcript
+// shows the dialog's widgets after each step.
+TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "h";
+    const auto first = home.Root() / "first.json";
+    testsupport::WriteFile(first, R"js({"steps": [
+        {"do": "answer-alert", "button": "1"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Holiday"},
+        {"do": "set-text", "widget": "0x16F16F", "text": "Ada Lovelace"},
+        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "Premium Lustre"},
+        {"do": "choose", "widget": "0x16F173", "item": "Hardcover, ImageWrap"},
+        {"do": "set-text", "widget": "0x16F174", "text": "40"},
+        {"do": "choose", "widget": "0x16F18D", "item": "2"},
+        {"do": "choose", "widget": "0x16F17F", "item": "1"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Novel"},
+        {"do": "choose", "widget": "0x16F171", "item": "Trade, 6 x 9 in (15 x 23 cm)"},
+        {"do": "answer-alert", "button": "1"},
+        {"do": "choose", "widget": "0x16F172", "item": "Black & White, Cream Paper"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "select-row", "widget": "0x16F138", "row": "Holiday"},
+        {"do": "show-dialog"},
+        {"do": "cancel-dialog"}]})js");
+    const HostRun r1 = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                     first.string()});
+    EXPECT_EQ(r1.status, 0) << r1.out;
+    if (r1.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r1.out.find("refused"), std::string::npos) << r1.out;
+    // What the person saw: the new row, then the renamed one; the stored minimum page count.
+    EXPECT_NE(r1.out.find("view: 0x16F138 tree-view rows [\"Untitled"), std::string::npos) << r1.out;
+    EXPECT_TRUE(Has(r1.out, "view: 0x16F141 text-box \"Holiday\"")) << r1.out;
+    EXPECT_TRUE(Has(r1.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1")) << r1.out;
+    EXPECT_TRUE(Has(r1.out, "view: 0x16F174 text-box \"40\"")) << r1.out;
+
+    const auto second = home.Root() / "second.json";
+    testsupport::WriteFile(second, R"({"steps": [{"do": "show-dialog"}, {"do": "cancel-dialog"}]})");
+    const HostRun r2 = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                     second.string()});
+    EXPECT_EQ(r2.status, 0) << r2.out;
+    EXPECT_TRUE(Has(r2.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1")) << r2.out;
+    EXPECT_TRUE(Has(r2.out, "view: 0x16F16F text-box \"Ada Lovelace\"")) << r2.out;
+    EXPECT_TRUE(Has(r2.out, "view: 0x16F174 text-box \"40\"")) << r2.out;
+    const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Projects.xml");
+    for (const char* part : {"<SizeCode>square</SizeCode>", "<PaperCode>premium_lustre_paper</PaperCode>",
+                             "<CoverCode>imagewrap</CoverCode>", "<PageCount>40</PageCount>", "<AddISBN>tolva</AddISBN>",
+                             "<LogoPageType>white</LogoPageType>", "<Author>Ada Lovelace</Author>",
+                             "<SizeCode>trade%trade</SizeCode>", "<PageCount>24</PageCount>"})
+        EXPECT_NE(projects.find(part), std::string::npos) << part << "\n" << projects;
+}
+
 TEST(HeadlessHostTest, FailuresAreClearAndNonZero) {
     testsupport::TempHome home;
     const auto bad = home.Root() / "bad.json";

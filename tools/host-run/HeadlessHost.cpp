@@ -18,6 +18,7 @@
 
 #include "SessionFile.h"
 #include "host/DialogHost.h"
+#include "host/Document.h"
 #include "host/HostSession.h"
 #ifdef PGX_HAVE_STANDIN
 #include "testing/StandIn.h"
@@ -402,9 +403,15 @@ int main(int argc, char** argv) {
             if (!RunStep(session, *step, virtualClock)) status = 1;
         if (idleMs > 0) RunIdle(session, idleMs, virtualClock);
         host::RunOpenDialogs(session);
+        // The plug-in's copy of the host code shares this list: what it built is here.
+        if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) {
+            for (int32 i = 0; i < docs->GetDocCount(); ++i)
+                host::RecordDocumentEvent("open at the end:", *docs->GetNthDoc(i));
+        }
         session.ShutDown();
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();
+        if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) docs->CloseAll();
         if (const std::vector<int> refused = session.User().RefusedSteps(); !refused.empty()) {
             std::string list;
             for (int n : refused) list += (list.empty() ? "" : ", ") + std::to_string(n);

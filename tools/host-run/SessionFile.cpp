@@ -56,8 +56,10 @@ const std::vector<StepRule>& Steps() {
         {"set-text", "a dialog", {{"widget", Value::kID, true}, {"text", Value::kAnyText, true}}},
         {"choose", "a dialog", {{"widget", Value::kID, true}, {"item", Value::kItem, true}}},
         {"tick", "a dialog", {{"widget", Value::kID, true}, {"state", Value::kCheckState}}},
+        {"select-row", "a dialog", {{"widget", Value::kID, true}, {"row", Value::kText}, {"index", Value::kItem}}},
+        {"show-dialog", "a dialog", {}},
         {"cancel-dialog", "a dialog", {}},
-        {"pick-file", "a file chooser", {{"file", Value::kText, true}}},
+        {"pick-file", "a file chooser", {{"file", Value::kText}, {"cancel", Value::kBool}}},
         {"cancel-progress", "a progress bar", {{"at", Value::kPercent}}},
     };
     return rules;

@@ -9,8 +9,14 @@
 //   {"step": "tick", "widget": ID, "state": "on"|"off"|"mixed"}  set a check box
 //   {"step": "answer-alert", "button": "2"|"No", "dont-show": "true"}  answer an alert dialog
 //                                                       (1-based among its visible buttons, or the shown text)
+//   {"step": "select-row", "widget": ID, "row": "text"} click a tree view's row by its shown text
+//   {"step": "select-row", "widget": ID, "index": "0"}  ... or by its 0-based position
+//   {"step": "show-dialog"}                             print every widget of the front dialog
 //   {"step": "cancel-dialog"}                           close the front dialog as by Escape
 //   {"step": "host-dialog", "class": "1585"}            open one of the host's own dialogs
+// A dialog whose resource says "show-changes" prints, after each step, the state lines of the
+// widgets that changed ("view: ..."): text, entries and choice, rows and selection, hidden,
+// disabled.
 // A modal dialog takes the steps above while it is up; when the next step is none of them (or
 // no step is left), the host cancels the dialog and says so in the transcript.
 #pragma once
@@ -54,6 +60,9 @@ UserStep Choose(uint32 widget, const std::string& item);
 UserStep Tick(uint32 widget, const std::string& state = "on");
 UserStep AnswerAlert(const std::string& button, bool dontShow = false);
 UserStep CancelDialog();
+UserStep SelectRow(uint32 widget, const std::string& row);
+UserStep SelectRowAt(uint32 widget, int32 index);
+UserStep ShowDialog();
 UserStep HostDialog(uint32 cls);
 }  // namespace steps
 

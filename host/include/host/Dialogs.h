@@ -168,6 +168,19 @@ protected:
     IPanelControlData* Panel(IPanelControlData* panel) const;
 };
 
+// Makes a plug-in's dialog (a dialog class's creator implementation).
+class IDialogCreator : public IPMUnknown {
+public:
+    static constexpr uint32 kDefaultIID = 0x629;
+    // The new dialog, or nullptr; the dialog manager keeps it.
+    virtual IDialog* CreateDialog() = 0;
+};
+
+class CDialogCreator : public CPMUnknown<IDialogCreator> {
+public:
+    explicit CDialogCreator(IPMUnknown* boss) : CPMUnknown<IDialogCreator>(boss) {}
+};
+
 // The host's don't-show-again records (interface 91175 of the utilities), kept per user.
 class IDontShowAgainUtils : public IPMUnknown {
 public:

@@ -1,15 +1,14 @@
 // The host's script engine (Duktape, ECMAScript 5): runs script files and script texts with
 // the small object model the plug-ins' scripts use:
 //   app.scriptArgs.set(name, value) / get(name) / isDefined(name)
-//   app.documents (length, [i], item(i)), app.activeDocument
-//     document: name, fullName (File), converted, pages (length, [i] with width/height),
-//               metadataPreferences.keywords (array; the document's XMP subject items),
-//               metadataPreferences.countContainer(ns, path),
-//               metadataPreferences.getProperty(ns, "path[i]"), save()
-//   File(path) / new File(path): fsName, fullName, name, exists, execute() (hands the file
-//     to the platform's opener, platform::OpenFile)
 //   app.doScript(fileOrText, ScriptLanguage.JAVASCRIPT)
 //   app.askUser(message, buttons, title, defaultButton) -> index chosen by the user, or -1
+//   File(path) / new File(path): fsName, fullName, name, path, exists, execute() (hands the
+//     file to the platform's opener, platform::OpenFile), open/read/readln/eof/write/writeln/
+//     close (UTF-8 text), File.saveDialog(prompt, name) / File.openDialog(prompt) (the host's
+//     choosers; null when cancelled); Folder(path).exists
+//   app.documents, app.activeDocument, app.open(file), documents, pages, page items, swatches,
+//     metadata and export: host/document/README.md
 // Scripts get no other file or network access. Every run has a fresh heap, a time limit and
 // a memory cap; a leading "#" directive line is skipped.
 #pragma once

@@ -12,6 +12,7 @@
 #include "host/HostIDs.h"
 #include "host/HostTypes.h"
 #include "host/IPMUnknown.h"
+#include "host/ObjectModel.h"
 #include "host/PMString.h"
 
 namespace host {
@@ -19,6 +20,7 @@ namespace host {
 // Interface IDs of the dialog and widget interfaces (the host's numbering).
 inline constexpr PMIID kWindowIID = 274;                  // IWindow (0x112)
 inline constexpr PMIID kTextControlDataIID = 0x108;        // ITextControlData (text boxes attach here)
+inline constexpr PMIID kTextControlDataAltIID = 0x603;     // ITextControlData asked for by number
 inline constexpr PMIID kControlViewIID = 0x601;            // IControlView
 inline constexpr PMIID kBooleanControlDataIID = 0x602;     // IBooleanControlData (buttons)
 inline constexpr PMIID kTriStateControlDataIID = 0x604;    // ITriStateControlData (check boxes)
@@ -31,6 +33,7 @@ inline constexpr PMIID kRollOverButtonIID = 0x62B;         // roll-over icon but
 inline constexpr PMIID kDropDownListControllerIID = 0x636; // IDropDownListController
 inline constexpr PMIID kStringListControlDataIID = 0x637;  // IStringListControlData (drop-downs)
 inline constexpr PMIID kTreeViewControllerIID = 0x66A;     // tree views notify here
+inline constexpr PMIID kTextDataValidationIID = 0x6A5;     // ITextDataValidation (a text box's check)
 inline constexpr PMIID kDontShowAgainUtilsIID = 0x16427;   // the don't-show-again utility (91175)
 
 // The host's standard buttons.
@@ -114,6 +117,30 @@ public:
     bool IsSelected() const { return GetState() == kSelected; }
     void Select(bool invalidate = true, bool notify = true) { SetState(kSelected, invalidate, notify); }
     void Deselect(bool invalidate = true, bool notify = true) { SetState(kUnselected, invalidate, notify); }
+};
+
+// Checks a text box's new text when the user has typed it. A widget names its validation
+// implementation in the dialog resource ("validation"); the host makes it on first use.
+class ITextDataValidation : public IPMUnknown {
+public:
+    static constexpr uint32 kDefaultIID = host::kTextDataValidationIID;
+    // Called once before the first check; false: the validation is not used.
+    virtual bool PrepareValidation() = 0;
+    // An empty text accepts the new text; any other is the message shown to the user.
+    virtual PMString Validate() = 0;
+    virtual void SetRestoreLastValueOnError(bool restore) = 0;
+    virtual bool GetRestoreLastValueOnError() const = 0;
+};
+
+class CTextDataValidation : public CPMUnknown<ITextDataValidation> {
+public:
+    explicit CTextDataValidation(IPMUnknown* boss) : CPMUnknown<ITextDataValidation>(boss) {}
+    bool PrepareValidation() override { return true; }
+    void SetRestoreLastValueOnError(bool restore) override { fRestore = restore; }
+    bool GetRestoreLastValueOnError() const override { return fRestore; }
+
+private:
+    bool fRestore = false;
 };
 
 class IStringListControlData : public IPMUnknown {

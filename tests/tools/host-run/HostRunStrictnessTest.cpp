@@ -1,6 +1,7 @@
 // headless-host as a user meets it: bad session files and command lines are refused before
 // anything runs, refused steps fail the run, the transcript tells one story per failure, and
 // the demo's transcript is what tests/tools/host-run/demo-transcript.txt says.
+#include <cstdlib>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -378,11 +379,16 @@ TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
     if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
     const std::string expected = testsupport::ReadFile(EXPECTED_DEMO_TRANSCRIPT);
     const std::string got = Masked(r.out, h.string());
+    if (got != expected && std::getenv("PGX_UPDATE_TRANSCRIPTS")) {
+        // A meant change: the new transcript becomes the expected one (review it in the diff).
+        testsupport::WriteFile(EXPECTED_DEMO_TRANSCRIPT, got);
+        return;
+    }
     if (got != expected) {
         testsupport::WriteFile(home.Root() / "got.txt", got);
         const HostRun diff = testsupport::RunProgram(
             "diff", {"-u", EXPECTED_DEMO_TRANSCRIPT, (home.Root() / "got.txt").string()});
-        ADD_FAILURE() << "the demo's transcript changed; if the change is meant, copy the new one into "
+        ADD_FAILURE() << "the demo's transcript changed; if the change is meant, run this test with PGX_UPDATE_TRANSCRIPTS=1 or copy the new one into "
                       << EXPECTED_DEMO_TRANSCRIPT << "\n"
                       << diff.out;
     }

@@ -1,0 +1,1114 @@
+// The project dialog's observer: attaching, the route table that hands every change to one
+// handler, the project list (add, remove, select), the product settings of the selected project
+// and the control states.
+//
+// A handler that joins later is one row of Routes() (and its member function): the dispatcher
+// commits the pending edits first when the row says so, then runs the action, then refreshes the
+// control states when the row says so.
+#include <chrono>
+
+#include "book/data/IPGXBookData.h"
+#include "book/data/ProjectManager.h"
+#include "book/dialog/PGXBooksTreeView.h"
+#include "book/dialog/PGXProjectDialog.h"
+#include "book/foundation/LogMessage.h"
+#include "book/foundation/PGXDialogs.h"
+#include "book/foundation/PGXFileUtils.h"
+
+using namespace pgxdlg;
+
+namespace {
+
+PGXProjectDialogObserver::TraceFn gTrace = nullptr;
+void Trace(const std::string& what) {
+    if (gTrace) gTrace(what);
+}
+
+constexpr uint32 kPress = host::kTrueStateMessage;                       // 0x768
+constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;          // 0x76B
+constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x76C
+constexpr uint32 kChoice = host::kPopupChangeStateMessage;               // 0x775
+constexpr uint32 kTextChange = host::kTextChangeStateMessage;            // 0x78D
+constexpr uint32 kTextOther = 0x78C;
+constexpr uint32 kSessionProtocol = 0x1012;
+constexpr uint32 kSessionCloseChange = 0x1005;
+constexpr uint32 kSessionChangerClass = 0x133;
+constexpr uint32 kSessionInterest = 0x11A;
+
+PMString Key(const char* name) {
+    PMString s((std::string("0x16f100k") + name).c_str());
+    s.SetTranslatable(true);
+    return s;
+}
+
+PMString Data(const std::string& utf8) { return PMString(utf8); }
+
+// (interface, widget) pairs the observer attaches to, in order.
+const std::pair<PMIID, uint32> kAttachments[] = {
+    {host::kBooleanControlDataIID, host::kOKButtonWidgetID},
+    {host::kRollOverButtonIID, kHelp},
+    {host::kRollOverButtonIID, kLogIn},
+    {host::kStringListControlDataIID, kSize},
+    {host::kStringListControlDataIID, kPaper},
+    {host::kStringListControlDataIID, kCover},
+    {host::kTextControlDataIID, kPageCount},
+    {host::kTextControlDataIID, kTitle},
+    {host::kTextControlDataIID, kAuthor},
+    {host::kBooleanControlDataIID, kCreatePages},
+    {host::kBooleanControlDataIID, kCreateCover},
+    {host::kBooleanControlDataIID, kAdd},
+    {host::kBooleanControlDataIID, kRemove},
+    {host::kRollOverButtonIID, kReplacePages},
+    {host::kRollOverButtonIID, kOpenPages},
+    {host::kRollOverButtonIID, kLinkPages},
+    {host::kRollOverButtonIID, kReplaceCover},
+    {host::kRollOverButtonIID, kOpenCover},
+    {host::kRollOverButtonIID, kLinkCover},
+    {host::kTreeViewControllerIID, kTree},
+    {host::kRollOverButtonIID, kLogOut},
+    {host::kStringListControlDataIID, kLogo},
+    {host::kStringListControlDataIID, kCurrency},
+    {host::kStringListControlDataIID, kQuantity},
+    {host::kRollOverButtonIID, kUpload},
+    {host::kRollOverButtonIID, kISBNHelp},
+    {host::kStringListControlDataIID, kISBN},
+};
+
+}  // namespace
+
+void PGXProjectDialogObserver::SetTraceForTesting(TraceFn fn) { gTrace = fn; }
+
+// --- The route table -----------------------------------------------------------------------------
+
+const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Routes() {
+    using P = Pending;
+    using G = TextGuard;
+    using O = PGXProjectDialogObserver;
+    // widget, message (0 any), pending, guard, commit first, stop when refused, refresh last, action
+    static const std::vector<Route> kRoutes = {
+        {host::kOKButtonWidgetID, kPress, P::kClear, G::kNone, false, false, false, &O::OnOK, "ok"},
+        {host::kCancelButtonWidgetID, 0, P::kClear, G::kNone, false, false, false, &O::OnCancel, "cancel"},
+        {kTree, kTreeSel, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
+        {kTree, kTreeSelUser, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
+        // The upload road and the template builds join here.
+        {kUpload, kPress, P::kHandBackFirst, G::kNone, true, false, true, nullptr, "upload"},
+        {kCreatePages, kPress, P::kHandBackFirst, G::kNone, true, false, true, nullptr, "create pages template"},
+        {kCreateCover, kPress, P::kHandBackFirst, G::kNone, true, false, true, nullptr, "create cover template"},
+        {kPaper, kChoice, P::kClear, G::kNone, true, false, true, &O::OnPaper, "paper"},
+        {kSize, kChoice, P::kClear, G::kNone, true, false, true, &O::OnSize, "size"},
+        {kCover, kChoice, P::kClear, G::kNone, true, false, true, &O::OnCover, "cover"},
+        {kPageCount, kTextOther, P::kHandBackOther, G::kNone, false, false, false, nullptr, "page count focus"},
+        {kPageCount, kTextChange, P::kClear, G::kUnlessGuarded, false, false, true, &O::OnPageCount, "page count"},
+        // Prices: currency and quantity.
+        {kCurrency, kChoice, P::kClear, G::kNone, true, false, true, nullptr, "currency"},
+        {kQuantity, kChoice, P::kClear, G::kNone, true, false, true, nullptr, "quantity"},
+        {kLogo, kChoice, P::kClear, G::kNone, true, false, true, &O::OnLogo, "logo page"},
+        {kTitle, kTextChange, P::kClear, G::kAlways, false, false, true, &O::OnTitle, "title"},
+        {kAuthor, kTextChange, P::kClear, G::kUnlessGuarded, false, false, true, &O::OnAuthor, "author"},
+        {kISBN, 0, P::kClear, G::kNone, true, false, true, &O::OnISBN, "isbn"},
+        // Presses of the other buttons.
+        {kHelp, kPress, P::kClear, G::kNone, false, false, false, &O::OnHelp, "help"},
+        {kLogOut, kPress, P::kClear, G::kNone, false, false, false, &O::OnLogOut, "log out"},
+        {kLogIn, kPress, P::kClear, G::kNone, false, false, false, &O::OnLogIn, "log in"},
+        {kAdd, kPress, P::kClear, G::kNone, true, true, true, &O::OnAdd, "add project"},
+        {kRemove, kPress, P::kClear, G::kNone, true, false, true, &O::OnRemove, "remove project"},
+        // Replacing, linking and opening documents join here.
+        {kReplacePages, kPress, P::kClear, G::kNone, true, false, true, nullptr, "replace pages template"},
+        {kReplaceCover, kPress, P::kClear, G::kNone, true, false, true, nullptr, "replace cover template"},
+        {kLinkPages, kPress, P::kClear, G::kNone, true, false, true, nullptr, "link pages document"},
+        {kLinkCover, kPress, P::kClear, G::kNone, true, false, true, nullptr, "link cover document"},
+        {kOpenPages, kPress, P::kClear, G::kNone, true, false, true, nullptr, "open pages document"},
+        {kOpenCover, kPress, P::kClear, G::kNone, true, false, true, nullptr, "open cover document"},
+        {kISBNHelp, kPress, P::kClear, G::kNone, false, false, false, &O::OnISBNHelp, "isbn help"},
+    };
+    return kRoutes;
+}
+
+const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint32 widget, uint32 message) {
+    for (const Route& r : Routes())
+        if (r.widget == widget && (r.message == 0 || r.message == message)) return &r;
+    return nullptr;
+}
+
+// --- Life, attaching ----------------------------------------------------------------------------
+
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {
+    InitControlWidgetIDList();
+    DisableAllControls();
+    SetLogInStatusText();
+    InitWidgetState();
+}
+
+void PGXProjectDialogObserver::AutoAttach() {
+    CDialogObserver::AutoAttach();
+    if (IPanelControlData* panel = Panel(nullptr)) {
+        for (const auto& [iid, id] : kAttachments) AttachToWidget(WidgetID(id), iid, panel);
+        InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
+        if (session && !session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
+            session->AttachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    }
+    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(true);
+}
+
+void PGXProjectDialogObserver::AutoDetach() {
+    CDialogObserver::AutoDetach();
+    if (IPanelControlData* panel = Panel(nullptr)) {
+        for (const auto& [iid, id] : kAttachments) DetachFromWidget(WidgetID(id), iid, panel);
+    }
+    InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
+    if (session && session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
+        session->DetachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(false);
+}
+
+// --- Dispatch -----------------------------------------------------------------------------------
+
+void PGXProjectDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                                      void* changedBy) {
+    if (protocol == PMIID(kSessionProtocol)) {
+        if (theChange == ClassID(kSessionCloseChange) && GetClass(static_cast<IPMUnknown*>(changedBy)) ==
+                                                             ClassID(kSessionChangerClass)) {
+            fClosing = true;
+            if (IPGXBookData* bookData = BookData()) {
+                InterfacePtr<IDialog> dialog(bookData->GetProjectDialog(), host::kDialogIID);
+                if (dialog) dialog->Close(true);
+            }
+        }
+        return;
+    }
+    InterfacePtr<IControlView> view(theSubject, host::kControlViewIID);
+    if (!view) return;
+    const uint32 widget = view->GetWidgetID().Get();
+    if (theChange == ClassID(0x119) && protocol == PMIID(host::kWindowIID)) {
+        fPendingWidget = 0;
+        GiveTreeTheFocus();
+    }
+    const Route* route = FindRoute(widget, theChange.Get());
+    if (!route) return;
+    Trace(std::string("route ") + route->name);
+
+    fChange = theChange;
+    fSubject = theSubject;
+    fProtocol = protocol;
+    fChangedBy = changedBy;
+    switch (route->pending) {
+        case Pending::kClear: fPendingWidget = 0; break;
+        case Pending::kHandBackFirst:
+            if (fPendingWidget != 0) {
+                SelectPendingWidget();
+                return;
+            }
+            break;
+        case Pending::kHandBackOther: {
+            const uint32 pending = std::exchange(fPendingWidget, 0);
+            if (pending != 0 && pending != kPageCount) {
+                if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(pending));
+            }
+            break;
+        }
+    }
+    if (route->guard == TextGuard::kUnlessGuarded && fTextChangeGuard) return;
+    const int16 oldGuard = fTextChangeGuard;
+    if (route->guard != TextGuard::kNone) fTextChangeGuard = 1;
+    if (route->commitFirst) {
+        const bool committed = CommitEdits();
+        if (!committed && route->stopOnRejected) {
+            fTextChangeGuard = oldGuard;
+            return;
+        }
+    }
+    if (route->action) {
+        Trace(std::string("handle ") + route->name);
+        (this->*route->action)();
+    }
+    if (route->refreshLast) UpdateControlsEnableSettings();
+    fTextChangeGuard = oldGuard;
+}
+
+bool PGXProjectDialogObserver::CommitEdits() {
+    if (fValidating || fSelectionChanging || fClosing || GetSelectedProjectIndex() < 0) return true;
+    Trace("commit");
+    fValidating = true;
+    const bool ok = HandleTitleChanged() && HandleAuthorChanged() && HandlePageCountChanged(true);
+    fValidating = false;
+    return ok;
+}
+
+void PGXProjectDialogObserver::OnCancel() {
+    const int32 index = GetSelectedProjectIndex();
+    if (fValidating || fSelectionChanging || fClosing || index < 0) {
+        CDialogObserver::Update(fChange, fSubject, fProtocol, fChangedBy);
+        return;
+    }
+    Trace("commit");
+    fValidating = true;
+    const bool ok = HandleTitleChanged() && HandleAuthorChanged() && HandlePageCountChanged(true);
+    fValidating = false;
+    if (ok) CDialogObserver::Update(fChange, fSubject, fProtocol, fChangedBy);
+}
+
+void PGXProjectDialogObserver::OnSize() {
+    HandlePageSizeChanged();
+    if (IsTrade()) PGXDialogs::DoPotentialBlankPagesAlert();
+}
+
+void PGXProjectDialogObserver::OnHelp() {
+    if (!PGXFileUtils::OpenURLInBrowser(PGXFileUtils::GetHelpURL())) PGXDialogs::DoErrorGettingHelpAlert();
+}
+
+void PGXProjectDialogObserver::OnISBNHelp() {
+    const std::string url = PGXFileUtils::GetISBNHelpURL();
+    if (url.empty()) return;
+    if (!PGXFileUtils::OpenURLInBrowser(url)) PGXDialogs::DoErrorGettingHelpAlert();
+}
+
+void PGXProjectDialogObserver::OnLogOut() {
+    if (PGXDialogs::DoReallyLogOutNowAlert() != 0) return;
+    if (IPGXBookData* bookData = BookData()) bookData->ClearLogInInfo();
+    SetLogInStatusText();
+}
+
+// The log-in itself comes with the upload step; until then the button changes nothing.
+void PGXProjectDialogObserver::OnLogIn() {}
+
+void PGXProjectDialogObserver::SelectPendingWidget() {
+    const uint32 pending = std::exchange(fPendingWidget, 0);
+    if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(pending));
+}
+
+void PGXProjectDialogObserver::GiveTreeTheFocus() {
+    IControlView* tree = Find(kTree);
+    if (tree && tree->IsVisible())
+        if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(kTree));
+}
+
+// --- Lookups ------------------------------------------------------------------------------------
+
+struct PGXProjectDialogObserver::TreeAccess {
+    IControlView* view = nullptr;
+    InterfacePtr<ITreeViewController> ctl;
+    InterfacePtr<ITreeViewMgr> mgr;
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter;
+    ProjectManager* projects = nullptr;
+};
+
+bool PGXProjectDialogObserver::Tree(TreeAccess& t) {
+    t.view = Find(kTree);
+    if (!t.view) return false;
+    t.ctl = InterfacePtr<ITreeViewController>(t.view, host::kTreeViewControllerIID);
+    t.mgr = InterfacePtr<ITreeViewMgr>(t.view, host::kTreeViewMgrIID);
+    t.adapter = InterfacePtr<ITreeViewHierarchyAdapter>(t.view, host::kTreeViewHierarchyAdapterIID);
+    if (!t.ctl || !t.mgr || !t.adapter) return false;
+    t.projects = static_cast<PGXBooksTreeViewAdapter*>(t.adapter.get())->GetProjectManager();
+    return true;
+}
+
+IControlView* PGXProjectDialogObserver::Find(uint32 id) {
+    IPanelControlData* panel = Panel(nullptr);
+    return panel ? panel->FindWidget(WidgetID(id), 9999) : nullptr;
+}
+
+IPGXBookData* PGXProjectDialogObserver::BookData() {
+    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
+    return bookData.get();
+}
+
+PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
+    InterfacePtr<IDialogController> c(this, host::kDialogControllerIID);
+    return static_cast<PGXProjectDialogController*>(c.get());
+}
+
+int32 PGXProjectDialogObserver::GetSelectedProjectIndex() {
+    TreeAccess t;
+    if (!Tree(t)) return -1;
+    NodeIDList selected;
+    t.ctl->GetSelectedItems(selected);
+    if (selected.empty()) {
+        DisableAllControls();
+        return -1;
+    }
+    const NodeID root = t.adapter->GetRootNode();
+    if (!root.IsValid()) return -1;
+    const int32 index = t.adapter->GetChildIndex(root, selected.front());
+    // A stale selection is no project.
+    return index >= 0 && index < t.projects->GetBookItemCount() ? index : -1;
+}
+
+BookItem* PGXProjectDialogObserver::SelectedRecord(ProjectManager** manager, int32* indexOut) {
+    TreeAccess t;
+    if (!Tree(t)) return nullptr;
+    NodeIDList selected;
+    t.ctl->GetSelectedItems(selected);
+    if (selected.empty()) return nullptr;
+    const int32 index = t.adapter->GetChildIndex(t.adapter->GetRootNode(), selected.front());
+    BookItem* item = t.projects->GetNthBookItem(index);
+    if (item && manager) *manager = t.projects;
+    if (item && indexOut) *indexOut = index;
+    return item;
+}
+
+bool PGXProjectDialogObserver::CommitRecord(const char* what, void (*change)(BookItem&, const std::string&),
+                                            const std::string& value) {
+    ProjectManager* pm = nullptr;
+    BookItem* item = SelectedRecord(&pm);
+    if (!item) return false;
+    const BookItem before = *item;
+    change(*item, value);
+    if (pm->SaveProjectsFile() == 0) return true;
+    *item = before;
+    LogMessage(std::string("Failed to save the projects file after changing ") + what +
+               "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
+    return false;
+}
+
+int32 PGXProjectDialogObserver::GetSelectedBookItemCopy(BookItem& out) {
+    IPanelControlData* panel = Panel(nullptr);
+    if (!panel) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedBookItemCopy() invalid iPanel.");
+        return 1;
+    }
+    IControlView* tree = panel->FindWidget(WidgetID(kTree));
+    if (!tree) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedBookItemCopy() tree widget not found.");
+        return 1;
+    }
+    InterfacePtr<ITreeViewController> ctl(tree, host::kTreeViewControllerIID);
+    if (!ctl) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedBookItemCopy() invalid iTreeViewController.");
+        return 1;
+    }
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, host::kTreeViewHierarchyAdapterIID);
+    if (!adapter) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedBookItemCopy() invalid adapter.");
+        return 1;
+    }
+    const int32 index = GetSelectedProjectIndex();
+    BookItem* item = static_cast<PGXBooksTreeViewAdapter*>(adapter.get())->GetProjectManager()->GetNthBookItem(index);
+    if (index < 0 || !item) {
+        LogMessage("Reached PGXProjectDialogObserver::GetSelectedBookItemCopy() when the listbox has no selection!");
+        return 1;
+    }
+    out = *item;
+    return 0;
+}
+
+// --- Project list -------------------------------------------------------------------------------
+
+void PGXProjectDialogObserver::SelectNode(const PMString& key) {
+    TreeAccess t;
+    if (!Tree(t)) return;
+    const NodeID node = PGXBooksNodeID::Make(key);
+    t.mgr->NodeAdded(node);
+    t.ctl->DeselectAll(true, false);
+    t.mgr->ScrollToNode(node);
+    t.ctl->Select(node, true, true);
+}
+
+PMString PGXProjectDialogObserver::HandleListAddButton(const PMString* given) {
+    // The dispatcher has committed the pending edits (and stopped when one was refused).
+    GiveTreeTheFocus();
+    TreeAccess t;
+    if (!Tree(t)) return PMString();
+    std::string title = given ? given->GetUTF8String() : std::string();
+    if (title.find('\t') == std::string::npos) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        title += "\t" + std::to_string(ms);
+    }
+    t.projects->AddNewBookItem(title);
+    if (t.projects->SaveProjectsFile() != 0) {
+        t.projects->RemoveNthBookItem(0);
+        LogMessage("Failed to save the projects file; no project was added. [PGXProjectDialogObserver::HandleListAddButton]");
+        return PMString();
+    }
+    SelectNode(Data(title));
+    return Data(title);
+}
+
+void PGXProjectDialogObserver::HandleListRemoveButton() {
+    GiveTreeTheFocus();
+    TreeAccess t;
+    if (Tree(t)) {
+        const int32 index = GetSelectedProjectIndex();
+        NodeIDList selected;
+        t.ctl->GetSelectedItems(selected);
+        if (!selected.empty() && index >= 0 &&
+            (fQuietRemoval || PGXDialogs::DoDeleteProjectItemConfirmAlert() == 0)) {
+            const BookItem removed = *t.projects->GetNthBookItem(index);
+            t.mgr->BeforeNodesDeleted(selected);
+            t.projects->RemoveNthBookItem(index);
+            if (t.projects->SaveProjectsFile() != 0) {
+                t.projects->InsertBookItem(removed, index);
+                t.mgr->ChangeRoot(true);
+                t.ctl->Select(selected.front(), true, false);
+                LogMessage("Failed to save the projects file; the project was not removed. "
+                           "[PGXProjectDialogObserver::HandleListRemoveButton]");
+            }
+        }
+    }
+    const bool old = fSuppressListReload;
+    fSuppressListReload = true;
+    HandleListSelectionChange();
+    fSuppressListReload = old;
+}
+
+bool PGXProjectDialogObserver::IsStandardSizeCode(BookItem* item, ProjectManager* manager) {
+    if (!item) return false;
+    const std::string size = item->GetSizeCode();
+    if (size == "standard_portrait") {
+        item->SetSizeCode("standard_portrait_true8x10");
+        if (manager && manager->SaveProjectsFile() != 0) {
+            item->SetSizeCode(size);
+            LogMessage("Failed to save the projects file after renaming a legacy size. "
+                       "[PGXProjectDialogObserver::IsStandardSizeCode]");
+        }
+        return true;
+    }
+    for (const char* legacy : {"ebook_768x1024_portrait", "brochure", "letter", "trade", "pocket"})
+        if (size == legacy) return false;
+    return true;
+}
+
+namespace {
+
+PMString LocalizedSizeName(IPGXBookData* bookData, const char* code, const char* shortCode) {
+    PMString name;
+    if (!bookData || bookData->GetLocalizedNameFromCode(WideString(code), kSizeKind, name) != 0) {
+        LogMessage(std::string("GetLocaleStringFromTypeCode() failed for '") + shortCode +
+                   "' in PGXProjectDialogObserver::HandleListSelectionChange().");
+        return PMString("?");
+    }
+    name.SetTranslatable(false);
+    return name;
+}
+
+void ShowLegacyAlert(const std::string& size, IPGXBookData* bookData) {
+    if (size == "ebook_768x1024_portrait") {
+        PGXDialogs::DoRemoveLegacyBrochureBookAlert(Key("PGXBookTypeEbook"));
+    } else if (size == "letter") {
+        PGXDialogs::DoRemoveLegacyLetterBookAlert();
+    } else if (size == "brochure") {
+        PGXDialogs::DoRemoveLegacyBrochureOrMagazineBookAlert();
+    } else if (size == "trade" || size == "pocket") {
+        PMString old = Key(size == "trade" ? "OldBookSizeNameTrade" : "OldBookSizeNamePocket");
+        old.Translate();
+        PGXDialogs::DoPhotoToTradeBookAlert(
+            old, LocalizedSizeName(bookData, size == "trade" ? "trad%trade" : "trad%pocket", size.c_str()));
+    }
+}
+
+}  // namespace
+
+int32 PGXProjectDialogObserver::HandleListSelectionChange() {
+    fSelectionChanging = true;
+    TreeAccess t;
+    BookItem* item = nullptr;
+    PGXProjectDialogController* controller = Controller();
+    if (Tree(t)) {
+        NodeIDList selected;
+        t.ctl->GetSelectedItems(selected);
+        const int32 index = selected.empty() ? -1 : t.adapter->GetChildIndex(t.adapter->GetRootNode(), selected.front());
+        if (selected.empty() || index < 0) {
+            SetText(kTitle, "");
+            SetText(kAuthor, "");
+            SelectEntry(kSize, 0, false);
+            HandlePageSizeChanged();
+            SelectEntry(kPaper, 0, false);
+            SelectEntry(kCover, 0, false);
+            HandleCoverTypeChanged();
+            SetText(kPageCount, "");
+            DisableAllControls();
+            if (controller) controller->SetISBNDropDownBySetting("none");
+            PGXFileUtils::SetAnalyticsProjectID("No_Project");
+        } else if (!fSuppressListReload) {
+            if (IControlView* remove = Find(kRemove)) remove->Enable(true, true);
+            item = t.projects->GetNthBookItem(index);
+            if (item && !IsStandardSizeCode(item, t.projects)) {
+                fSelectionChanging = false;
+                ShowLegacyAlert(item->GetSizeCode(), BookData());
+                const bool old = fQuietRemoval;
+                fQuietRemoval = true;
+                HandleListRemoveButton();
+                fQuietRemoval = old;
+                item = nullptr;
+            } else if (item) {
+                PGXFileUtils::SetAnalyticsProjectID(item->GetProjectID());
+                const std::string stored = item->GetTitle();
+                const size_t tab = stored.find('\t');
+                if (!stored.empty() && tab != std::string::npos) {
+                    fVisibleTitle = stored.substr(0, tab);
+                    fTitleSuffix = stored.substr(tab);
+                    SetText(kTitle, fVisibleTitle);
+                    SetText(kAuthor, item->GetAuthor());
+                    SetDropDownByTypeCode(item->GetSizeCode(), kSizeKind, kSize);
+                    HandlePageSizeChanged();
+                    SetDropDownByTypeCode(item->GetPaperCode(), kPaperKind, kPaper);
+                    HandlePaperTypeChanged();
+                    SetDropDownByTypeCode(item->GetCoverCode(), kCoverKind, kCover);
+                    HandleCoverTypeChanged();
+                    SetText(kPageCount, item->GetPageCount());
+                    // ISBN: a trade book always carries one. A stored "none" is shown as "own"
+                    // and, so that the record says what the user sees, stored as "own".
+                    std::string isbn = item->GetAddISBN();
+                    if (controller) {
+                        if (IsTrade()) {
+                            controller->EnableISBNDropDownExceptNone();
+                            if (isbn == "none" || isbn.empty()) {
+                                LogMessage("A trade book cannot be without an ISBN: \"own\" is stored for \"none\". "
+                                           "[PGXProjectDialogObserver::HandleListSelectionChange]");
+                                isbn = "own";
+                                item->SetAddISBN(isbn);
+                                if (t.projects->SaveProjectsFile() != 0) item->SetAddISBN("none");
+                            }
+                        } else {
+                            controller->EnableISBNDropDown();
+                        }
+                        controller->SetISBNDropDownBySetting(isbn);
+                    }
+                    HandleISBNChanged();
+                    SetLogoPageTypeDropDownItems();
+                    std::string logo = item->GetLogoPageType();
+                    const std::string size = item->GetSizeCode();
+                    if (size.rfind("magazine", 0) == 0 || IsTrade()) {
+                        logo = "none";
+                        if (controller) controller->DisableLogoPageTypeDropDown();
+                    } else {
+                        SetLogoPageTypeDropDownItems();
+                    }
+                    if (controller) controller->SetLogoPageTypeDropDownBySetting(logo);
+                    HandleLogoPageTypeChanged();
+                    SetText(kPagesDocText, item->GetINDDPagesFilePath());
+                    SetText(kCoverDocText, item->GetINDDCoverFilePath());
+                    ShowPageCountAdjustmentHint();
+                    const bool all = !item->GetAuthor().empty() && !size.empty() && !item->GetPaperCode().empty() &&
+                                     !item->GetCoverCode().empty();
+                    EnableDetailsAndDocumentGroups(
+                        item, all, !item->GetINDDPagesFilePath().empty() && !item->GetINDDCoverFilePath().empty());
+                }
+            }
+        }
+    }
+    fSelectionChanging = false;
+    UpdateControlsEnableSettings();
+    return 1;
+}
+
+// --- Product settings ---------------------------------------------------------------------------
+
+bool PGXProjectDialogObserver::HandleTitleChanged() {
+    if (fSuppressListReload) return true;
+    const std::string text = GetText(kTitle);
+    if (text == fVisibleTitle) return true;
+    if (GetSelectedProjectIndex() < 0) return true;
+    fVisibleTitle = text;
+    ModifyListItem(fVisibleTitle + fTitleSuffix);
+    UpdateControlsEnableSettings();
+    return true;
+}
+
+void PGXProjectDialogObserver::ModifyListItem(const std::string& title) {
+    TreeAccess t;
+    if (!Tree(t)) return;
+    NodeIDList selected;
+    t.ctl->GetSelectedItems(selected);
+    if (selected.empty()) {
+        DisableAllControls();
+        return;
+    }
+    const int32 index = t.adapter->GetChildIndex(t.adapter->GetRootNode(), selected.front());
+    BookItem* item = t.projects->GetNthBookItem(index);
+    if (!item) return;
+    // The renamed project goes to the top of the list; its stored title gains one "*".
+    BookItem moved = *item;
+    moved.SetTitle(title + "*");
+    const BookItem before = *item;
+    t.projects->RemoveNthBookItem(index);
+    t.projects->AddBookItem(moved);
+    if (t.projects->SaveProjectsFile() != 0) {
+        t.projects->RemoveNthBookItem(0);
+        t.projects->InsertBookItem(before, index);
+        LogMessage("Failed to save the projects file; the title is kept as it was. "
+                   "[PGXProjectDialogObserver::ModifyListItem]");
+        return;
+    }
+    fTitleSuffix += "*";
+    t.mgr->BeforeNodesDeleted(selected);
+    const bool old = fSuppressListReload;
+    fSuppressListReload = true;  // the project is loaded already
+    SelectNode(Data(moved.GetTitle()));
+    fSuppressListReload = old;
+}
+
+bool PGXProjectDialogObserver::HandleAuthorChanged() {
+    if (fSuppressListReload || fSelectionChanging) return true;
+    BookItem* item = SelectedRecord();
+    if (!item) return true;
+    const std::string text = GetText(kAuthor);
+    if (text == item->GetAuthor()) return true;
+    fPendingWidget = 0;
+    WidgetID widget;
+    PGXProjectDialogController* controller = Controller();
+    if (controller && controller->ValidateAuthorText(widget) == WidgetID()) {
+        CommitRecord("the author", [](BookItem& b, const std::string& v) { b.SetAuthor(v); }, text);
+        UpdateControlsEnableSettings();
+    } else {
+        fPendingWidget = kAuthor;
+        PGXDialogs::DoAuthorTextRestrictionsAlert();
+        SetText(kAuthor, item->GetAuthor());
+    }
+    return true;
+}
+
+bool PGXProjectDialogObserver::HandlePageCountChanged(bool validate) {
+    if (fSuppressListReload) return true;
+    const std::string text = GetText(kPageCount);
+    BookItem* item = SelectedRecord();
+    if (!item) {
+        if (GetSelectedProjectIndex() >= 0)
+            LogMessage("bookItem is NULL in PGXProjectDialogObserver::HandlePageCountChanged().");
+        return true;
+    }
+    if (text == item->GetPageCount()) return true;
+    PGXProjectDialogController* controller = Controller();
+    if (!fSelectionChanging && controller) {
+        const bool coverDoc = !item->GetINDDCoverFilePath().empty();
+        // Spine ranges of existing covers come with the cover scripts; until then a page count
+        // with a cover document is checked like any other.
+        if (!coverDoc || (validate && !fQuietRemoval)) {
+            if (validate) {
+                fPendingWidget = 0;
+                WidgetID widget;
+                PMString message;
+                if (controller->ValidatePageCountControl(widget, message, true) != WidgetID()) {
+                    SetText(kPageCount, item->GetPageCount());
+                    PGXDialogs::DoMessageAlert(message);
+                    fPendingWidget = kPageCount;
+                    return false;
+                }
+            }
+        }
+        CommitRecord("the page count", [](BookItem& b, const std::string& v) { b.SetPageCount(v); }, text);
+    }
+    UpdateControlsEnableSettings();
+    return true;
+}
+
+void PGXProjectDialogObserver::HandlePageSizeChanged() {
+    ProjectManager* pm = nullptr;
+    BookItem* item = SelectedRecord(&pm);
+    int32 size = 0, paper = 0, count = 0, cover = 0;
+    PGXProjectDialogController* controller = Controller();
+    if (controller) controller->GetDropDownSelections(size, paper, count, cover);
+    IPGXBookData* bookData = BookData();
+    const std::string code = DropDownCode(kSizeKind, kSize);
+    if (item && !fSelectionChanging && code != item->GetSizeCode()) {
+        if (!item->GetINDDPagesFilePath().empty()) {
+            PGXDialogs::DoCantChangeBookSizeAlert();
+            SetDropDownByTypeCode(item->GetSizeCode(), kSizeKind, kSize);
+            return;
+        }
+        if (controller) {
+            if (IsTrade()) {
+                std::string isbn = item->GetAddISBN();
+                if (isbn == "none" || isbn.empty()) isbn = "tolva";
+                controller->SetISBNDropDownBySetting(isbn);
+                controller->EnableISBNDropDownExceptNone();
+            } else {
+                controller->EnableISBNDropDown();
+                controller->SetISBNDropDownBySetting(item->GetAddISBN());
+            }
+        }
+        // The size and, unless a pages document keeps it, the size's minimum page count are
+        // stored together, so the record never holds a count its product refuses.
+        std::string newCount = item->GetPageCount();
+        if (size > 0 && bookData) {
+            bool ok = false;
+            const int32 min = PMString(bookData->GetBookMinPagesValue(WideString(code))).GetAsNumber(&ok);
+            if (!ok)
+                LogMessage("Failed to get min page count in PGXProjectDialogObserver::HandlePageSizeChanged()");
+            else if (std::to_string(min) != newCount)
+                newCount = std::to_string(min);
+        }
+        const BookItem before = *item;
+        item->SetSizeCode(code);
+        item->SetPageCount(newCount);
+        item->SetAddISBN(controller ? controller->GetISBNSetting() : item->GetAddISBN());
+        if (pm->SaveProjectsFile() != 0) {
+            *item = before;
+            LogMessage("Failed to save the projects file; the size is kept as it was. "
+                       "[PGXProjectDialogObserver::HandlePageSizeChanged]");
+            SetDropDownByTypeCode(item->GetSizeCode(), kSizeKind, kSize);
+            return;
+        }
+    }
+    if (size == fLastSizeIndex) return;
+    fLastSizeIndex = size;
+    // Papers of the size.
+    std::vector<uint64> papers;
+    if (size > 0 && bookData) {
+        WideString sizeCode(code);
+        papers = bookData->GetAvailablePaperTypeIndexes(&sizeCode, static_cast<const WideString*>(nullptr));
+    }
+    SetDropDownItemsEnabled(kPaper, papers, 1);
+    SelectEntry(kPaper, 0, false);
+    HandlePaperTypeChanged();
+    if (!fSelectionChanging) {
+        if (code.rfind("magazine", 0) == 0) {
+            if (controller) controller->DisableLogoPageTypeDropDown();
+        } else {
+            SetLogoPageTypeDropDownItems();
+        }
+        HandleLogoPageTypeChanged();
+    }
+    if (size > 0 && item && item->GetINDDPagesFilePath().empty()) SetText(kPageCount, item->GetPageCount());
+}
+
+void PGXProjectDialogObserver::HandlePaperTypeChanged() {
+    ProjectManager* pm = nullptr;
+    BookItem* item = SelectedRecord(&pm);
+    if (!item) return;
+    int32 size = 0, paper = 0, count = 0, cover = 0;
+    PGXProjectDialogController* controller = Controller();
+    if (controller) controller->GetDropDownSelections(size, paper, count, cover);
+    IPGXBookData* bookData = BookData();
+    const std::string oldCode = item->GetPaperCode(), newCode = DropDownCode(kPaperKind, kPaper);
+    const std::string sizeCode = DropDownCode(kSizeKind, kSize);
+    bool ok = true;
+    bool refused = false;
+    if (paper != fLastPaperIndex && !fSelectionChanging && !item->GetINDDCoverFilePath().empty() && bookData) {
+        const double oldT = bookData->GetPaperThickness(WideString(oldCode));
+        const double newT = bookData->GetPaperThickness(WideString(newCode));
+        WideString s(sizeCode), c(DropDownCode(kCoverKind, kCover));
+        const auto allowed = bookData->GetAvailablePaperTypeIndexes(&s, &c);
+        const bool inList = paper > 0 && std::find(allowed.begin(), allowed.end(), static_cast<uint64>(paper - 1)) !=
+                                             allowed.end();
+        if (oldT != newT || !inList) {
+            PGXDialogs::DoCantChangePaperTypeAlert();
+            SetDropDownByTypeCode(oldCode, kPaperKind, kPaper);
+            refused = true;
+        }
+        ok = false;
+    }
+    if (!fSelectionChanging && !refused) {
+        if (newCode != item->GetPaperCode())
+            CommitRecord("the paper", [](BookItem& b, const std::string& v) { b.SetPaperCode(v); }, newCode);
+        fLastPaperIndex = paper;
+        SetLogoPageTypeDropDownItems();
+    }
+    std::vector<uint64> covers;
+    if (bookData && !sizeCode.empty()) {
+        WideString s(sizeCode), p(oldCode);
+        if (!refused) p = WideString(newCode);
+        covers = bookData->GetAvailableCoverTypeIndexes(&s, p.empty() ? nullptr : &p);
+    }
+    SetDropDownItemsEnabled(kCover, covers, 1);
+    if (ok && !fSelectionChanging) {
+        SelectEntry(kCover, 0, false);
+        HandleCoverTypeChanged();
+    }
+}
+
+void PGXProjectDialogObserver::HandleCoverTypeChanged() {
+    ProjectManager* pm = nullptr;
+    BookItem* item = SelectedRecord(&pm);
+    if (item) {
+        const std::string code = DropDownCode(kCoverKind, kCover);
+        if (code != item->GetCoverCode() && !fSelectionChanging) {
+            if (!item->GetINDDCoverFilePath().empty()) {
+                PGXDialogs::DoCantChangeCoverTypeAlert();
+                SetDropDownByTypeCode(item->GetCoverCode(), kCoverKind, kCover);
+                return;
+            }
+            CommitRecord("the cover type", [](BookItem& b, const std::string& v) { b.SetCoverCode(v); }, code);
+        }
+    }
+    ShowPageCountAdjustmentHint();
+    UpdateControlsEnableSettings();
+}
+
+void PGXProjectDialogObserver::HandleISBNChanged() {
+    BookItem* item = SelectedRecord();
+    PGXProjectDialogController* controller = Controller();
+    if (!item || !controller) return;
+    const std::string setting = controller->GetISBNSetting();
+    if (setting != item->GetAddISBN() && !fSelectionChanging)
+        CommitRecord("the ISBN choice", [](BookItem& b, const std::string& v) { b.SetAddISBN(v); }, setting);
+    ShowPageCountAdjustmentHint();
+}
+
+void PGXProjectDialogObserver::HandleLogoPageTypeChanged() {
+    BookItem* item = SelectedRecord();
+    PGXProjectDialogController* controller = Controller();
+    if (!item || !controller) return;
+    const std::string setting = controller->GetLogoPageTypeSetting();
+    if (setting != item->GetLogoPageType() && !fSelectionChanging)
+        CommitRecord("the logo page", [](BookItem& b, const std::string& v) { b.SetLogoPageType(v); }, setting);
+}
+
+bool PGXProjectDialogObserver::IsTrade() {
+    const std::string code = DropDownCode(kSizeKind, kSize);
+    IPGXBookData* bookData = BookData();
+    return !code.empty() && bookData && bookData->GetBookTypeValue(WideString(code)).GetUTF8String() == "trade";
+}
+
+int32 PGXProjectDialogObserver::GetMinPageCountForSettings(int32& min, int32& max, int32& step, int32& current) {
+    int32 size = 0, paper = 0, count = 0, cover = 0;
+    PGXProjectDialogController* controller = Controller();
+    if (!controller) return 1;
+    controller->GetDropDownSelections(size, paper, count, cover);
+    if (size <= 0 || paper <= 0 || cover <= 0) return 1;
+    IPGXBookData* bookData = BookData();
+    if (!bookData) return 1;
+    current = count == kNoPageCount ? 0 : count;
+    WideString s(DropDownCode(kSizeKind, kSize)), p(DropDownCode(kPaperKind, kPaper)), c(DropDownCode(kCoverKind, kCover));
+    min = bookData->GetMinPageCount(&s, &p, &c);
+    max = bookData->GetMaxPageCount(&s, &p, &c);
+    step = 2;
+    return 0;
+}
+
+void PGXProjectDialogObserver::ShowPageCountAdjustmentHint() {
+    int32 min = 0, max = 0, step = 0, current = 0;
+    PMString hint;
+    if (GetMinPageCountForSettings(min, max, step, current) == 0) {
+        hint = Key("AddOrRemoveLaterPlusNumPages");
+        hint.Translate();
+        hint.ReplaceStringParameters({PMString(std::to_string(min)), PMString(std::to_string(max))});
+    } else {
+        hint = Key("AddOrRemoveLater");
+        hint.Translate();
+    }
+    hint.SetTranslatable(false);
+    if (PGXProjectDialogController* controller = Controller())
+        controller->SetTextControlData(WidgetID(kPageCountHint), hint, nullptr, true, false);
+}
+
+// --- Drop-down and text helpers -----------------------------------------------------------------
+
+void PGXProjectDialogObserver::SelectEntry(uint32 widget, int32 index, bool notify) {
+    IControlView* v = Find(widget);
+    InterfacePtr<IDropDownListController> dd(v, host::kDropDownListControllerIID);
+    if (dd) dd->Select(index, true, notify);
+}
+
+int32 PGXProjectDialogObserver::SelectedEntry(uint32 widget) {
+    InterfacePtr<IDropDownListController> dd(Find(widget), host::kDropDownListControllerIID);
+    return dd ? dd->GetSelected() : -1;
+}
+
+bool PGXProjectDialogObserver::GetTypeCodeFromDropDown(WideString& code, uint32 kind, uint32 widget) {
+    code = WideString();
+    IControlView* v = Find(widget);
+    InterfacePtr<IDropDownListController> dd(v, host::kDropDownListControllerIID);
+    InterfacePtr<IStringListControlData> list(v, host::kStringListControlDataIID);
+    IPGXBookData* bookData = BookData();
+    if (!dd || !list || !bookData) return false;
+    const int32 sel = dd->GetSelected();
+    // Entry 0 and stale positions are no choice; so are headers and separators.
+    if (sel <= 0 || sel >= list->Length() || !dd->IsItemEnabled(sel)) return false;
+    return bookData->GetCodeFromLocalizedName(list->GetString(sel), kind, code) == 0;
+}
+
+std::string PGXProjectDialogObserver::DropDownCode(uint32 kind, uint32 widget) {
+    WideString code;
+    return GetTypeCodeFromDropDown(code, kind, widget) ? code.GetUTF8String() : std::string();
+}
+
+void PGXProjectDialogObserver::SetDropDownByTypeCode(const std::string& code, uint32 kind, uint32 widget) {
+    IControlView* v = Find(widget);
+    InterfacePtr<IDropDownListController> dd(v, host::kDropDownListControllerIID);
+    InterfacePtr<IStringListControlData> list(v, host::kStringListControlDataIID);
+    if (!dd || !list) return;
+    if (code.empty()) {
+        dd->Select(0, true, false);
+    } else if (IPGXBookData* bookData = BookData()) {
+        PMString name;
+        if (bookData->GetLocalizedNameFromCode(WideString(code), kind, name) == 0) {
+            for (int32 i = 0; i < list->Length(); ++i) {
+                if (list->GetString(i) == name) {
+                    dd->Select(i, true, false);
+                    break;
+                }
+            }
+        }
+    }
+    UpdateControlsEnableSettings();
+}
+
+void PGXProjectDialogObserver::SetDropDownItemsEnabled(uint32 widget, const std::vector<uint64>& indexes, int32 offset) {
+    IControlView* v = Find(widget);
+    InterfacePtr<IDropDownListController> dd(v, host::kDropDownListControllerIID);
+    InterfacePtr<IStringListControlData> list(v, host::kStringListControlDataIID);
+    if (!dd || !list) return;
+    for (int32 i = 0; i < list->Length(); ++i) {
+        const bool on = i - offset >= 0 &&
+                        std::find(indexes.begin(), indexes.end(), static_cast<uint64>(i - offset)) != indexes.end();
+        if (dd->IsItemEnabled(i) != on) dd->EnableItem(i, on);
+    }
+}
+
+void PGXProjectDialogObserver::SetLogoPageTypeDropDownItems() {
+    PGXProjectDialogController* controller = Controller();
+    if (!controller) return;
+    if (DropDownCode(kPaperKind, kPaper) == "standard_layflat_paper") {
+        const std::vector<uint32> keep = {2};
+        controller->EnableLogoPageTypeDropDown(&keep);
+    } else {
+        controller->EnableLogoPageTypeDropDown(nullptr);
+    }
+}
+
+void PGXProjectDialogObserver::SetText(uint32 widget, const std::string& utf8) {
+    PGXProjectDialogController* controller = Controller();
+    if (!controller) return;
+    PMString text(utf8);
+    text.SetTranslatable(false);
+    controller->SetTextControlData(WidgetID(widget), text, nullptr, true, false);
+    UpdateControlsEnableSettings();
+}
+
+std::string PGXProjectDialogObserver::GetText(uint32 widget) {
+    PGXProjectDialogController* controller = Controller();
+    return controller ? controller->GetTextControlData(WidgetID(widget)).GetUTF8String() : std::string();
+}
+
+// --- Control states -----------------------------------------------------------------------------
+
+void PGXProjectDialogObserver::InitControlWidgetIDList() {
+    static const uint32 kOffsets[] = {0x3C, 0x40, 0x41, 0x70, 0x6F, 0x42, 0x71, 0x43, 0x72, 0x5B, 0x73,
+                                      0x8D, 0x8E, 0x8C, 0x74, 0x77, 0x78, 0x54, 0x67, 0x4E, 0x59, 0x55,
+                                      0x56, 0x6D, 0x50, 0x5A, 0x51, 0x57, 0x58, 0x6E, 0x60, 0x68, 0x63,
+                                      0x65, 0x64, 0x88, 0x89, 0x84, 0x85, 0x86, 0x5D, 0x7E, 0x7F};
+    fControlWidgetIDs.clear();
+    for (uint32 o : kOffsets) fControlWidgetIDs.push_back(W(o));
+}
+
+void PGXProjectDialogObserver::InitWidgetState() {
+    for (uint32 id : {kPaper, kCover}) {
+        SetDropDownItemsEnabled(id, {}, 0);
+        SelectEntry(id, 0, false);
+    }
+}
+
+void PGXProjectDialogObserver::DisableAllControls() {
+    if (!Controller() || !Panel(nullptr)) return;
+    for (uint32 id : fControlWidgetIDs)
+        if (IControlView* v = Find(id)) v->Disable(true);
+    for (uint32 id : {W(0x88), W(0x89)})
+        if (IControlView* v = Find(id)) v->Enable(true, true);
+}
+
+namespace {
+void SetMembers(IControlView* group, bool enable) {
+    InterfacePtr<IPanelControlData> panel(group, host::kPanelControlDataIID);
+    if (!panel) return;
+    for (int32 i = 0; i < panel->Length(); ++i)
+        if (IControlView* v = panel->GetWidget(i)) v->Enable(enable, true);
+}
+}  // namespace
+
+void PGXProjectDialogObserver::EnableDetailsGroupControls(bool enable) {
+    IControlView* group = Find(kDetailsGroup);
+    if (!group) return;
+    group->Enable(enable, true);
+    SetMembers(group, true);
+    if (PGXProjectDialogController* controller = Controller()) {
+        if (IsTrade()) controller->EnableISBNDropDownExceptNone();
+        else controller->EnableISBNDropDown();
+    }
+}
+
+void PGXProjectDialogObserver::EnableDocumentGroupControls(BookItem* item, bool enable) {
+    IControlView* group = Find(kDocumentGroup);
+    if (!group) return;
+    if (!enable) {
+        SetMembers(group, false);
+        return;
+    }
+    group->Enable(true, true);
+    SetMembers(group, true);
+    auto set = [&](uint32 id, bool on) {
+        if (IControlView* v = Find(id)) v->Enable(on, true);
+    };
+    const bool pages = item && !item->GetINDDPagesFilePath().empty();
+    const bool cover = item && !item->GetINDDCoverFilePath().empty();
+    for (uint32 id : {kPagesDocText, kReplacePages, kOpenPages}) set(id, pages);
+    set(kLinkPages, true);
+    if (IControlView* v = Find(kCreatePages)) {
+        v->Show(!pages);
+        v->Enable(!pages, true);
+    }
+    for (uint32 id : {kCoverDocText, kReplaceCover, kOpenCover}) set(id, cover);
+    if (IControlView* v = Find(kCreateCover)) v->Show(!cover);
+    if (cover) {
+        set(kLinkCover, true);
+    } else {
+        set(kCreateCover, pages);
+        set(kLinkCover, pages);
+    }
+}
+
+void PGXProjectDialogObserver::EnableOrderGroupControls(bool enablePrices, bool enableUpload) {
+    IControlView* group = Find(kOrderGroup);
+    if (!group) return;
+    SetMembers(group, true);
+    if (!enablePrices)
+        for (uint32 o : {0x63u, 0x64u, 0x84u, 0x85u, 0x86u, 0x7Eu, 0x7Fu})
+            if (IControlView* v = Find(W(o))) v->Disable(true);
+    if (!enableUpload)
+        if (IControlView* v = Find(kUpload)) v->Disable(true);
+}
+
+void PGXProjectDialogObserver::EnableDetailsAndDocumentGroups(BookItem* item, bool enable, bool enableUpload) {
+    EnableDetailsGroupControls(true);
+    EnableDocumentGroupControls(item, enable);
+    EnableOrderGroupControls(enable, enableUpload);
+}
+
+void PGXProjectDialogObserver::UpdateControlsEnableSettings() {
+    if (fSelectionChanging) return;
+    Trace("refresh");
+    TreeAccess t;
+    if (!Tree(t)) return;
+    NodeIDList selected;
+    t.ctl->GetSelectedItems(selected);
+    if (selected.empty()) return;
+    BookItem* item = t.projects->GetNthBookItem(GetSelectedProjectIndex());
+    if (!item) return;
+    const bool allChosen = !DropDownCode(kSizeKind, kSize).empty() && !DropDownCode(kPaperKind, kPaper).empty() &&
+                           !DropDownCode(kCoverKind, kCover).empty() && !GetText(kPageCount).empty();
+    const bool documents = !GetText(kPagesDocText).empty() && !GetText(kCoverDocText).empty();
+    EnableDetailsGroupControls(true);
+    EnableDocumentGroupControls(item, allChosen);
+    EnableOrderGroupControls(allChosen, documents);
+}
+
+void PGXProjectDialogObserver::SetLogInStatusText() {
+    IPGXBookData* bookData = BookData();
+    PGXProjectDialogController* controller = Controller();
+    IControlView* logIn = Find(kLogIn);
+    IControlView* logOut = Find(kLogOut);
+    if (!bookData || !controller || !logIn || !logOut) return;
+    std::string user, password, session;
+    bool pending = false, remember = false;
+    bookData->GetLogInInfo(user, password, session, pending, remember);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!session.empty()) {
+        PMString text = Key("LoggedInKey");
+        text.Translate();
+        text.ReplaceStringParameters({PMString(user)});
+        text.SetTranslatable(false);
+        controller->SetTextControlData(WidgetID(kLogInStatus), text, nullptr, true, false);
+        logIn->Hide();
+        logOut->Show(true);
+    } else {
+        controller->SetTextControlData(WidgetID(kLogInStatus), Key("NotLoggedInKey"), nullptr, true, false);
+        logIn->Show(true);
+        logOut->Hide();
+    }
+}
+
+void PGXProjectDialogObserver::SetProjectDialogShown(bool shown) {
+    if (IPGXBookData* bookData = BookData()) bookData->SetProjectDialogState(shown);
+}

@@ -1,0 +1,456 @@
+// The project dialog: its route table, the page-count and author rules, and the project list
+// and product settings driven by the scripted user with "Projects.xml" read after each step.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "DialogTestKit.h"
+#include "book/data/IPGXBookData.h"
+#include "book/data/PGXBookData.h"
+#include "book/data/PGXBookDataEnv.h"
+#include "book/dialog/PGXAuthorTextValidation.h"
+#include "book/dialog/PGXBooksTreeView.h"
+#include "book/dialog/PGXProjectDialog.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "host/HostObjectModel.h"
+#include "host/StringTables.h"
+#include "host/TreeViews.h"
+#include "shared/dialogs/PGXProjectDialogCreator.h"
+
+namespace dialogtest {
+namespace {
+
+using namespace pgxdlg;
+using O = PGXProjectDialogObserver;
+
+InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
+InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
+InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
+InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
+InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
+InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
+
+std::vector<std::string> gTrace;
+
+const char* kSquare = "Small Square, 7 x 7 in (18 x 18 cm)";
+const char* kTrade = "Trade, 6 x 9 in (15 x 23 cm)";
+const char* kMagazine = "Magazine, 8.5 x 11 in (22 x 28 cm)";
+
+// --- Rules without a dialog ------------------------------------------------------------------
+
+TEST(ProjectDialogRules, PageCountTextsAreWholeNumbersOrNone) {
+    const struct {
+        const char* text;
+        int32 count;
+    } cases[] = {{"24", 24}, {" 24 ", 24}, {"-4", -4}, {"+8", 8}, {"12a", kNoPageCount}, {"", kNoPageCount},
+                 {"abc", kNoPageCount}, {"1.5", kNoPageCount}, {"99999999999", kNoPageCount}, {"-", kNoPageCount}};
+    for (const auto& c : cases) EXPECT_EQ(PageCountFromText(c.text), c.count) << '"' << c.text << '"';
+}
+
+TEST(ProjectDialogRules, AuthorTexts) {
+    const struct {
+        std::string text;
+        bool allowed;
+    } cases[] = {
+        {"", false},
+        {std::string(61, 'a'), false},
+        {std::string(60, 'a'), true},
+        {"Ada Lovelace", true},
+        {"by Ada", false},
+        {"BY Ada", false},
+        {"Byron Ada", true},            // no word boundary after "by"
+        {"see example.com now", false}, // a word, a dot, three letters and a space
+        {"Ada Lovelace.uk", true},      // a dot and two letters at the very end
+        {"ada@example.org", false},
+        {"Ada, Countess", true},        // commas are checked on upload
+    };
+    for (const auto& c : cases) EXPECT_EQ(PGXAuthorTextAllowed(c.text), c.allowed) << '"' << c.text << '"';
+}
+
+TEST(ProjectsTree, RowsShowTheTitleBeforeTheTabAndCompareByWhatFollows) {
+    host::StringTables::Instance().Add("enUS", "0x16f100kNewBookTemplateName", "Untitled project");
+    const struct {
+        const char* key;
+        const char* row;
+    } rows[] = {{"Holiday\t123", "Holiday"}, {"\t123", "Untitled project"}, {"", ""}, {"No tab", "No tab"},
+                {"Two\ttabs\there", "Two"}};
+    for (const auto& r : rows) EXPECT_EQ(PGXBooksNodeID(PMString(r.key)).GetRowText().GetUTF8String(), r.row) << r.key;
+
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } pairs[] = {
+        {"Holiday\t1", "Holiday\t2", false},  // same text shown, two rows
+        {"Holiday\t1", "Trip\t1", true},      // the part after the tab decides
+        {"Same", "Same", true},                // no tab: the whole text
+        {"Same", "Other", false},
+        {"A\t", "B\t", true},                 // a tab at the end: empty keys
+    };
+    for (const auto& p : pairs)
+        EXPECT_EQ(PGXBooksNodeID::Make(PMString(p.a)) == PGXBooksNodeID::Make(PMString(p.b)), p.same)
+            << p.a << " / " << p.b;
+    const PGXBooksNodeID longer(PMString("x\tabc"));
+    EXPECT_LT(PGXBooksNodeID(PMString("x\tab")).Compare(&longer), 0) << "a shorter key with the same start is smaller";
+
+    NodeStream stream;
+    const PGXBooksNodeID written(PMString("Holiday\t123*"));
+    written.Write(&stream);
+    PGXBooksNodeID read(PMString(""));
+    read.Read(&stream);
+    EXPECT_EQ(read.Compare(&written), 0);
+}
+
+TEST(ProjectDialogRoutes, EachChangeHasOneRouteWithCommitFirstAndRefreshLast) {
+    const struct {
+        uint32 widget;
+        uint32 message;
+        const char* name;  // nullptr: no route
+        bool commitFirst;
+        bool refreshLast;
+        O::Pending pending;
+    } cases[] = {
+        {1538, 0x768, "ok", false, false, O::Pending::kClear},
+        {1538, 0x769, nullptr, false, false, O::Pending::kClear},
+        {1539, 0x769, "cancel", false, false, O::Pending::kClear},
+        {kTree, 0x76B, "select project", false, false, O::Pending::kClear},
+        {kTree, 0x76C, "select project", false, false, O::Pending::kClear},
+        {kSize, 0x775, "size", true, true, O::Pending::kClear},
+        {kPaper, 0x775, "paper", true, true, O::Pending::kClear},
+        {kCover, 0x775, "cover", true, true, O::Pending::kClear},
+        {kSize, 0x78D, nullptr, false, false, O::Pending::kClear},  // list edits are no choice
+        {kPageCount, 0x78D, "page count", false, true, O::Pending::kClear},
+        {kPageCount, 0x78C, "page count focus", false, false, O::Pending::kHandBackOther},
+        {kTitle, 0x78D, "title", false, true, O::Pending::kClear},
+        {kAuthor, 0x78D, "author", false, true, O::Pending::kClear},
+        {kISBN, 0x775, "isbn", true, true, O::Pending::kClear},
+        {kLogo, 0x775, "logo page", true, true, O::Pending::kClear},
+        {kAdd, 0x768, "add project", true, true, O::Pending::kClear},
+        {kRemove, 0x768, "remove project", true, true, O::Pending::kClear},
+        {kUpload, 0x768, "upload", true, true, O::Pending::kHandBackFirst},
+        {kCreatePages, 0x768, "create pages template", true, true, O::Pending::kHandBackFirst},
+        {kCreateCover, 0x768, "create cover template", true, true, O::Pending::kHandBackFirst},
+        {kLogIn, 0x768, "log in", false, false, O::Pending::kClear},
+        {kLogOut, 0x768, "log out", false, false, O::Pending::kClear},
+        {kHelp, 0x768, "help", false, false, O::Pending::kClear},
+        {kISBNHelp, 0x768, "isbn help", false, false, O::Pending::kClear},
+    };
+    for (const auto& c : cases) {
+        const O::Route* r = O::FindRoute(c.widget, c.message);
+        if (!c.name) {
+            EXPECT_EQ(r, nullptr) << std::hex << c.widget << " " << c.message;
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << c.name;
+        EXPECT_STREQ(r->name, c.name);
+        EXPECT_EQ(r->commitFirst, c.commitFirst) << c.name;
+        EXPECT_EQ(r->refreshLast, c.refreshLast) << c.name;
+        EXPECT_EQ(r->pending, c.pending) << c.name;
+    }
+    // Only adding stops when a pending edit is refused.
+    for (const auto& r : O::Routes()) EXPECT_EQ(r.stopOnRejected, r.widget == kAdd) << r.name;
+}
+
+// --- The dialog ------------------------------------------------------------------------------
+
+class ProjectDialogTest : public DialogSession {
+protected:
+    void SetUp() override {
+        DialogSession::SetUp();
+        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
+        const auto support = home.LocalAppData() / "Leafcraft";
+        std::filesystem::create_directories(support);
+        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", support / "Tolva Data",
+                              std::filesystem::copy_options::recursive);
+        projectsFile = support / "Projects.xml";
+        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(bookData);
+        bookData->LoadBookData();
+        ASSERT_TRUE(bookData->GetIsBookDataValid());
+        gTrace.clear();
+        O::SetTraceForTesting([](const std::string& s) { gTrace.push_back(s); });
+    }
+    void TearDown() override {
+        O::SetTraceForTesting(nullptr);
+        bookData.reset();
+        DialogSession::TearDown();
+        PGXBookDataEnv::SetPresetInstaller(nullptr);
+    }
+
+    IDialog* Open() {
+        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
+        dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
+        if (!dialog) return nullptr;
+        bookData->SetProjectDialog(dialog);
+        dialog->Open();
+        InterfacePtr<IDialogController> controller(dialog, host::kDialogControllerIID);
+        PGXProjectDialogController::AutoSelectTreeViewNode(controller.get());
+        return dialog;
+    }
+    // Runs steps on the open dialog; each must be taken.
+    void Do(std::vector<host::UserStep> steps) {
+        for (const auto& s : steps) {
+            std::string err;
+            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
+        }
+    }
+    void AnswerAlert(const std::string& button) {
+        // An alert is modal: it takes its answer from the scripted user while it is up.
+        session.User().Append(host::steps::AnswerAlert(button));
+    }
+    IControlView* Widget(uint32 id) { return host::FindOpenWidget(session, WidgetID(id)); }
+    std::string Text(uint32 id) {
+        InterfacePtr<ITextControlData> t(Widget(id), host::kTextControlDataIID);
+        return t ? t->GetString().GetUTF8String() : "";
+    }
+    int32 Choice(uint32 id) {
+        InterfacePtr<IDropDownListController> dd(Widget(id), host::kDropDownListControllerIID);
+        return dd ? dd->GetSelected() : -2;
+    }
+    std::string ChoiceText(uint32 id) {
+        InterfacePtr<IStringListControlData> l(Widget(id), host::kStringListControlDataIID);
+        return l ? l->GetString(Choice(id)).GetUTF8String() : "";
+    }
+    std::string File() { return testsupport::ReadFile(projectsFile); }
+    int Count(const std::string& part) {
+        const std::string f = File();
+        int n = 0;
+        for (size_t p = f.find(part); p != std::string::npos; p = f.find(part, p + 1)) ++n;
+        return n;
+    }
+    std::string Field(int n, const std::string& key) {
+        ProjectManager pm;
+        pm.LoadProjectsFromFilePath(projectsFile.string(), false);
+        BookItem* item = pm.GetNthBookItem(n);
+        if (!item) return "<none>";
+        const std::map<std::string, std::string (BookItem::*)()> getters = {
+            {"Title", &BookItem::GetTitle},         {"Author", &BookItem::GetAuthor},
+            {"SizeCode", &BookItem::GetSizeCode},   {"PaperCode", &BookItem::GetPaperCode},
+            {"CoverCode", &BookItem::GetCoverCode}, {"PageCount", &BookItem::GetPageCount},
+            {"AddISBN", &BookItem::GetAddISBN},     {"LogoPageType", &BookItem::GetLogoPageType}};
+        return (item->*getters.at(key))();
+    }
+    int StoredCount() {
+        ProjectManager pm;
+        pm.LoadProjectsFromFilePath(projectsFile.string(), false);
+        return pm.GetBookItemCount();
+    }
+    bool Enabled(uint32 id) {
+        IControlView* v = Widget(id);
+        return v && v->IsEnabled();
+    }
+
+    std::filesystem::path projectsFile;
+    InterfacePtr<IPGXBookData> bookData;
+    IDialog* dialog = nullptr;
+};
+
+TEST_F(ProjectDialogTest, FirstOpeningMakesAnEmptyListAndFillsTheSizeList) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(projectsFile));
+    EXPECT_EQ(StoredCount(), 0);
+    InterfacePtr<IStringListControlData> sizes(Widget(kSize), host::kStringListControlDataIID);
+    InterfacePtr<IDropDownListController> dd(Widget(kSize), host::kDropDownListControllerIID);
+    ASSERT_TRUE(sizes && dd);
+    // prompt, then per book type a separator and a header before its first size
+    EXPECT_EQ(sizes->GetString(1).GetUTF8String(), "-");
+    EXPECT_EQ(sizes->GetString(3).GetUTF8String(), kSquare);
+    int separators = 0;
+    for (int32 i = 0; i < sizes->Length(); ++i) {
+        const std::string s = sizes->GetString(i).GetUTF8String();
+        if (s == "-") {
+            ++separators;
+            EXPECT_FALSE(dd->IsItemEnabled(i)) << "a separator can be chosen at " << i;
+            EXPECT_FALSE(dd->IsItemEnabled(i + 1)) << "a header can be chosen at " << i + 1;
+        }
+    }
+    EXPECT_EQ(separators, 4);  // photo, layflat, trade, magazine
+    EXPECT_FALSE(dd->IsItemEnabled(0));
+    // With nothing selected everything but adding is disabled.
+    EXPECT_TRUE(Enabled(kAdd));
+    for (uint32 id : {kTitle, kAuthor, kSize, kPageCount, kRemove}) EXPECT_FALSE(Enabled(id)) << host::HexID(id);
+}
+
+TEST_F(ProjectDialogTest, AddRenameSetEveryFieldAndRemoveWithTheFileCheckedAfterEachStep) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd)});
+    ASSERT_EQ(StoredCount(), 1);
+    EXPECT_EQ(Field(0, "Title").rfind("\t", 0), 0u) << "a new project has an empty visible title";
+    EXPECT_EQ(Field(0, "PageCount"), "20");
+    EXPECT_TRUE(Enabled(kTitle));
+    EXPECT_TRUE(Enabled(kRemove));
+
+    Do({host::steps::SetText(kTitle, "Holiday")});
+    EXPECT_EQ(Field(0, "Title").rfind("Holiday\t", 0), 0u);
+    EXPECT_EQ(Field(0, "Title").back(), '*');
+
+    Do({host::steps::Choose(kSize, kTrade)});
+    EXPECT_EQ(Field(0, "SizeCode"), "trade%trade");
+    EXPECT_EQ(Field(0, "PageCount"), "24") << "the size's minimum is stored with the size";
+    EXPECT_EQ(Text(kPageCount), "24");
+    EXPECT_EQ(Field(0, "AddISBN"), "tolva") << "a trade book always carries an ISBN";
+
+    Do({host::steps::Choose(kPaper, "Black & White, White Paper"), host::steps::Choose(kCover, "Softcover")});
+    EXPECT_EQ(Field(0, "PaperCode"), "standard_trade_bw_matte_paper");
+    EXPECT_EQ(Field(0, "CoverCode"), "softcover");
+
+    Do({host::steps::SetText(kPageCount, "26")});
+    EXPECT_EQ(Field(0, "PageCount"), "26");
+    Do({host::steps::SetText(kAuthor, "Ada Lovelace")});
+    EXPECT_EQ(Field(0, "Author"), "Ada Lovelace");
+    Do({host::steps::Choose(kISBN, "1")});
+    EXPECT_EQ(Field(0, "AddISBN"), "own");
+
+    AnswerAlert("1");  // the delete confirmation: yes
+    Do({host::steps::Press(kRemove)});
+    EXPECT_EQ(StoredCount(), 0);
+    EXPECT_EQ(Text(kTitle), "");
+    EXPECT_FALSE(Enabled(kSize));
+}
+
+TEST_F(ProjectDialogTest, RefusedValuesAreNeitherStoredNorKept) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::Choose(kSize, kSquare), host::steps::Choose(kPaper, "Standard"),
+        host::steps::Choose(kCover, "Softcover")});
+    ASSERT_EQ(Field(0, "PageCount"), "20");
+    // Square, Standard, Softcover: 20 to 200 pages, an even count.
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"abc", "0x16f100kWarningPageCountTEInvalidNumber"},
+        {"-4", "0x16f100kWarningInvalidPageCount"},
+        {"21", "0x16f100kWarningPageCountTEEvenPagesOnly"},
+        {"400", "0x16f100kWarningInvalidPageCount"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = File();
+        PMString expected(c.message);
+        expected.Translate();
+        AnswerAlert("1");
+        Do({host::steps::SetText(kPageCount, c.text)});
+        EXPECT_EQ(File(), before) << c.text;
+        EXPECT_EQ(Text(kPageCount), "20") << c.text;
+        const auto alerts = Transcript("alert");
+        ASSERT_GE(alerts.size(), 2u);
+        EXPECT_NE(alerts[alerts.size() - 2].find(expected.GetUTF8String()), std::string::npos) << c.text << ": " << alerts[alerts.size() - 2];
+    }
+    // A refused author: the stored one comes back.
+    AnswerAlert("1");
+    Do({host::steps::SetText(kAuthor, "by me")});
+    EXPECT_EQ(Field(0, "Author"), "");
+    EXPECT_EQ(Text(kAuthor), "");
+    // Separators and headers are no sizes.
+    Do({host::steps::Choose(kSize, "1")});
+    EXPECT_NE(Transcript("user").back().find("unavailable"), std::string::npos) << Transcript("user").back();
+    EXPECT_EQ(Field(0, "SizeCode"), "square");
+}
+
+TEST_F(ProjectDialogTest, DispatchCommitsFirstAndRefreshesLast) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd)});
+    gTrace.clear();
+    Do({host::steps::Choose(kSize, kSquare)});
+    ASSERT_FALSE(gTrace.empty());
+    EXPECT_EQ(gTrace.front(), "route size");
+    const auto commit = std::find(gTrace.begin(), gTrace.end(), "commit");
+    const auto handle = std::find(gTrace.begin(), gTrace.end(), "handle size");
+    ASSERT_NE(commit, gTrace.end());
+    ASSERT_NE(handle, gTrace.end());
+    EXPECT_LT(commit, handle);
+    EXPECT_EQ(gTrace.back(), "refresh");
+}
+
+TEST_F(ProjectDialogTest, OKKeepsTheDialogOpenCancelAndEscapeCloseIt) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(1538)});
+    EXPECT_EQ(host::OpenDialogCount(session), 1);
+    Do({host::steps::Press(1539)});
+    EXPECT_EQ(host::OpenDialogCount(session), 0);
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::CancelDialog()});
+    EXPECT_EQ(host::OpenDialogCount(session), 0);
+    EXPECT_FALSE(bookData->GetIsProjectDialogOpen());
+}
+
+TEST_F(ProjectDialogTest, ARefusedPageCountKeepsTheDialogOpenOnCancel) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::Choose(kSize, kSquare), host::steps::Choose(kPaper, "Standard"),
+        host::steps::Choose(kCover, "Softcover")});
+    // The text changes without being told (as while typing), then Cancel commits it.
+    InterfacePtr<ITextControlData> box(Widget(kPageCount), host::kTextControlDataIID);
+    box->SetString(PMString("21"), true, false);
+    AnswerAlert("1");
+    Do({host::steps::Press(1539)});
+    EXPECT_EQ(host::OpenDialogCount(session), 1);
+    EXPECT_EQ(Field(0, "PageCount"), "20");
+}
+
+TEST_F(ProjectDialogTest, TheSelectionIsRememberedAndPreselected) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "First"), host::steps::Press(kAdd),
+        host::steps::SetText(kTitle, "Second")});
+    ASSERT_EQ(StoredCount(), 2);
+    Do({host::steps::SelectRow(kTree, "First")});
+    EXPECT_EQ(Text(kTitle), "First");
+    const std::string firstTitle = Field(0, "Title").rfind("First", 0) == 0 ? Field(0, "Title") : Field(1, "Title");
+    Do({host::steps::CancelDialog()});
+    std::string remembered;
+    PGXFileUtils::GetDataFromPrefsFile("SelectedProjectTitle", remembered);
+    EXPECT_EQ(remembered, firstTitle);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Text(kTitle), "First");
+    // A remembered title that matches no project selects nothing.
+    Do({host::steps::CancelDialog()});
+    PGXFileUtils::SetDataInPrefsFile("SelectedProjectTitle", "Gone\t1");
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Text(kTitle), "");
+    Do({host::steps::CancelDialog()});
+    std::string stored;
+    PGXFileUtils::GetDataFromPrefsFile("SelectedProjectTitle", stored);
+    EXPECT_EQ(stored, "") << "closing with nothing selected stores an empty title";
+}
+
+// Records as older versions left them, loaded when the project is selected.
+TEST_F(ProjectDialogTest, LegacyAndTradeRecordsOnSelection) {
+    auto item = [](const std::string& id, const std::string& title, const std::string& fields) {
+        return "<ProjectItem><ProjectData><ProjectID>" + id + "</ProjectID></ProjectData><BookData><Title>" + title +
+               "</Title>" + fields + "<version>8</version></BookData></ProjectItem>\n";
+    };
+    testsupport::WriteFile(projectsFile, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n" +
+                                             item("a", "Old&#x09;1", "<SizeCode>letter</SizeCode><PageCount>20</PageCount>") +
+                                             item("b", "Novel&#x09;2",
+                                                  "<SizeCode>trade%trade</SizeCode><PageCount>24</PageCount>"
+                                                  "<AddISBN>none</AddISBN>") +
+                                             "</ProjectItems>\n");
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(StoredCount(), 2) << File();
+    Do({host::steps::SelectRow(kTree, "Novel")});
+    EXPECT_EQ(Choice(kISBN), 1) << "shown as own";
+    EXPECT_EQ(Field(1, "AddISBN"), "own") << "stored as shown";
+    AnswerAlert("1");  // the legacy alert
+    Do({host::steps::SelectRow(kTree, "Old")});
+    EXPECT_EQ(StoredCount(), 1) << "removed without the delete confirmation";
+    EXPECT_EQ(Field(0, "Title"), "Novel\t2");
+}
+
+TEST_F(ProjectDialogTest, TheCreatorMakesTheEditionsProjectDialog) {
+    pgx::PGXProjectDialogCreator creator(nullptr, pgx::kLeafcraft);
+    IDialog* d = creator.CreateDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetRsrcID(), 4900);
+    EXPECT_EQ(d->GetDialogClass(), ClassID(0x16F182));
+    pgx::PGXProjectDialogCreator other(nullptr, pgx::kPanelcraft);
+    EXPECT_EQ(other.CreateDialog(), nullptr) << "no wall-art resources in this session";
+}
+
+TEST_F(ProjectDialogTest, MagazineDisablesTheLogoPage) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::Choose(kSize, kMagazine)});
+    EXPECT_EQ(Choice(kLogo), 0);
+    EXPECT_FALSE(Enabled(kLogo));
+    EXPECT_EQ(Field(0, "SizeCode"), "magazine");
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -1,0 +1,318 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/Document.h"
+#include "host/DocumentExport.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using host::Bounds;
+using host::Document;
+using host::ExportJPEG;
+using host::ExportPDF;
+using host::JPEGExportSettings;
+using host::PDFExportSettings;
+
+// What a command prints.
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+std::string Quote(const std::filesystem::path& p) {
+    std::string q = "'";
+    for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct PdfInfo {
+    int pages = 0;
+    std::vector<std::pair<double, double>> sizes;  // per page, points
+};
+
+// The page count and every page's size, as pdfinfo reads them.
+PdfInfo ReadPdf(const std::filesystem::path& pdf) {
+    PdfInfo info;
+    const std::string summary = Shell("pdfinfo " + Quote(pdf) + " 2>&1");
+    std::smatch m;
+    if (std::regex_search(summary, m, std::regex(R"(Pages:\s+(\d+))"))) info.pages = std::stoi(m[1]);
+    if (info.pages == 0) return info;
+    const std::string perPage =
+        Shell("pdfinfo -f 1 -l " + std::to_string(info.pages) + " " + Quote(pdf) + " 2>&1");
+    const std::regex size(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
+    for (auto it = std::sregex_iterator(perPage.begin(), perPage.end(), size); it != std::sregex_iterator(); ++it)
+        info.sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return info;
+}
+
+// Pixel size and the colour at a point of a JPEG file, decoded independently of the exporter.
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    std::array<int, 3> At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+Decoded DecodeJpeg(const std::filesystem::path& file) {
+    Decoded d;
+    const std::string bytes = testsupport::ReadFile(file);
+    tjhandle tj = tjInitDecompress();
+    int sub = 0, space = 0;
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (tjDecompressHeader3(tj, src, static_cast<unsigned long>(bytes.size()), &d.width, &d.height, &sub, &space) == 0) {
+        d.rgb.resize(static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 3);
+        tjDecompress2(tj, src, static_cast<unsigned long>(bytes.size()), d.rgb.data(), d.width, 0, d.height, TJPF_RGB, 0);
+    }
+    tjDestroy(tj);
+    return d;
+}
+
+bool Near(int a, int b, int tolerance = 12) { return a >= b - tolerance && a <= b + tolerance; }
+
+TEST(PDFExportTest, OnePdfPagePerDocumentPageAtThePageSizePlusTheBleed) {
+    testsupport::TempHome home;
+    const struct {
+        const char* name;
+        double width, height;
+        int pages;
+        Bounds docBleed;
+        PDFExportSettings settings;
+        double expectW, expectH;
+    } cases[] = {
+        {"letter, no bleed", 612, 792, 3, {}, {}, 612, 792},
+        {"letter, document bleed ignored by the preset", 612, 792, 2, {9, 9, 9, 9}, {"p", false, {}}, 612, 792},
+        {"letter, document bleed", 612, 792, 2, {9, 9, 9, 9}, {"p", true, {}}, 630, 810},
+        {"square book, uneven bleed", 576, 576, 24, {9, 0, 9, 9}, {"p", true, {}}, 585, 594},
+        {"square book, the preset's own bleed", 576, 576, 4, {9, 9, 9, 9}, {"p", false, {18, 18, 18, 18}}, 612, 612},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Document::MakeNew(c.width, c.height, c.pages);
+        doc->SetBleed(c.docBleed);
+        const auto pdf = home.Root() / "out.pdf";
+        std::string err;
+        ASSERT_TRUE(ExportPDF(*doc, pdf, c.settings, &err)) << err;
+        const PdfInfo info = ReadPdf(pdf);
+        EXPECT_EQ(info.pages, c.pages);
+        ASSERT_EQ(info.sizes.size(), static_cast<size_t>(c.pages));
+        for (const auto& [w, h] : info.sizes) {
+            EXPECT_NEAR(w, c.expectW, 0.01);
+            EXPECT_NEAR(h, c.expectH, 0.01);
+        }
+        EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".exporting"));
+    }
+}
+
+TEST(PDFExportTest, PagesOfDifferentSizesKeepTheirOwnSize) {
+    testsupport::TempHome home;
+    auto doc = Document::MakeNew(612, 792, 2);
+    doc->Pages()[1].width = 1224;  // a cover spread after a page
+    doc->Pages()[1].height = 792;
+    ASSERT_TRUE(ExportPDF(*doc, home.Root() / "mixed.pdf", {}));
+    const PdfInfo info = ReadPdf(home.Root() / "mixed.pdf");
+    ASSERT_EQ(info.sizes.size(), 2u);
+    EXPECT_NEAR(info.sizes[0].first, 612, 0.01);
+    EXPECT_NEAR(info.sizes[1].first, 1224, 0.01);
+}
+
+TEST(PDFExportTest, RefusesWhatCannotBeAPdfAndKeepsTheOldFile) {
+    testsupport::TempHome home;
+    const auto pdf = home.Root() / "keep.pdf";
+    testsupport::WriteFile(pdf, "old");
+    Document empty;  // no pages
+    std::string err;
+    EXPECT_FALSE(ExportPDF(empty, pdf, {}, &err));
+    EXPECT_FALSE(err.empty());
+    auto huge = Document::MakeNew(612, 792, 1);
+    huge->Pages()[0].width = 100000;
+    EXPECT_FALSE(ExportPDF(*huge, pdf, {}, &err));
+    auto fine = Document::MakeNew(612, 792, 1);
+    EXPECT_FALSE(ExportPDF(*fine, home.Root() / "no such folder" / "x.pdf", {}, &err));
+    EXPECT_EQ(testsupport::ReadFile(pdf), "old");
+}
+
+TEST(PDFExportPresetTest, ReadsTheBleedSettings) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool useDocumentBleed;
+        Bounds bleed;
+        const char* presetName;
+    } cases[] = {
+        {"our preset", "<<\n /Name (Tolva_PDF_Export)\n /UseDocumentBleed true\n>>", true, {}, "Tolva_PDF_Export"},
+        {"document bleed off", "<< /UseDocumentBleed false >>", false, {}, "file"},
+        {"own bleed", "<< /UseDocumentBleed false /BleedOffset [9 4.5 9 0] >>", false, {9, 4.5, 9, 0}, "file"},
+        {"commented out", "% /UseDocumentBleed true\n<< >>", false, {}, "file"},
+        {"bleed out of range ignored", "<< /BleedOffset [9 9 9 9999] >>", false, {}, "file"},
+        {"name with escaped parenthesis", "<< /Name (a\\)b) >>", false, {}, "a)b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PDFExportSettings s = host::ParsePDFExportPreset(c.text, "file");
+        EXPECT_EQ(s.useDocumentBleed, c.useDocumentBleed);
+        EXPECT_EQ(s.bleed, c.bleed);
+        EXPECT_EQ(s.presetName, c.presetName);
+    }
+}
+
+TEST(PDFExportPresetTest, FindsInstalledPresetsByNameOnly) {
+    testsupport::TempHome home;
+    const auto folder = home.RoamingAppData() / "Adobe" / "Adobe PDF" / "Settings";
+    testsupport::WriteFile(folder / "Tolva_PDF_Export.joboptions", "<< /Name (Tolva_PDF_Export) /UseDocumentBleed true >>");
+    testsupport::WriteFile(home.Root() / "outside.joboptions", "<< /UseDocumentBleed true >>");
+    PDFExportSettings s;
+    EXPECT_TRUE(host::FindPDFExportPreset("Tolva_PDF_Export", s));
+    EXPECT_TRUE(s.useDocumentBleed);
+    for (const char* name : {"missing", "", "../../../outside", "..", "a/b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(host::FindPDFExportPreset(name, s));
+    }
+}
+
+// A PNG of one colour, written with cairo.
+void WritePng(const std::filesystem::path& p, int w, int h, double r, double g, double b) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, p.c_str());
+    cairo_surface_destroy(s);
+}
+
+TEST(JPEGExportTest, PixelSizeFollowsTheResolutionAndTheBleed) {
+    testsupport::TempHome home;
+    const struct {
+        const char* name;
+        double width, height;
+        Bounds bleed;
+        JPEGExportSettings s;
+        int expectW, expectH;
+    } cases[] = {
+        {"72 ppi", 720, 504, {}, {72, 80, 0, false}, 720, 504},
+        {"150 ppi", 720, 504, {}, {150, 80, 0, false}, 1500, 1050},
+        {"rounded", 100.3, 50.2, {}, {300, 80, 0, false}, 418, 209},
+        {"with bleed", 720, 504, {18, 18, 18, 18}, {150, 80, 0, true}, 1575, 1125},
+        {"bleed not asked", 720, 504, {18, 18, 18, 18}, {150, 80, 0, false}, 1500, 1050},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Document::MakeNew(c.width, c.height, 1);
+        doc->SetBleed(c.bleed);
+        const auto jpg = home.Root() / "out.jpg";
+        std::string err;
+        ASSERT_TRUE(ExportJPEG(*doc, jpg, c.s, &err)) << err;
+        const Decoded d = DecodeJpeg(jpg);
+        EXPECT_EQ(d.width, c.expectW);
+        EXPECT_EQ(d.height, c.expectH);
+        // `file` reads the same size from the header.
+        EXPECT_NE(Shell("file " + Quote(jpg)).find(std::to_string(c.expectW) + "x" + std::to_string(c.expectH)),
+                  std::string::npos);
+    }
+}
+
+TEST(JPEGExportTest, DrawsTheFramesAndThePlacedImageScaledIntoItsFrame) {
+    testsupport::TempHome home;
+    const auto png = home.Root() / "red.png";
+    WritePng(png, 40, 20, 1, 0, 0);
+    auto doc = Document::MakeNew(200, 100, 1);
+    doc->AddSwatch({"Blue", "RGB", {0, 0, 255}});
+    host::PageItem backdrop;
+    backdrop.bounds = {0, 0, 100, 100};
+    backdrop.fill = "Blue";
+    host::PageItem art;
+    art.bounds = {0, 100, 100, 200};  // a square frame: the 2:1 image fills it, cropped left and right
+    art.image = png.string();
+    art.imageWidth = 40;
+    art.imageHeight = 20;
+    doc->Pages()[0].items = {backdrop, art};
+    const auto jpg = home.Root() / "art.jpg";
+    ASSERT_TRUE(ExportJPEG(*doc, jpg, {144, 95, 0, false}));
+    const Decoded d = DecodeJpeg(jpg);
+    ASSERT_EQ(d.width, 400);
+    ASSERT_EQ(d.height, 200);
+    const struct {
+        int x, y;
+        int r, g, b;
+    } probes[] = {{50, 100, 0, 0, 255}, {300, 100, 255, 0, 0}, {210, 5, 255, 0, 0}, {390, 195, 255, 0, 0}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const auto c = d.At(p.x, p.y);
+        EXPECT_TRUE(Near(c[0], p.r) && Near(c[1], p.g) && Near(c[2], p.b)) << c[0] << " " << c[1] << " " << c[2];
+    }
+
+    // The exported JPEG placed into a frame of its own: decoded and drawn again.
+    auto again = Document::MakeNew(100, 100, 1);
+    host::PageItem frame;
+    frame.bounds = {0, 0, 100, 100};
+    frame.image = jpg.string();
+    frame.imageWidth = 400;
+    frame.imageHeight = 200;
+    frame.fit = host::ImageFit::Stretch;
+    again->Pages()[0].items = {frame};
+    ASSERT_TRUE(ExportJPEG(*again, home.Root() / "again.jpg", {72, 95, 0, false}));
+    const Decoded e = DecodeJpeg(home.Root() / "again.jpg");
+    const auto left = e.At(10, 50), right = e.At(90, 50);
+    EXPECT_TRUE(Near(left[2], 255) && Near(left[0], 0));
+    EXPECT_TRUE(Near(right[0], 255) && Near(right[2], 0));
+}
+
+TEST(JPEGExportTest, RefusesPagesAndSizesItCannotWrite) {
+    testsupport::TempHome home;
+    auto doc = Document::MakeNew(612, 792, 2);
+    doc->Pages()[1].width = doc->Pages()[1].height = 5000;
+    const struct {
+        const char* name;
+        JPEGExportSettings s;
+    } cases[] = {
+        {"no such page", {72, 80, 2, false}},
+        {"negative page", {72, 80, -1, false}},
+        {"zero resolution", {0, 80, 0, false}},
+        {"resolution above 2400", {2401, 80, 0, false}},
+        {"beyond what a JPEG holds", {1000, 80, 1, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        EXPECT_FALSE(ExportJPEG(*doc, home.Root() / "x.jpg", c.s, &err));
+        EXPECT_FALSE(err.empty());
+        EXPECT_FALSE(std::filesystem::exists(home.Root() / "x.jpg"));
+    }
+}
+
+TEST(ImageInfoTest, ReadsPixelSizesAndRefusesOtherFiles) {
+    testsupport::TempHome home;
+    WritePng(home.Root() / "a.png", 33, 17, 0, 1, 0);
+    auto doc = Document::MakeNew(72, 36, 1);
+    ASSERT_TRUE(ExportJPEG(*doc, home.Root() / "b.jpg", {100, 80, 0, false}));
+    testsupport::WriteFile(home.Root() / "c.txt", "not an image");
+    int64 w = 0, h = 0;
+    std::string type;
+    EXPECT_TRUE(host::ReadImageInfo(home.Root() / "a.png", w, h, type));
+    EXPECT_EQ(type, "PNG");
+    EXPECT_EQ(w, 33);
+    EXPECT_EQ(h, 17);
+    EXPECT_TRUE(host::ReadImageInfo(home.Root() / "b.jpg", w, h, type));
+    EXPECT_EQ(type, "JPEG");
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 50);
+    EXPECT_FALSE(host::ReadImageInfo(home.Root() / "c.txt", w, h, type));
+    EXPECT_FALSE(host::ReadImageInfo(home.Root() / "missing.png", w, h, type));
+}
+
+}  // namespace
