@@ -2,7 +2,7 @@
 // its log-in request, its alerts and the session's IPGXBookData log-in record.
 #pragma once
 
-#include "book/service/PGXServiceEnv.h"
+#include "shared/service/PGXServiceEnv.h"
 #include "shared/login/PGXRememberedLogIn.h"
 
 class IPGXBookData;

@@ -10,10 +10,11 @@
 #include <ctime>
 #include <string>
 
-#include "book/service/PGXServiceEnv.h"
+#include "shared/service/PGXServiceEnv.h"
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
 #include "shared/service/PGXServerUploadData.h"
+#include "shared/service/PGXUploadProgress.h"
 
 class BookItem;
 
@@ -27,21 +28,6 @@ struct PGXChunkData {
     PGXFileUploadInfo* uploadData = nullptr;  // the file's part of the plan, not owned
 };
 
-// The progress of one file's chunk transfers, shared by its tries.
-struct PGXUploadProgressData {
-    PGXProgressBar* progressBar = nullptr;
-    int64_t lastProgressTime = 0;
-    double lastBytesSent = 0;
-    double fileSize = 0;
-    double totalBytesSent = 0;
-    bool userCancelled = false;
-    std::string resultText;          // "User cancelled" or "timeout" once a transfer was aborted
-    const PGXServiceEnv* env = nullptr;
-    CURL* curl = nullptr;            // one handle per file: its connection is reused by every chunk
-};
-
-// How an upload ended, for callers that must tell a cancel from a success.
-enum class PGXUploadOutcome { kFailed, kCancelled, kProcessed, kUploadedNotProcessed };
 
 class PGXUploader {
 public:

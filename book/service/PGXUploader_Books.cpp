@@ -5,7 +5,7 @@
 
 #include "book/data/IPGXBookData.h"
 #include "book/service/PGXUploader.h"
-#include "book/service/PGXUploaderInternal.h"
+#include "shared/request/PGXRequestErrors.h"
 #include "shared/events/PGXJson.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "book/data/PGXBookData.h"
 #include "book/plugin/PGXStartupShutdown.h"
 #include "book/service/PGXBookLogInDialog.h"
-#include "book/service/PGXServiceEnv.h"
+#include "shared/service/PGXServiceEnv.h"
 #include "host/HostSession.h"
 #include "support/TempHome.h"
 

@@ -13,7 +13,7 @@
 
 #include "UrlOverrides.h"
 #include "book/data/PGXBookData.h"
-#include "book/service/PGXServiceEnv.h"
+#include "shared/service/PGXServiceEnv.h"
 #include "book/service/PGXUploader.h"
 #include "pgx_printservice_paths.h"
 #include "shared/request/PGXRequestCore.h"

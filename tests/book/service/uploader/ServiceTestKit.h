@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "book/data/PGXBookData.h"
-#include "book/service/PGXServiceEnv.h"
+#include "shared/service/PGXServiceEnv.h"
 #include "book/service/PGXUploader.h"
 #include "endpoints/BookService.h"
 #include "support/TempHome.h"

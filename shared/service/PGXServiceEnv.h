@@ -1,13 +1,16 @@
-// What the book plug-in's service client takes from the plug-in around it: the log, the
-// translations, the session's book data, files and folders, the progress bars, the alerts,
-// the browser, the clock, and the limits of its transfers. PGXMakeBookServiceEnv() wires
-// them to the plug-in's foundation; tests put their own in.
+// What a plug-in's service client takes from the plug-in around it: the log, the
+// translations, the session's data, files and folders, the progress bars, the alerts, the
+// browser, the clock, the usage events and the limits of its transfers. Each plug-in wires
+// them to its own foundation (PGXMakeBookServiceEnv, PGXMakeWallArtServiceEnv); tests put
+// their own in. IPGXBookData is the session data of the plug-in that includes this.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
@@ -35,6 +38,9 @@ struct PGXUploadLimits {
     long finalizeTimeoutSeconds = 600;
     int64_t statusPauseMs = 2000;        // the status poll's pause
     uint64_t chunkSize = 5242880;        // 5 MiB chunk files
+    long chunkTimeoutSeconds = 900;      // the whole of one chunk request, its reply included
+    int statusPolls = 30;                // the wall-art status poll's most requests
+    long statusTimeoutMs = 2000;         // one wall-art status request
 };
 
 struct PGXServiceEnv {
@@ -54,11 +60,14 @@ struct PGXServiceEnv {
     std::function<int32(const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count)> splitFile;
     std::function<int32(const std::string& prefix, IDFile& folder)> createChunkFolder;
     std::function<std::string()> createUUID;
+    // A usage event (name, fields in order), sent only while usage events are on.
+    std::function<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)> event;
     PGXServiceSecrets secrets = PGXServiceSecrets::Defaults();
     PGXUploadLimits limits;
     std::string creationTool = "Leafcraft";
     std::string creationToolVersion = "2.10.7.0";
 };
 
-// The environment of the running plug-in.
+// The environment of the running plug-in (each plug-in defines its own).
 PGXServiceEnv PGXMakeBookServiceEnv();
+PGXServiceEnv PGXMakeWallArtServiceEnv();

@@ -1,0 +1,179 @@
+// A wall-art JPEG and its report uploaded through the wall-art upload driver to the stand-in
+// (in its own process): upload IDs, announcement, 5 MiB chunks of both files, finish and
+// status; beside it one `curl -T` of the same bytes to the stand-in, which stores and hashes
+// them as they arrive and fails on any HTTP error. The driver's run reports its throughput
+// and the peak resident memory of this process (the book upload's is in bench_upload).
+//
+//   scripts/bench upload-wallart              (300 MiB; PGX_BENCH_UPLOAD_MIB=1024 for 1 GiB)
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchHome.h"
+#include "PrintService.h"
+#include "UrlOverrides.h"
+#include "shared/request/PGXRequestCore.h"
+#include "shared/service/PGXLogInReply.h"
+#include "testing/StandIn.h"
+#include "wallart/products/PGXBookData.h"
+#include "wallart/service/PGXWallArtUpload.h"
+
+extern char** environ;
+
+namespace {
+
+uint64_t FileMiB() {
+    const char* v = std::getenv("PGX_BENCH_UPLOAD_MIB");
+    return v ? std::strtoull(v, nullptr, 10) : 300;
+}
+
+class NoBoss : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+};
+
+// Logs in as the stand-in's user; the session id, or empty.
+std::string LogIn(const std::string& loginURL, const std::string& ca) {
+    PGXRequestContext ctx;
+    ctx.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    const PGXServiceSecrets secrets = PGXServiceSecrets::Defaults();
+    const std::string url = loginURL + "?api_key=" + secrets.apiKey + "&sig=" +
+                            PGXRequestCore::BuildRequestSignature(secrets.apiKey, secrets.signingValue, ctx);
+    PGXCurlHandle curl = PGXMakeCurlHandle();
+    if (!curl) return {};
+    std::string reply;
+    const std::string body = "username=reader%40tolva.test&password=open%20sesame";
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_CAINFO, ca.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteStringCallback);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    if (curl_easy_perform(curl.get()) != CURLE_OK) return {};
+    return PGXLogInReply::Parse(reply).sessionID;
+}
+
+struct World {
+    BenchHome home;
+    std::unique_ptr<printservice::testing::StandInProcess> standIn;
+    NoBoss boss;
+    std::unique_ptr<PGXBookData> data;
+    PGXServiceEnv env;
+    std::filesystem::path jpeg, report;
+    std::string session;
+    bool ok = false;
+
+    World() {
+        standIn = std::make_unique<printservice::testing::StandInProcess>(home.Root() / "standin");
+        if (!standIn->Start()) return;
+        printservice::WriteWallArtUrlOverrides(home.Root() / "Desktop", standIn->Url());
+        data = std::make_unique<PGXBookData>(&boss);
+        env = PGXMakeWallArtServiceEnv();
+        env.log = [](const std::string&) {};
+        env.caFile = [] { return printservice::Options::Defaults().caFile; };
+        env.bookData = [this]() -> IPGXBookData* { return data.get(); };
+        env.progress = nullptr;
+        env.event = nullptr;
+        env.sleepMs = [](int64_t) {};  // the status poll's pauses are not what is measured
+        env.openURL = [](const std::string&) { return true; };
+        jpeg = home.Root() / "art.jpg";
+        report = home.Root() / "report.xml";
+        std::ofstream j(jpeg, std::ios::binary), r(report, std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
+        j << "\xFF\xD8\xFF\xE0";
+        for (uint64_t i = 0; i < FileMiB(); ++i) {
+            block[0] = static_cast<char>(i);
+            j.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        r << "<?xml version=\"1.0\"?><report/>\n";
+        session = LogIn(data->GetLogInURL(), printservice::Options::Defaults().caFile);
+        ok = !session.empty() && j && r;
+    }
+};
+
+World& TheWorld() {
+    static World w;
+    return w;
+}
+
+long PeakRSSKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void BM_WallArtUploadDriver(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.ok) {
+        state.SkipWithError("stand-in or log-in not ready");
+        return;
+    }
+    const uint64_t bytes = std::filesystem::file_size(w.jpeg);
+    for (auto _ : state) {
+        PGXUploadOutcome outcome{};
+        if (PGXUploadWallArtFiles(w.env, w.session, IDFile(w.jpeg), IDFile(w.report),
+                                  {"bench", "acrylic_gloss", "portrait_8x10", "Bench"}, &outcome) != 0) {
+            state.SkipWithError("upload failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRSSKiB()) / 1024.0;
+}
+
+bool RunCurl(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The reference: one request of the whole JPEG; the stand-in stores and hashes it and
+// answers the byte count it stored.
+void BM_CurlWholeFile(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!w.ok) {
+        state.SkipWithError("stand-in or log-in not ready");
+        return;
+    }
+    const uint64_t bytes = std::filesystem::file_size(w.jpeg);
+    const std::filesystem::path reply = w.home.Root() / "raw-reply.txt";
+    for (auto _ : state) {
+        if (!RunCurl({"curl", "-s", "-S", "-f", "-o", reply.string(), "--cacert",
+                      printservice::Options::Defaults().caFile, "-T", w.jpeg.string(),
+                      w.standIn->Url() + "/raw/art.jpg"})) {
+            state.SkipWithError("curl failed (HTTP error or transfer error)");
+            return;
+        }
+        std::ifstream in(reply);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text != std::to_string(bytes) + "\n") {
+            state.SkipWithError("the stand-in did not store the whole file");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_CurlWholeFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_WallArtUploadDriver)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#include "shared/foundation/PGXFoundationServiceEnv.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Platform.h"
+#include "shared/foundation/PGXFoundation.h"
+#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/service/PGXHostProgressBar.h"
+
+namespace {
+
+std::filesystem::path DesktopFile(const std::string& name) {
+    const auto desktop = platform::GetSpecialFolder(platform::SpecialFolder::Desktop);
+    return desktop ? *desktop / name : std::filesystem::path();
+}
+
+}  // namespace
+
+PGXServiceEnv PGXMakeFoundationServiceEnv() {
+    PGXServiceEnv env;
+    env.log = [](const std::string& line) { LogMessage(line); };
+    env.caFile = [] {
+        std::string path;
+        PGXSharedFileUtils::GetSSLCertsFilePath(path);
+        return path;
+    };
+    env.debugFileExists = [](const std::string& name) {
+        std::error_code ec;
+        const auto p = DesktopFile(name);
+        return !p.empty() && std::filesystem::exists(p, ec);
+    };
+    env.debugProxy = [] {
+        const auto p = DesktopFile("debug_set_log_http.txt");
+        std::ifstream in(p);
+        std::string line;
+        if (!p.empty() && in) std::getline(in, line);
+        if (line.size() > 512) line.resize(512);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        return line;
+    };
+    env.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    env.sleepMs = [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    env.progress = &PGXMakeHostProgressBar;
+    env.openURL = [](const std::string& url) { return PGXSharedFileUtils::OpenURLInBrowser(url); };
+    env.splitFile = [](const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count) {
+        return PGXSharedFileUtils::SplitFile(source, folder, chunkSize, count);
+    };
+    env.createChunkFolder = [](const std::string& prefix, IDFile& folder) {
+        return PGXSharedFileUtils::CreateUniqueChunkedFileFolder(prefix, folder);
+    };
+    env.createUUID = [] { return PGXSharedFileUtils::CreateUUIDString(); };
+    return env;
+}

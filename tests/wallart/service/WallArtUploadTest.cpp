@@ -1,0 +1,391 @@
+// The wall-art upload against the stand-in: upload IDs, announcement, chunks of the JPEG and
+// then of the report, finish of each and the status poll, with resends, stalls, cancels and
+// each final status; and the plug-in's own service set-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "endpoints/BookService.h"
+#include "endpoints/WallArtService.h"
+#include "host/HostSession.h"
+#include "support/TempHome.h"
+#include "testing/StandIn.h"
+#include "wallart/foundation/PGXFileUtils.h"
+#include "wallart/products/PGXBookData.h"
+#include "wallart/service/PGXUploader.h"
+#include "wallart/service/PGXWallArtUpload.h"
+
+namespace {
+
+constexpr uint64_t kChunk = 0x500000;
+
+class NoBoss : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+};
+
+struct Bars {
+    std::vector<std::string> titles;
+    int cancelBar = -1;  // the bar (0-based) whose cancel button is pressed
+    int cancelAtCall = 1;
+    int aborted = 0;
+};
+
+class Bar : public PGXProgressBar {
+public:
+    Bar(Bars& b, int index) : fB(b), fIndex(index) {}
+    void SetPosition(int32) override {}
+    bool WasCancelled(bool) override { return fIndex == fB.cancelBar && ++fCalls >= fB.cancelAtCall; }
+    void Abort() override { ++fB.aborted; }
+
+private:
+    Bars& fB;
+    int fIndex;
+    int fCalls = 0;
+};
+
+class WallArtUploadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fStandIn.Start());
+        ASSERT_TRUE(fStandIn.WriteWallArtUrlOverrides(fHome.Desktop()));
+        fData = std::make_unique<PGXBookData>(&fBoss);
+        fBase = static_cast<int64_t>(std::time(nullptr));
+        auto settings = printservice::GetBookServiceSettings(fStandIn.Service());
+        settings.clock = [this] { return fBase + fAdvance.load(); };
+        printservice::SetBookServiceSettings(fStandIn.Service(), settings);
+        {
+            auto& st = printservice::BookService(fStandIn.Service());
+            std::lock_guard<std::mutex> lock(st.mutex);
+            st.sessions.insert(kSession);
+        }
+        fEnv = PGXMakeWallArtServiceEnv();
+        fEnv.log = [this](const std::string& l) {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fLog.push_back(l);
+        };
+        fEnv.translate = [](const std::string& key) { return "T(" + key + ")"; };
+        fEnv.bookData = [this]() -> IPGXBookData* { return fData.get(); };
+        fEnv.caFile = [this] { return fStandIn.CaFile(); };
+        fEnv.debugProxy = [] { return std::string(); };
+        fEnv.now = [this] { return fBase + fAdvance.load(); };
+        fEnv.sleepMs = [this](int64_t ms) {
+            fSleeps.push_back(ms);
+            fAdvance += ms / 1000;
+        };
+        fEnv.progress = [this](const std::string& title,
+                               const std::string& task) -> std::unique_ptr<PGXProgressBar> {
+            fBars.titles.push_back(title + " / " + task);
+            return std::make_unique<Bar>(fBars, static_cast<int>(fBars.titles.size()) - 1);
+        };
+        fEnv.alert = [this](const std::string& name) { fAlerts.push_back(name); };
+        fEnv.openURL = [this](const std::string& url) {
+            fOpened.push_back(url);
+            return true;
+        };
+        fEnv.event = [this](const std::string& name,
+                            const std::vector<std::pair<std::string, std::string>>& f) {
+            std::string e = name;
+            for (const auto& [k, v] : f) e += " " + k + "=" + v;
+            fEvents.push_back(e);
+        };
+        fEnv.createUUID = [this] { return "uuid" + std::to_string(++fUUIDs); };
+    }
+
+    printservice::WallArtServiceSettings Settings() {
+        return printservice::GetWallArtServiceSettings(fStandIn.Service());
+    }
+    void Set(const printservice::WallArtServiceSettings& s) {
+        printservice::SetWallArtServiceSettings(fStandIn.Service(), s);
+    }
+    std::vector<std::string> Wire() {
+        auto& st = printservice::WallArtService(fStandIn.Service());
+        std::lock_guard<std::mutex> lock(st.mutex);
+        return st.wire;
+    }
+    static size_t Count(const std::vector<std::string>& wire, const std::string& prefix) {
+        return static_cast<size_t>(std::count_if(
+            wire.begin(), wire.end(), [&](const std::string& w) { return w.rfind(prefix, 0) == 0; }));
+    }
+    std::string AllLog() {
+        std::lock_guard<std::mutex> lock(fMutex);
+        std::string all;
+        for (const auto& l : fLog) all += l + "\n";
+        return all;
+    }
+    IDFile MakeFile(const std::string& name, uint64_t size, const std::string& head) {
+        const auto p = fHome.Root() / name;
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(head.data(), static_cast<std::streamsize>(std::min<uint64_t>(size, head.size())));
+        std::vector<char> fill(1 << 20, '\x5a');
+        for (uint64_t left = size > head.size() ? size - head.size() : 0; left > 0;) {
+            const uint64_t n = std::min<uint64_t>(left, fill.size());
+            out.write(fill.data(), static_cast<std::streamsize>(n));
+            left -= n;
+        }
+        return IDFile(p);
+    }
+    IDFile Jpeg(uint64_t size) { return MakeFile("art.jpg", size, "\xFF\xD8\xFF\xE0"); }
+    IDFile Report() { return MakeFile("report.xml", 300, "<?xml version=\"1.0\"?><report/>"); }
+    int32 Upload(const IDFile& jpeg, const IDFile& report, const std::string& material = "acrylic_gloss") {
+        return PGXUploadWallArtFiles(fEnv, kSession, jpeg, report, {"p-1", material, "portrait_8x10", "Sea"},
+                                     &fOutcome);
+    }
+
+    static constexpr const char* kSession = "wallart-session-1";
+    testsupport::TempHome fHome;
+    printservice::testing::StandIn fStandIn;
+    NoBoss fBoss;
+    std::unique_ptr<PGXBookData> fData;
+    PGXServiceEnv fEnv;
+    int64_t fBase = 0;
+    std::atomic<int64_t> fAdvance{0};
+    std::mutex fMutex;
+    std::vector<std::string> fLog, fAlerts, fOpened, fEvents;
+    std::vector<int64_t> fSleeps;
+    Bars fBars;
+    int fUUIDs = 0;
+    PGXUploadOutcome fOutcome = PGXUploadOutcome::kFailed;
+};
+
+TEST_F(WallArtUploadTest, SendsIDsStartChunksOfTheJPEGThenTheReportFinishesEachAndOpensThePage) {
+    ASSERT_EQ(Upload(Jpeg(2 * kChunk + 1), Report()), 0) << AllLog();
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kProcessed);
+    const std::vector<std::string> expected = {"ids",
+                                               "start",
+                                               "chunk image 0",
+                                               "chunk image 1",
+                                               "chunk image 2",
+                                               "finish image",
+                                               "chunk metadata_file 0",
+                                               "finish metadata_file",
+                                               "status",
+                                               "status",
+                                               "status"};
+    EXPECT_EQ(Wire(), expected);
+    ASSERT_EQ(fOpened.size(), 1u);
+    EXPECT_NE(fOpened[0].find("/printable_products/qb-"), std::string::npos) << fOpened[0];
+    EXPECT_TRUE(fAlerts.empty());
+    EXPECT_EQ(fEvents,
+              std::vector<std::string>{"uploadSuccess projectID=p-1 result=Wall art upload success."});
+    // Two polls wait 2 s each; the one that says "success" opens the page at once.
+    EXPECT_EQ(fSleeps, (std::vector<int64_t>{2000, 2000}));
+    ASSERT_EQ(fBars.titles.size(), 3u);
+    EXPECT_EQ(fBars.titles[0], "Panelcraft / T(0x184600kUploadProgressText) art.jpg");
+    EXPECT_EQ(fBars.titles[1], "Panelcraft / T(0x184600kUploadProgressText) art <metadata>");
+    // No secret reaches the log.
+    EXPECT_EQ(AllLog().find(kSession), std::string::npos);
+}
+
+TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
+    const struct {
+        uint64_t size;
+        size_t chunks;
+    } cases[] = {{4, 1}, {kChunk, 1}, {kChunk + 1, 2}, {2 * kChunk, 2}, {2 * kChunk + 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto& st = printservice::WallArtService(fStandIn.Service());
+        {
+            std::lock_guard<std::mutex> lock(st.mutex);
+            st.wire.clear();
+        }
+        ASSERT_EQ(Upload(Jpeg(c.size), Report()), 0) << AllLog();
+        EXPECT_EQ(Count(Wire(), "chunk image"), c.chunks);
+        EXPECT_EQ(Count(Wire(), "finish image"), 1u);
+    }
+}
+
+TEST_F(WallArtUploadTest, EachFinalStatus) {
+    const struct {
+        const char* name;
+        std::string finalStatus;
+        bool jpeg;  // the image is a JPEG (the stand-in calls anything else "invalid")
+        int pollsBeforeFinal;
+        int32 result;
+        PGXUploadOutcome outcome;
+        size_t opened;
+        std::vector<std::string> alerts;
+        size_t polls;
+    } cases[] = {
+        {"success", "success", true, 0, 0, PGXUploadOutcome::kProcessed, 1, {}, 1},
+        {"failure", "failure", true, 1, 1, PGXUploadOutcome::kFailed, 0, {}, 2},
+        {"invalid", "success", false, 0, 1, PGXUploadOutcome::kFailed, 0, {}, 1},
+        {"still processing",
+         "success",
+         true,
+         100,
+         0,
+         PGXUploadOutcome::kUploadedNotProcessed,
+         0,
+         {"DoUploadSuccessfulAlert"},
+         30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = Settings();
+        s.finalStatus = c.finalStatus;
+        s.pollsBeforeFinal = c.pollsBeforeFinal;
+        Set(s);
+        fOpened.clear();
+        fAlerts.clear();
+        auto& st = printservice::WallArtService(fStandIn.Service());
+        {
+            std::lock_guard<std::mutex> lock(st.mutex);
+            st.wire.clear();
+        }
+        const IDFile image = c.jpeg ? Jpeg(1000) : MakeFile("art.jpg", 1000, "GIF89a");
+        EXPECT_EQ(Upload(image, Report()), c.result) << AllLog();
+        EXPECT_EQ(fOutcome, c.outcome);
+        EXPECT_EQ(fOpened.size(), c.opened);
+        EXPECT_EQ(fAlerts, c.alerts);
+        EXPECT_EQ(Count(Wire(), "status"), c.polls);
+    }
+}
+
+TEST_F(WallArtUploadTest, BusyChunksAreSentAgainAfterASecondUntilTheWindowCloses) {
+    auto s = Settings();
+    s.busyChunks = 2;
+    Set(s);
+    ASSERT_EQ(Upload(Jpeg(100), Report()), 0) << AllLog();
+    EXPECT_EQ(Count(Wire(), "chunk image 0"), 1u);
+    EXPECT_EQ(std::count(fSleeps.begin(), fSleeps.end(), 1000), 2);
+
+    // A chunk that is never accepted: resent once a second for 180 s, then "timeout", no finish.
+    s.busyChunks = 100000;
+    Set(s);
+    {
+        auto& st = printservice::WallArtService(fStandIn.Service());
+        std::lock_guard<std::mutex> lock(st.mutex);
+        st.wire.clear();
+    }
+    fSleeps.clear();
+    fEvents.clear();
+    EXPECT_EQ(Upload(Jpeg(100), Report()), 1);
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kFailed);
+    EXPECT_EQ(Count(Wire(), "finish"), 0u);
+    EXPECT_EQ(fSleeps.size(), 181u);
+    EXPECT_EQ(fEvents, std::vector<std::string>{"uploadFailed projectID=p-1 result=JPEG upload failed."});
+}
+
+TEST_F(WallArtUploadTest, CancelOfTheJPEGIsNoFailureCancelOfTheReportIs) {
+    const struct {
+        const char* name;
+        int bar;
+        int32 result;
+        const char* event;
+    } cases[] = {
+        {"JPEG", 0, 0, "userCancelledUpload projectID=p-1 result=JPEG upload cancelled."},
+        {"report", 1, 1, "userCancelledUpload projectID=p-1 result=Preflight data upload cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fBars = Bars{};
+        fBars.cancelBar = c.bar;
+        fEvents.clear();
+        EXPECT_EQ(Upload(Jpeg(kChunk + 10), Report()), c.result) << AllLog();
+        EXPECT_EQ(fOutcome, PGXUploadOutcome::kCancelled);
+        EXPECT_EQ(fBars.aborted, 1);
+        ASSERT_EQ(fEvents.size(), 1u);
+        EXPECT_EQ(fEvents[0].rfind(c.event, 0), 0u) << fEvents[0];
+        EXPECT_TRUE(fOpened.empty());
+    }
+}
+
+// A chunk file that is gone is never sent: the upload stops as a failure.
+TEST_F(WallArtUploadTest, AMissingChunkFileIsNeverSent) {
+    fEnv.splitFile = [](const IDFile& source, const IDFile& folder, uint64 size, uint64& count) {
+        const int32 r = PGXFileUtils::SplitFile(source, folder, size, count);
+        IDFile second = folder;
+        PGXFileUtils::PGXAppendPath(second, PGXFileUtils::CreateChunkFileName(2), false, false);
+        std::filesystem::remove(second.GetPath());
+        return r;
+    };
+    EXPECT_EQ(Upload(Jpeg(kChunk + 10), Report()), 1);
+    EXPECT_EQ(Count(Wire(), "chunk image 0"), 1u);
+    EXPECT_EQ(Count(Wire(), "chunk image 1"), 0u);
+    EXPECT_EQ(Count(Wire(), "finish"), 0u);
+    EXPECT_NE(AllLog().find("Could not read chunk file"), std::string::npos);
+}
+
+// Upload addresses that are not https are refused before any byte of the file goes out.
+TEST_F(WallArtUploadTest, PlainHttpChunkOrFinishAddressesAreRefused) {
+    auto s = Settings();
+    s.rawStartUpload =
+        R"({"files":{"image":{"upload_info":{"chunk_upload_url":"http://127.0.0.1:1/c","finish_file_url":"{BASE}/f"}},)"
+        R"("metadata_file":{"upload_info":{"chunk_upload_url":"{BASE}/c","finish_file_url":"{BASE}/f"}}}})";
+    Set(s);
+    EXPECT_EQ(Upload(Jpeg(100), Report()), 1);
+    EXPECT_EQ(Count(Wire(), "chunk"), 0u);
+    EXPECT_NE(AllLog().find("not https"), std::string::npos);
+}
+
+TEST_F(WallArtUploadTest, AMaterialWithoutUploadAttributesStopsBeforeAnyRequest) {
+    EXPECT_EQ(Upload(Jpeg(100), Report(), "poster_matte"), 1);
+    EXPECT_TRUE(Wire().empty());
+}
+
+// The progress callback: a cancel, a stall with no byte sent, and progress as bytes flow.
+TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
+    const struct {
+        const char* name;
+        bool cancel;
+        int64_t secondsSinceProgress;
+        double lastSent;
+        curl_off_t uploaded;
+        int expected;
+    } cases[] = {
+        {"cancel", true, 0, 0, 0, 2},
+        {"no byte for 181 s", false, 181, 0, 0, 1},
+        {"no byte for 180 s", false, 180, 0, 0, 0},
+        {"bytes flowed earlier, then a pause", false, 500, 10, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fBars = Bars{};
+        if (c.cancel) fBars.cancelBar = 0;
+        Bar bar(fBars, 0);
+        PGXUploadProgressData d;
+        d.progressBar = &bar;
+        d.env = &fEnv;
+        d.lastProgressTime = fBase + fAdvance.load() - c.secondsSinceProgress;
+        d.lastBytesSent = c.lastSent;
+        d.fileSize = 100;
+        EXPECT_EQ(PGXUploader::ProgressBarUploadCallback(&d, 0, 0, 100, c.uploaded), c.expected);
+    }
+}
+
+// The plug-in's own set-up: every function the client calls is there, and the host's
+// progress bar is the one it shows.
+TEST(WallArtServiceEnvTest, TheProductionSetUpIsComplete) {
+    testsupport::TempHome home;
+    host::Session session;
+    const PGXServiceEnv env = PGXMakeWallArtServiceEnv();
+    EXPECT_TRUE(env.log && env.translate && env.bookData && env.caFile && env.debugFileExists &&
+                env.debugProxy && env.now && env.sleepMs && env.progress && env.alert && env.openURL &&
+                env.splitFile && env.createChunkFolder && env.createUUID && env.event);
+    EXPECT_EQ(env.creationTool, "Tolva Indesign Plugin");
+    EXPECT_NE(env.creationToolVersion.find("_2024w"), std::string::npos);
+    EXPECT_EQ(env.bookData(), nullptr);  // no session data in this session
+    {
+        auto bar = env.progress("Panelcraft", "Uploading art.jpg");
+        ASSERT_TRUE(bar);
+        bar->SetPosition(50);
+    }
+    const auto lines = session.GetTranscript().Texts("progress");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("Panelcraft"), std::string::npos) << lines.front();
+    IDFile folder;
+    EXPECT_EQ(env.createChunkFolder("ChunkedUploads", folder), 0);
+    EXPECT_NE(folder.GetPath().string().find("ChunkedFiles"), std::string::npos) << folder.GetPath();
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The wall-art plug-in's client of the print service's upload API: the piece's upload IDs,
+// the announcement of its two files, the chunked upload of each file with its finish, and
+// the status poll that ends on the printable product's page. One object is made on the
+// caller's stack for one operation; every request is one blocking transfer.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
+
+#include "host/HostTypes.h"
+#include "host/IDFile.h"
+#include "shared/service/PGXServiceEnv.h"
+#include "shared/service/PGXUploadProgress.h"
+
+class IPGXBookData;
+
+class PGXUploader {
+public:
+    explicit PGXUploader(const PGXServiceEnv& env) : fEnv(env) {}
+
+    // The JSON requests: 0 on HTTP 200 or 202, 1 otherwise. A finished transfer's body goes
+    // into reply whatever its status.
+    int32 GetTolvaUploadIDsFromServer(const std::string& json, std::string& reply);
+    int32 GetStartUploadInfoFromServer(const std::string& json, const std::string& pieceID,
+                                       std::string& reply);
+
+    // One file: empty when every chunk was sent and the file finished (or no finish URL was
+    // given); otherwise "cancel", "timeout" or a message.
+    std::string UploadWallArtFilesChunked(std::string sessionID, const IDFile& file, std::string taskText,
+                                          bool barFlag, const std::string& chunkURL,
+                                          const std::string& finishURL);
+    // One send of one chunk: "success", "retry", "cancel", "timeout", or a message when the
+    // chunk cannot be sent at all (its file is missing or unreadable).
+    std::string UploadChunk(const std::string& sessionID, const std::string& chunkURL, int index,
+                            const std::string& chunkPath, PGXUploadProgressData* progress);
+    int32 FinalizeWallArtChunkUpload(const std::string& sessionID, const std::string& finishURL,
+                                     std::string& reply);
+
+    // Polls the processing status (at most limits.statusPolls times, limits.statusPauseMs
+    // apart) and opens the printable product's page on "success". 0 when the page was opened,
+    // or the user was told that the upload worked (the wait ran out or was cancelled); 1 on a
+    // failed poll and when the service says "failure" or "invalid". processed (when given)
+    // is true only when the page was opened.
+    int32 GoToOrderPageAfterUpload(const std::string& sessionID, const std::string& pieceID,
+                                   bool* processed = nullptr);
+
+    static int ProgressBarUploadCallback(void* progressData, curl_off_t dlTotal, curl_off_t dlNow,
+                                         curl_off_t ulTotal, curl_off_t ulNow);
+
+    // Query and path value escaping (every byte but A-Z a-z 0-9 - . _ ~ as %XX).
+    static std::string Escape(const std::string& text);
+
+private:
+    PGXRequestContext Context(IPGXBookData* bookData) const;
+    void Log(const std::string& line) const;  // secrets masked
+    std::string Translate(const std::string& key) const;
+    int64_t Now() const;
+    std::string SignedQuery(const std::string& sessionID, const PGXRequestContext& ctx) const;
+    int32 PostJSON(const std::string& url, const std::string& json, std::string& reply, const char* where,
+                   const char* statusWhere);
+
+    const PGXServiceEnv& fEnv;
+};

@@ -1,0 +1,50 @@
+// The wall-art plug-in's service environment: the shared foundation's set-up plus the
+// wall-art session data, translations, alerts, usage events and the creation tool's name.
+#include <jansson.h>
+
+#include "host/PMString.h"
+#include "host/Session.h"
+#include "shared/events/PGXAnalyticsEventsMgr.h"
+#include "shared/foundation/PGXFoundationServiceEnv.h"
+#include "wallart/foundation/PGXDialogs.h"
+#include "wallart/foundation/PGXFileUtils.h"
+#include "wallart/products/IPGXBookData.h"
+
+PGXServiceEnv PGXMakeWallArtServiceEnv() {
+    PGXServiceEnv env = PGXMakeFoundationServiceEnv();
+    env.translate = [](const std::string& key) {
+        PMString s(key.c_str(), PMString::kTranslateDuringCall);
+        s.Translate();
+        return s.GetUTF8String();
+    };
+    // The session holds its data for the whole run: the look-up's own reference is given
+    // back at once, and callers use the object while the session lasts.
+    env.bookData = []() -> IPGXBookData* {
+        InterfacePtr<IPGXBookData> data(GetExecutionContextSession(), UseDefaultIID());
+        return data.get();
+    };
+    env.alert = [](const std::string& name) {
+        if (name == "DoUploadSuccessfulAlert") {
+            PGXDialogs::DoUploadSuccessfulAlert();
+        } else if (name == "DoNoInternetConnectionAlert") {
+            PGXDialogs::DoNoInternetConnectionAlert(PMString(""));
+        } else if (name == "DoUnknownServerLoginErrorAlert") {
+            PGXDialogs::DoUnknownServerLoginErrorAlert();
+        } else if (name == "DoUnknownInternalLoginErrorAlert") {
+            PGXDialogs::DoUnknownInternalLoginErrorAlert();
+        }
+    };
+    env.event = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
+        if (!PGXFileUtils::GetDoAnalyticsFlag()) return;
+        PGXAnalyticsEventsMgr* mgr = PGXFileUtils::GetEventMgr();
+        if (!mgr) return;
+        json_t* object = json_object();
+        for (const auto& [key, value] : fields) {
+            json_object_set_new(object, key.c_str(), json_stringn(value.data(), value.size()));
+        }
+        mgr->AddEvent(name, object);
+    };
+    env.creationTool = "Tolva Indesign Plugin";
+    env.creationToolVersion = PGXFileUtils::GetVersionStr(true) + "_2024w";
+    return env;
+}
