@@ -5,7 +5,7 @@
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "shared/foundation/PGXPriceGrabber.h"
-#include "book/service/PGXServiceEnv.h"
+#include "shared/service/PGXServiceEnv.h"
 #include "book/service/PGXUploader.h"
 #include "shared/XmlText.h"
 
