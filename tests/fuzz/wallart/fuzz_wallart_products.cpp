@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: {
             std::string error;
             const bool valid = KVRNWallArtItemDataMgr::ValidateDimsJSON(text, error);
-            if (valid == error.empty() && !valid) std::abort();
+            if (valid != error.empty()) std::abort();  // a refusal always says why
             m.CreateItemsFromText(text, "photo_print");
             for (size_t i = 0; i < m.GetItemCount(); ++i)
                 if (!m.GetItemFromMaterialAndSizeCodes(m.GetNthItem(i)->GetMaterialCode(), m.GetNthItem(i)->GetSizeCode()))
