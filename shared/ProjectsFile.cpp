@@ -109,9 +109,4 @@ std::string RenderProjectsText(size_t count, const std::function<bool(size_t, Ti
     return PrintProjectXML(doc);
 }
 
-std::string RenderProjectsFile(size_t count, const std::function<bool(size_t, TiXmlDocument&)>& render, bool& ok) {
-    const std::string text = RenderProjectsText(count, render, ok);
-    return ok ? platform::ToTextMode(text) : std::string();
-}
-
 }  // namespace pgx

@@ -26,10 +26,9 @@ enum class ProjectsFileOpen {
 ProjectsFileOpen OpenProjectsFile(const std::string& path, bool fileMissing, TiXmlDocument& doc,
                                   std::string& rememberedPath, const std::function<void(const std::string&)>& log);
 
-// The whole document, one "ProjectItem" per rendered record, in file bytes (CR LF). Each
-// render call writes one record into its scratch document; false stops with ok = false.
-std::string RenderProjectsFile(size_t count, const std::function<bool(size_t, TiXmlDocument&)>& render, bool& ok);
-// The document in the XML library's layout with LF line ends (for tests and fuzzing).
+// The whole document, one "ProjectItem" per rendered record, with LF line ends (a save turns
+// them into CR LF). Each render call writes one record into its scratch document; false stops
+// with ok = false.
 std::string RenderProjectsText(size_t count, const std::function<bool(size_t, TiXmlDocument&)>& render, bool& ok);
 
 // Writes bytes in place of the file in one step (write aside, flush, rename).
