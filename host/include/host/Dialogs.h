@@ -32,6 +32,11 @@ inline constexpr uint32 kPrintDialogPanelWidgetID = 0x2501;
 // The application's notification of a dialog that has just opened: protocol and change ID.
 inline constexpr PMIID kDialogOpenedProtocol = 272;
 inline constexpr uint32 kDialogOpenedMessage = 0x16420;
+// The session's end, told to the session's observers (interface 281 on the session): protocol,
+// change ID and the class of the object that announces it.
+inline constexpr PMIID kSessionProtocol = 0x1012;
+inline constexpr uint32 kSessionEndMessage = 0x1005;
+inline constexpr ClassID kSessionEndBoss = 0x133;
 }  // namespace host
 
 constexpr uint32 kViewRsrcType = 0x56494557;  // 'VIEW'
@@ -85,7 +90,7 @@ public:
     virtual ClassID GetDialogClass() const = 0;
 };
 
-// The host class of an object: that of a dialog; 0 for objects that do not tell it.
+// The host class of an object: that of a dialog or of any boss; 0 for objects that do not tell it.
 ClassID GetClass(const IPMUnknown* obj);
 
 // The dialog manager (interface 284 on the application).
