@@ -5,7 +5,9 @@
 // Call order of one dialog (as the plug-ins rely on it):
 //   CreateNewDialog  the dialog object and its widgets are made from the resource; the
 //                    plug-in's implementations on the dialog's class are made on first use
-//   Open             controller InitializeDialogFields, then observer AutoAttach
+//   Open             controller InitializeDialogFields, then observer AutoAttach, then the
+//                    observer hears that the window is shown (0x119 under IWindow, 274);
+//                    it hears that again whenever the hidden window is shown
 //   a user's change  the widget notifies its observers at once (re-entrant)
 //   OK (1538)        CDialogObserver: controller ValidateDialogFields (0 = valid), then
 //                    ApplyDialogFields, then the dialog closes
