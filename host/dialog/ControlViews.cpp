@@ -111,8 +111,12 @@ namespace StringUtils {
 PMString TruncateWithEllipsis(const PMString& text, double width, const IGraphicsPort::Font& font, int32, int32) {
     if (host::TextWidth(text, font.size) <= width) return text;
     const PMString ellipsis(WideString(std::u16string(1, u'\u2026')));
+    const std::u16string units = text.GetWideString().u16();
     int32 keep = text.CharCount();
-    while (keep > 0 && host::TextWidth(text.Substring(0, keep) + ellipsis, font.size) > width) --keep;
+    auto fits = [&](int32 n) { return host::TextWidth(text.Substring(0, n) + ellipsis, font.size) <= width; };
+    while (keep > 0 && !fits(keep)) --keep;
+    // Never keep half of a character written as two UTF-16 units.
+    if (keep > 0 && units[static_cast<size_t>(keep - 1)] >= 0xD800 && units[static_cast<size_t>(keep - 1)] <= 0xDBFF) --keep;
     PMString out = text.Substring(0, keep) + ellipsis;
     out.SetTranslatable(false);
     return out;

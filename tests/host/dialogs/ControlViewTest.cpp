@@ -198,6 +198,26 @@ TEST_F(ControlViewTest, TheUserCanQuitFromAModalDialog) {
     EXPECT_EQ(host::OpenDialogCount(session), 0);
 }
 
+TEST(Ellipsis, ATextTooWideEndsInAnEllipsisAndKeepsWholeCharacters) {
+    IGraphicsPort::Font font;
+    font.size = 10;  // every character 5 points wide
+    const struct {
+        const char* text;
+        double width;
+        const char* shown;
+    } cases[] = {
+        {"Ada", 15, "Ada"},                                       // fits exactly
+        {"Lovelace", 25, "Love\u2026"},                           // four characters and the ellipsis
+        {"Lovelace", 4, "\u2026"},                                // not even one character
+        {"", 0, ""},
+        {"ab\U0001F600\U0001F600", 20, "ab\u2026"},               // a smiley is two units: never half of one
+        {"ab\U0001F600\U0001F600", 25, "ab\U0001F600\u2026"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringUtils::TruncateWithEllipsis(PMString(c.text), c.width, font, 0, 0).GetUTF8String(), c.shown)
+            << c.text << " in " << c.width;
+}
+
 TEST(BossClass, EveryBossAndDialogTellsItsClass) {
     host::Session session;
     host::InstallDialogs(session);
