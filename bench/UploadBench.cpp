@@ -39,11 +39,8 @@ struct World {
         printservice::WriteBookUrlOverrides(home.Root() / "Desktop", standIn->Url());
         bookData = std::make_unique<PGXBookData>();
         env = PGXMakeBookServiceEnv();
-        env.log = [](const std::string&) {};
-        env.caFile = [] { return printservice::Options::Defaults().caFile; };
+        uploadbench::QuietServiceEnv(env);
         env.bookData = [this]() -> IPGXBookData* { return bookData.get(); };
-        env.sleepMs = [](int64_t) {};  // the status poll's pauses are not what is measured
-        env.openURL = [](const std::string&) { return true; };
         pages = home.Root() / "pages.pdf";
         cover = home.Root() / "cover.pdf";
         bool written = uploadbench::WriteBenchFile(pages, "%PDF-1.7\n", uploadbench::FileMiB(1024));
@@ -70,10 +67,7 @@ World& TheWorld() {
 
 void BM_UploadDriver(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!uploadbench::Ready(state, w.ok)) return;
     const uint64_t bytes = std::filesystem::file_size(w.pages);
     for (auto _ : state) {
         PGXUploader up(w.env);
@@ -110,10 +104,7 @@ void BM_CurlWholeFile(benchmark::State& state) {
 // files are cut once beforehand; asking for the book and the plan is not timed.
 void BM_CurlSameParts(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!uploadbench::Ready(state, w.ok)) return;
     const uint64_t bytes = std::filesystem::file_size(w.pages);
     const uint64_t partSize = w.env.limits.chunkSize;
     const std::filesystem::path parts = w.home.Root() / "parts";

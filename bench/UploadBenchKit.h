@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "PrintService.h"
+#include "shared/service/PGXServiceEnv.h"
+
 extern char** environ;
 
 namespace uploadbench {
@@ -37,6 +40,21 @@ inline bool WriteBenchFile(const std::filesystem::path& path, const std::string&
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
     return static_cast<bool>(out);
+}
+
+// The environment's functions a benchmark run keeps quiet: no log, the stand-in's CA, no
+// pauses (the status poll's are not what is measured), a browser that opens nothing.
+inline void QuietServiceEnv(PGXServiceEnv& env) {
+    env.log = [](const std::string&) {};
+    env.caFile = [] { return printservice::Options::Defaults().caFile; };
+    env.sleepMs = [](int64_t) {};
+    env.openURL = [](const std::string&) { return true; };
+}
+
+// False, and the run ends with an error, when the stand-in or the log-in is not ready.
+inline bool Ready(benchmark::State& state, bool ok) {
+    if (!ok) state.SkipWithError("stand-in or log-in not ready");
+    return ok;
 }
 
 inline long PeakRSSKiB() {
@@ -69,10 +87,7 @@ inline std::string ReadAll(const std::filesystem::path& p) {
 inline void CurlWholeFile(benchmark::State& state, bool ready, const std::filesystem::path& file,
                           const std::string& url, const std::string& caFile,
                           const std::filesystem::path& reply) {
-    if (!ready) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!Ready(state, ready)) return;
     const uint64_t bytes = std::filesystem::file_size(file);
     for (auto _ : state) {
         if (!RunCurl({"curl", "-s", "-S", "-f", "-o", reply.string(), "--cacert", caFile, "-T", file.string(),

@@ -68,13 +68,10 @@ struct World {
         printservice::WriteWallArtUrlOverrides(home.Root() / "Desktop", standIn->Url());
         data = std::make_unique<PGXBookData>(&boss);
         env = PGXMakeWallArtServiceEnv();
-        env.log = [](const std::string&) {};
-        env.caFile = [] { return printservice::Options::Defaults().caFile; };
+        uploadbench::QuietServiceEnv(env);
         env.bookData = [this]() -> IPGXBookData* { return data.get(); };
         env.progress = nullptr;
         env.event = nullptr;
-        env.sleepMs = [](int64_t) {};  // the status poll's pauses are not what is measured
-        env.openURL = [](const std::string&) { return true; };
         jpeg = home.Root() / "art.jpg";
         report = home.Root() / "report.xml";
         const bool written = uploadbench::WriteBenchFile(jpeg, "\xFF\xD8\xFF\xE0", uploadbench::FileMiB(300)) &&
@@ -91,10 +88,7 @@ World& TheWorld() {
 
 void BM_WallArtUploadDriver(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!uploadbench::Ready(state, w.ok)) return;
     const uint64_t bytes = std::filesystem::file_size(w.jpeg);
     for (auto _ : state) {
         PGXUploadOutcome outcome{};
