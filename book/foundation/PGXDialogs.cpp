@@ -148,12 +148,12 @@ int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
     return pgx::ShowCatalogueAlert(pgx::kLeafcraft, Catalogue(), rowName, args);
 }
 
-bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
-
 AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
 AlertArg Num(int32 n) { return pgx::AlertNumber(n); }
 
 }  // namespace
+
+int16 ShowCatalogueRow(const std::string& rowName, const std::vector<AlertArg>& args) { return Show(rowName, args); }
 
 std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
 
@@ -182,16 +182,8 @@ int16 DoCustomAlert(const PMString& message, const PMString& button1, const PMSt
 
 // --- Questions -------------------------------------------------------------------------------------------
 
-bool DoOptionalPlugInUpdateAlert() { return Ask("OptionalPlugInUpdate"); }
-bool DoMandatoryPlugInUpdateAlert() { return Ask("MandatoryPlugInUpdate"); }
-bool DoMandatoryDataUpdateAlert() { return Ask("MandatoryDataUpdate"); }
-bool DoOptionalDataUpdateAlert() { return Ask("OptionalDataUpdate"); }
-bool DoWantToUpdateDataFilesAlert() { return Ask("WantToUpdateDataFiles"); }
-bool DoDataUpdateFailedAlert() { return Ask("DataUpdateFailed"); }
 int16 DoReplacePagesTemplateAlert() { return Show("ReplacePagesTemplate"); }
 int16 DoReplaceCoverTemplateAlert() { return Show("ReplaceCoverTemplate"); }
-int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
-int16 DoReallyLogOutNowAlert() { return Show("ReallyLogOutNow"); }
 int16 DoBeforeCoverCreationAlert() { return Show("BeforeCoverCreation"); }
 int16 DoConfirmAddingISBNAlert() { return Show("ConfirmAddingISBN"); }
 int16 DoConfirmAddingISBNTradeBookAlert() { return Show("ConfirmAddingISBNTradeBook"); }
@@ -199,21 +191,11 @@ int16 DoVisitLargeOrderWebpageAlert() { return Show("VisitLargeOrderWebpage"); }
 
 // --- Messages ----------------------------------------------------------------------------------------------
 
-void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
-void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
 void DoInstallerNotVerifiedAlert(PMString path) { Show("InstallerNotVerified", {Text(std::move(path))}); }
-void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
 void DoOptionalUpdateNonAdminAlert() { Show("OptionalUpdateNonAdmin"); }
 void DoMandatoryUpdateNonAdminAlert() { Show("MandatoryUpdateNonAdmin"); }
-void DoMissingUpdatesXMLFileAlert() { Show("MissingUpdatesXMLFile"); }
 void DoShowDownloadProgressTextsAlert() { Show("ShowDownloadProgressTexts"); }
 void DoCannotUpdatePDFPresetAlert() { Show("CannotUpdatePDFPreset"); }
-void DoFailedOperationDueToBadDataAlert() { Show("FailedOperationDueToBadData"); }
-void DoNoInternetConnectionAlert(PMString detail) { Show("NoInternetConnection", {Text(std::move(detail))}); }
-void DoErrorGettingHelpAlert() { Show("ErrorGettingHelp"); }
-void DoErrorOpeningJoinTodayAlert() { Show("ErrorOpeningJoinToday"); }
-void DoUnknownServerLoginErrorAlert() { Show("UnknownServerLoginError"); }
-void DoUnknownInternalLoginErrorAlert() { Show("UnknownInternalLoginError"); }
 void DoRemoveLegacyBrochureBookAlert(PMString bookTypeName) {
     Show("RemoveLegacyBrochureBook", {Text(std::move(bookTypeName))});
 }
@@ -252,12 +234,10 @@ void DoPlansmithAppLaunchFailedWarningAlert() { Show("PlansmithAppLaunchFailedWa
 void DoCannotFindCoverINDDFileAlert() { Show("CannotFindCoverINDDFile"); }
 void DoCannotFindPagesINDDFileAlert() { Show("CannotFindPagesINDDFile"); }
 void DoPagesCoverFilesNotCreatedAlert() { Show("PagesCoverFilesNotCreated"); }
-void DoCanOnlyLinkToINDDFileAlert() { Show("CanOnlyLinkToINDDFile"); }
 void DoBoundsLoaderScriptErrorAlert() { Show("BoundsLoaderScriptError"); }
 void DoOpenMissingPagesFileAlert() { Show("OpenMissingPagesFile"); }
 void DoOpenMissingCoverFileAlert() { Show("OpenMissingCoverFile"); }
 void DoPreflightErrorLinkCancelledAlert() { Show("PreflightErrorLinkCancelled"); }
-void DoLinkingErrorAlert() { Show("LinkingError"); }
 void DoResizingErrorAlert() { Show("ResizingError"); }
 void DoSaveConvertedDocBeforeOpenCoverAlert(PMString documentName) {
     Show("SaveConvertedDocBeforeOpenCover", {Text(std::move(documentName))});
@@ -265,14 +245,10 @@ void DoSaveConvertedDocBeforeOpenCoverAlert(PMString documentName) {
 void DoSaveConvertedDocBeforeOpenPagesAlert(PMString documentName) {
     Show("SaveConvertedDocBeforeOpenPages", {Text(std::move(documentName))});
 }
-void DoSaveConvertedDocUploadAlert(PMString documentName) {
-    Show("SaveConvertedDocUpload", {Text(std::move(documentName))});
-}
 void DoSaveConvertedDocAfterOpenCoverAlert() { Show("SaveConvertedDocAfterOpenCover"); }
 void DoSaveConvertedDocAfterOpenPagesAlert() { Show("SaveConvertedDocAfterOpenPages"); }
 void DoSaveConvertedDocAfterOpenCoverUploadStoppedAlert() { Show("SaveConvertedDocAfterOpenCoverUploadStopped"); }
 void DoSaveConvertedDocAfterOpenPagesUploadStoppedAlert() { Show("SaveConvertedDocAfterOpenPagesUploadStopped"); }
-void DoPreflightErrorAlert() { Show("PreflightError"); }
 void DoBeforeViewingPDFFilesAlert() { Show("BeforeViewingPDFFiles"); }
 void DoErrorDisplayingPDFAlert() { Show("ErrorDisplayingPDF"); }
 void DoPDFWasEditedAlert() { Show("PDFWasEdited"); }
@@ -280,8 +256,6 @@ void DoCannotUploadDueToNoBookIDAlert() { Show("CannotUploadDueToNoBookID"); }
 void DoCannotUploadBadBookSetupAlert(PMString firstCount, PMString secondCount) {
     Show("CannotUploadBadBookSetup", {Text(std::move(firstCount)), Text(std::move(secondCount))});
 }
-void DoUploadSuccessfulAlert() { Show("UploadSuccessful"); }
-void DoUploadFailedAlert() { Show("UploadFailed"); }
 
 void DoUploadPDFFromLKFAlert(int32 dontShowID) {
     AlertContent c;

@@ -75,11 +75,11 @@ int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
     return pgx::ShowCatalogueAlert(pgx::kPanelcraft, Catalogue(), rowName, args);
 }
 
-bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
-
 AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
 
 }  // namespace
+
+int16 ShowCatalogueRow(const std::string& rowName, const std::vector<AlertArg>& args) { return Show(rowName, args); }
 
 std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
 
@@ -99,45 +99,19 @@ int16 DoAlert(const PMString& message, const PMString& button1, const PMString& 
 }
 
 void DoQZAppLaunchFailedWarningAlert() { Show("QZAppLaunchFailedWarning"); }
-void DoErrorGettingHelpAlert() { Show("ErrorGettingHelp"); }
-void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
-void DoNoInternetConnectionAlert(PMString detail) { Show("NoInternetConnection", {Text(std::move(detail))}); }
-void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
 void DoOptionalPlugInUpdateNonAdminAlert() { Show("OptionalPlugInUpdateNonAdmin"); }
-bool DoOptionalPlugInUpdateAlert() { return Ask("OptionalPlugInUpdate"); }
 void DoMandatoryPlugInUpdateNonAdminAlert() { Show("MandatoryPlugInUpdateNonAdmin"); }
-bool DoMandatoryPlugInUpdateAlert() { return Ask("MandatoryPlugInUpdate"); }
-void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
 int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
-int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
-void DoPreflightErrorAlert() { Show("PreflightError"); }
 void DoCannotFindWallArtINDDFileAlert() { Show("CannotFindWallArtINDDFile"); }
-void DoUnknownServerLoginErrorAlert() { Show("UnknownServerLoginError"); }
-void DoUnknownInternalLoginErrorAlert() { Show("UnknownInternalLoginError"); }
-int16 DoReallyLogOutNowAlert() { return Show("ReallyLogOutNow"); }
-void DoUploadSuccessfulAlert() { Show("UploadSuccessful"); }
-void DoCanOnlyLinkToINDDFileAlert() { Show("CanOnlyLinkToINDDFile"); }
-void DoErrorOpeningJoinTodayAlert() { Show("ErrorOpeningJoinToday"); }
-void DoUploadFailedAlert() { Show("UploadFailed"); }
 void DoCantChangeWallArtTemplateExistsAlert() { Show("CantChangeWallArtTemplateExists"); }
 void DoErrorPreparingForUploadAlert() { Show("ErrorPreparingForUpload"); }
 void DoOpenMissingWallArtDocFileAlert() { Show("OpenMissingWallArtDocFile"); }
 void DoRelinkSuccessfulAlert() { Show("RelinkSuccessful"); }
 void DoRelinkDisallowedAlert() { Show("RelinkDisallowed"); }
-void DoLinkingErrorAlert() { Show("LinkingError"); }
 void DoSaveConvertedDocBeforeOpenAlert(PMString documentName) {
     Show("SaveConvertedDocBeforeOpen", {Text(std::move(documentName))});
 }
-void DoSaveConvertedDocUploadAlert(PMString documentName) {
-    Show("SaveConvertedDocUpload", {Text(std::move(documentName))});
-}
 void DoSaveConvertedDocAfterOpenAlert() { Show("SaveConvertedDocAfterOpen"); }
-bool DoMandatoryDataUpdateAlert() { return Ask("MandatoryDataUpdate"); }
-bool DoOptionalDataUpdateAlert() { return Ask("OptionalDataUpdate"); }
-bool DoWantToUpdateDataFilesAlert() { return Ask("WantToUpdateDataFiles"); }
-bool DoDataUpdateFailedAlert() { return Ask("DataUpdateFailed"); }
-void DoFailedOperationDueToBadDataAlert() { Show("FailedOperationDueToBadData"); }
-void DoMissingUpdatesXMLFileAlert() { Show("MissingUpdatesXMLFile"); }
 int16 DoMustSaveBeforeLinkAlert(bool mustSave) { return Show(mustSave ? "MustSaveBeforeLinkAndSave" : "MustSaveBeforeLink"); }
 void DoTitleTextRestrictionsAlert() { Show("TitleTextRestrictions"); }
 
