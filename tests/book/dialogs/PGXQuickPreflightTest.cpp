@@ -90,8 +90,12 @@ TEST(PreflightHeader, QuickRunGivesTheExactText) {
 TEST(PreflightHeader, HostileTextsStayData) {
     testsupport::TempHome home;
     const std::string values[] = {
-        "a\"b\\c", "line\nbreak", "\"; app.scriptArgs.set('owned', 'yes'); var x = \"",
-        "\"}; app.scriptArgs.set('owned', 'yes'); var z = {\"", std::string("sep\u2028arator"), "trailing\\",
+        "a\"b\\c",
+        "line\nbreak",
+        "\"; app.scriptArgs.set('owned', 'yes'); var x = \"",
+        "\"}; app.scriptArgs.set('owned', 'yes'); var z = {\"",
+        std::string("sep\u2028arator"),
+        "trailing\\",
     };
     auto& args = host::ScriptArgs::Instance();
     for (const std::string& value : values) {
@@ -141,13 +145,14 @@ protected:
     void AddTradeProject(const std::string& title) {
         Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, title),
             host::steps::Choose(kSize, "Trade, 6 x 9 in (15 x 23 cm)"),
-            host::steps::Choose(kPaper, "Black & White, White Paper"), host::steps::Choose(kCover, "Softcover")});
+            host::steps::Choose(kPaper, "Black & White, White Paper"),
+            host::steps::Choose(kCover, "Softcover")});
     }
     // Alerts shown (the transcript also has a line for each answer).
     size_t Alerts() {
         const auto lines = Transcript("alert");
-        return static_cast<size_t>(
-            std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("answer", 0) != 0; }));
+        return static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("answer", 0) != 0; }));
     }
     std::string LastAlert() {
         const auto lines = Transcript("alert");
@@ -182,19 +187,22 @@ TEST_F(QuickPreflightTest, TheScriptsFindingsOnRealDocuments) {
         int32 gutPageCount;
         bool mismatch;
     } cases[] = {
-        {"pages of the product", "pages", SaveDoc("fits.indd", 504, 504, 20), false, false, false, false, 20, false},
-        {"more pages than the project", "pages", SaveDoc("more.indd", 504, 504, 48), false, false, false, false, 48,
-         true},
-        {"slightly larger pages", "pages", SaveDoc("larger.indd", 540, 540, 20), true, false, false, false, 20, false},
-        {"portrait pages for a square book", "pages", SaveDoc("letter.indd", 612, 792, 20), true, true, false, false,
-         20, false},
-        {"much smaller pages", "pages", SaveDoc("tiny.indd", 300, 300, 20), true, true, false, false, 20, false},
-        {"cover of the product", "cover", SaveDoc("cover.indd", 1080, 522, 1, {spine}), false, false, false, false, 0,
+        {"pages of the product", "pages", SaveDoc("fits.indd", 504, 504, 20), false, false, false, false, 20,
          false},
-        {"cover with an ISBN area", "cover", SaveDoc("isbn.indd", 1080, 522, 1, {spine, isbn}), false, false, false,
-         true, 0, false},
-        {"cover of fewer pages", "cover", SaveDoc("narrow.indd", 1062, 522, 1, {narrowSpine}), true, false, true,
+        {"more pages than the project", "pages", SaveDoc("more.indd", 504, 504, 48), false, false, false,
+         false, 48, true},
+        {"slightly larger pages", "pages", SaveDoc("larger.indd", 540, 540, 20), true, false, false, false,
+         20, false},
+        {"portrait pages for a square book", "pages", SaveDoc("letter.indd", 612, 792, 20), true, true, false,
+         false, 20, false},
+        {"much smaller pages", "pages", SaveDoc("tiny.indd", 300, 300, 20), true, true, false, false, 20,
+         false},
+        {"cover of the product", "cover", SaveDoc("cover.indd", 1080, 522, 1, {spine}), false, false, false,
          false, 0, false},
+        {"cover with an ISBN area", "cover", SaveDoc("isbn.indd", 1080, 522, 1, {spine, isbn}), false, false,
+         false, true, 0, false},
+        {"cover of fewer pages", "cover", SaveDoc("narrow.indd", 1062, 522, 1, {narrowSpine}), true, false,
+         true, false, 0, false},
     };
     for (const auto& c : cases) {
         Findings f;
@@ -246,8 +254,9 @@ TEST_F(QuickPreflightTest, AnswersAreReadAsTheyAreMeant) {
         bool resize, placeholder;
         int32 gut;
     } cases[] = {
-        {"t", "t", "24", true, true, 24},  {"T", "T", "24 ", true, false, 24}, {"true", "t", "", false, true, 0},
-        {"", "", "twelve", false, false, 0}, {"f", "f", "-4", false, false, -4},
+        {"t", "t", "24", true, true, 24},   {"T", "T", "24 ", true, false, 24},
+        {"true", "t", "", false, true, 0},  {"", "", "twelve", false, false, 0},
+        {"f", "f", "-4", false, false, -4},
     };
     for (const auto& c : cases) {
         testsupport::WriteFile(data / "scromni.jsx",
@@ -282,9 +291,9 @@ TEST_F(QuickPreflightTest, FindingsLeadToTheRightPhases) {
         Findings found;
         const char* verdict;
         const char* mismatch;
-        int32 ran;              // what the quick preflight returned
-        const char* first;      // the answer of the first resize phase
-        const char* second;     // of the second ("" done, with a resized file unless noFile)
+        int32 ran;           // what the quick preflight returned
+        const char* first;   // the answer of the first resize phase
+        const char* second;  // of the second ("" done, with a resized file unless noFile)
         bool noFile;
         std::vector<host::UserStep> user;
         std::vector<std::string> phases;
@@ -308,57 +317,448 @@ TEST_F(QuickPreflightTest, FindingsLeadToTheRightPhases) {
     };
     const std::vector<std::string> none;
     const std::vector<Case> cases = {
-        {"pages fit", false, false, false, pages(false, false, 20), "", "", 0, "", "", false, {}, none, true, 0, "20", "old"},
-        {"pages fit, the document's count taken", false, false, false, pages(false, false, 48), "", "", 0, "", "",
-         false, {}, none, true, 0, "48", "old"},
-        {"no count given leaves the project's", false, true, false, pages(false, false, 0), "", "", 0, "", "", false,
-         {}, none, true, 0, "20", "old"},
-        {"count mismatch stops the upload and says so", false, true, false, pages(false, false, 48), "",
-         "48 pages, not 20", 0, "", "", false, {}, none, false, 1, "20", "old"},
-        {"count mismatch means nothing when opening", false, false, false, pages(false, false, 48), "",
-         "48 pages, not 20", 0, "", "", false, {}, none, true, 0, "48", "old"},
-        {"user cancelled in the script: the upload goes on", false, true, false, pages(true, false, 20),
-         "User Cancelled", "", 0, "", "", false, {}, none, true, 0, "20", "old"},
-        {"preflight did not run: the upload goes on", false, true, false, pages(true, false, 20), "", "", 1, "", "",
-         false, {}, none, true, 0, "20", "old"},
-        {"resize when opening", false, false, false, pages(true, false, 24), "", "", 0, "", "", false, {},
-         {"pre-resize-open pages", "resize pages"}, false, 0, "24", "resized"},
-        {"resize stops the upload and says so", false, true, false, pages(true, false, 24), "", "", 0, "", "", false,
-         {}, {"pre-resize-upload pages", "resize pages"}, false, 1, "24", "resized"},
-        {"resize declined", false, true, false, pages(true, false, 24), "", "", 0, "cancelled", "", false, {},
-         {"pre-resize-upload pages"}, false, 0, "20", "old"},
-        {"first phase failed", false, false, false, pages(true, false, 24), "", "", 0, "no template", "", false, {},
-         {"pre-resize-open pages"}, false, 1, "20", "old"},
-        {"resize failed: the count is put back", false, false, false, pages(true, false, 24), "", "", 0, "",
-         "disk full", false, {}, {"pre-resize-open pages", "resize pages"}, false, 1, "20", "old"},
-        {"resize cancelled: the count is put back", false, false, false, pages(true, false, 24), "", "", 0, "",
-         "cancelled", false, {}, {"pre-resize-open pages", "resize pages"}, false, 0, "20", "old"},
-        {"resize gave no file", false, false, false, pages(true, false, 24), "", "", 0, "", "", true, {},
-         {"pre-resize-open pages", "resize pages"}, false, 1, "20", "old"},
-        {"large difference builds a new template", false, false, false, pages(true, true, 22), "", "", 0, "", "",
-         false, {host::steps::PickFile(docs)}, {"pre-resize-open pages large"}, false, 0, "22", "template"},
-        {"large difference, template chooser cancelled", false, true, false, pages(true, true, 22), "", "", 0, "",
-         "", false, {host::steps::CancelFileChooser()}, {"pre-resize-upload pages large"}, false, 0, "22", "old"},
-        {"cover fits, no ISBN wanted", true, true, false, cover(false, false), "", "", 0, "", "", false, {}, none, true,
-         0, "", "old"},
-        {"cover: user cancelled in the script stops the upload", true, true, false, cover(true, false),
-         "User Cancelled", "", 0, "", "", false, {}, none, false, 0, "", "old"},
-        {"cover resized when opening", true, false, false, cover(true, false), "", "", 0, "", "", false, {},
-         {"pre-resize-open cover", "resize cover"}, false, 0, "", "resized"},
-        {"cover resize stops the upload", true, true, false, cover(true, false), "", "", 0, "", "", false, {},
-         {"pre-resize-upload cover", "resize cover"}, false, 1, "", "resized"},
-        {"trade cover with its ISBN area fits", true, true, true, cover(false, true), "", "", 0, "", "", false, {},
-         none, true, 0, "", "old"},
-        {"trade cover gets an ISBN area", true, false, true, cover(false, false), "", "", 0, "", "", false, {},
-         {"pre-add-isbn-open cover", "isbn cover"}, false, 0, "", "resized"},
-        {"resize and ISBN: the ISBN phase does both, never resize", true, true, true, cover(true, false), "", "", 0,
-         "", "", false, {}, {"pre-resize-upload cover", "isbn cover"}, false, 1, "", "resized"},
-        {"ISBN phase failed: told, the upload goes on", true, true, true, cover(false, false), "", "", 0, "",
-         "no room", false, {}, {"pre-add-isbn-open cover", "isbn cover"}, true, 1, "", "old"},
-        {"ISBN phase cancelled: the upload goes on", true, true, true, cover(false, false), "", "", 0, "",
-         "cancelled", false, {}, {"pre-add-isbn-open cover", "isbn cover"}, true, 0, "", "old"},
-        {"resize phase failed: the upload stops", true, true, false, cover(true, false), "", "", 0, "", "no room",
-         false, {}, {"pre-resize-upload cover", "resize cover"}, false, 1, "", "old"},
+        {"pages fit",
+         false,
+         false,
+         false,
+         pages(false, false, 20),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "20",
+         "old"},
+        {"pages fit, the document's count taken",
+         false,
+         false,
+         false,
+         pages(false, false, 48),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "48",
+         "old"},
+        {"no count given leaves the project's",
+         false,
+         true,
+         false,
+         pages(false, false, 0),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "20",
+         "old"},
+        {"count mismatch stops the upload and says so",
+         false,
+         true,
+         false,
+         pages(false, false, 48),
+         "",
+         "48 pages, not 20",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         false,
+         1,
+         "20",
+         "old"},
+        {"count mismatch means nothing when opening",
+         false,
+         false,
+         false,
+         pages(false, false, 48),
+         "",
+         "48 pages, not 20",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "48",
+         "old"},
+        {"user cancelled in the script: the upload goes on",
+         false,
+         true,
+         false,
+         pages(true, false, 20),
+         "User Cancelled",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "20",
+         "old"},
+        {"preflight did not run: the upload goes on",
+         false,
+         true,
+         false,
+         pages(true, false, 20),
+         "",
+         "",
+         1,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "20",
+         "old"},
+        {"resize when opening",
+         false,
+         false,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         {"pre-resize-open pages", "resize pages"},
+         false,
+         0,
+         "24",
+         "resized"},
+        {"resize stops the upload and says so",
+         false,
+         true,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         {"pre-resize-upload pages", "resize pages"},
+         false,
+         1,
+         "24",
+         "resized"},
+        {"resize declined",
+         false,
+         true,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "cancelled",
+         "",
+         false,
+         {},
+         {"pre-resize-upload pages"},
+         false,
+         0,
+         "20",
+         "old"},
+        {"first phase failed",
+         false,
+         false,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "no template",
+         "",
+         false,
+         {},
+         {"pre-resize-open pages"},
+         false,
+         1,
+         "20",
+         "old"},
+        {"resize failed: the count is put back",
+         false,
+         false,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "",
+         "disk full",
+         false,
+         {},
+         {"pre-resize-open pages", "resize pages"},
+         false,
+         1,
+         "20",
+         "old"},
+        {"resize cancelled: the count is put back",
+         false,
+         false,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "",
+         "cancelled",
+         false,
+         {},
+         {"pre-resize-open pages", "resize pages"},
+         false,
+         0,
+         "20",
+         "old"},
+        {"resize gave no file",
+         false,
+         false,
+         false,
+         pages(true, false, 24),
+         "",
+         "",
+         0,
+         "",
+         "",
+         true,
+         {},
+         {"pre-resize-open pages", "resize pages"},
+         false,
+         1,
+         "20",
+         "old"},
+        {"large difference builds a new template",
+         false,
+         false,
+         false,
+         pages(true, true, 22),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {host::steps::PickFile(docs)},
+         {"pre-resize-open pages large"},
+         false,
+         0,
+         "22",
+         "template"},
+        {"large difference, template chooser cancelled",
+         false,
+         true,
+         false,
+         pages(true, true, 22),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {host::steps::CancelFileChooser()},
+         {"pre-resize-upload pages large"},
+         false,
+         0,
+         "22",
+         "old"},
+        {"cover fits, no ISBN wanted",
+         true,
+         true,
+         false,
+         cover(false, false),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "",
+         "old"},
+        {"cover: user cancelled in the script stops the upload",
+         true,
+         true,
+         false,
+         cover(true, false),
+         "User Cancelled",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         false,
+         0,
+         "",
+         "old"},
+        {"cover resized when opening",
+         true,
+         false,
+         false,
+         cover(true, false),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         {"pre-resize-open cover", "resize cover"},
+         false,
+         0,
+         "",
+         "resized"},
+        {"cover resize stops the upload",
+         true,
+         true,
+         false,
+         cover(true, false),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         {"pre-resize-upload cover", "resize cover"},
+         false,
+         1,
+         "",
+         "resized"},
+        {"trade cover with its ISBN area fits",
+         true,
+         true,
+         true,
+         cover(false, true),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         none,
+         true,
+         0,
+         "",
+         "old"},
+        {"trade cover gets an ISBN area",
+         true,
+         false,
+         true,
+         cover(false, false),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         {"pre-add-isbn-open cover", "isbn cover"},
+         false,
+         0,
+         "",
+         "resized"},
+        {"resize and ISBN: the ISBN phase does both, never resize",
+         true,
+         true,
+         true,
+         cover(true, false),
+         "",
+         "",
+         0,
+         "",
+         "",
+         false,
+         {},
+         {"pre-resize-upload cover", "isbn cover"},
+         false,
+         1,
+         "",
+         "resized"},
+        {"ISBN phase failed: told, the upload goes on",
+         true,
+         true,
+         true,
+         cover(false, false),
+         "",
+         "",
+         0,
+         "",
+         "no room",
+         false,
+         {},
+         {"pre-add-isbn-open cover", "isbn cover"},
+         true,
+         1,
+         "",
+         "old"},
+        {"ISBN phase cancelled: the upload goes on",
+         true,
+         true,
+         true,
+         cover(false, false),
+         "",
+         "",
+         0,
+         "",
+         "cancelled",
+         false,
+         {},
+         {"pre-add-isbn-open cover", "isbn cover"},
+         true,
+         0,
+         "",
+         "old"},
+        {"resize phase failed: the upload stops",
+         true,
+         true,
+         false,
+         cover(true, false),
+         "",
+         "",
+         0,
+         "",
+         "no room",
+         false,
+         {},
+         {"pre-resize-upload cover", "resize cover"},
+         false,
+         1,
+         "",
+         "old"},
     };
 
     Findings found;
@@ -368,7 +768,8 @@ TEST_F(QuickPreflightTest, FindingsLeadToTheRightPhases) {
     std::vector<std::string> phases;
     PGXProjectDialogObserver::SetQuickPreflight([&](const std::string&, const IDFile&, Findings& f) {
         host::ScriptArgs::Instance().SetUTF8("Tolva_scriptResult", verdict);
-        if (!mismatch.empty()) host::ScriptArgs::Instance().SetUTF8("Tolva_projectAndDocPagecountMismatch", mismatch);
+        if (!mismatch.empty())
+            host::ScriptArgs::Instance().SetUTF8("Tolva_projectAndDocPagecountMismatch", mismatch);
         f = found;
         return ran;
     });
@@ -380,9 +781,12 @@ TEST_F(QuickPreflightTest, FindingsLeadToTheRightPhases) {
             args.SetUTF8("Tolva_resize_scriptResult", pre ? first : second);
             args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
             if (!pre && second.empty() && !noFile && doc) {
-                const auto made = doc->GetPath().parent_path() / (doc->GetPath().stem().string() + " (resized).indd");
-                std::filesystem::copy_file(doc->GetPath(), made, std::filesystem::copy_options::overwrite_existing);
-                args.SetUTF8("Tolva_resize_resizedFilePathURI", PGXFileUtils::GetURIPathFromIDFile(IDFile(made)));
+                const auto made =
+                    doc->GetPath().parent_path() / (doc->GetPath().stem().string() + " (resized).indd");
+                std::filesystem::copy_file(doc->GetPath(), made,
+                                           std::filesystem::copy_options::overwrite_existing);
+                args.SetUTF8("Tolva_resize_resizedFilePathURI",
+                             PGXFileUtils::GetURIPathFromIDFile(IDFile(made)));
             }
             return 0;
         });
@@ -444,7 +848,8 @@ TEST_F(QuickPreflightTest, FindingsLeadToTheRightPhases) {
 TEST_F(QuickPreflightTest, TheOpenButtons) {
     Open();
     AddProject("Buttons");
-    PGXProjectDialogObserver::SetQuickPreflight([](const std::string&, const IDFile&, Findings&) { return 0; });
+    PGXProjectDialogObserver::SetQuickPreflight(
+        [](const std::string&, const IDFile&, Findings&) { return 0; });
     auto* open = host::DocumentList::GetAppDocumentList();
 
     // Nothing linked: nothing opens, no alert, the controls are refreshed.
@@ -487,15 +892,47 @@ TEST_F(QuickPreflightTest, TheOpenButtons) {
     Observer()->DoQuickPreflightPages(true, &keepGoing);
     EXPECT_FALSE(keepGoing);
     ASSERT_EQ(Alerts(), alerts + 2);
-    EXPECT_NE(LastAlert().find("was converted from an older version"), std::string::npos)
-        << LastAlert();
+    EXPECT_NE(LastAlert().find("was converted from an older version"), std::string::npos) << LastAlert();
     Answer(host::steps::AnswerAlert("OK"));
     keepGoing = true;
     Observer()->DoQuickPreflightPages(true, &keepGoing);
     EXPECT_FALSE(keepGoing) << "now open as converted";
     ASSERT_EQ(Alerts(), alerts + 3);
-    EXPECT_NE(LastAlert().find("open as a converted copy"), std::string::npos)
-        << LastAlert();
+    EXPECT_NE(LastAlert().find("open as a converted copy"), std::string::npos) << LastAlert();
+}
+
+// The full run's header names a PDF beside each document, in "Tolva PDF Files For Upload",
+// never over a PDF already there; a project without both documents gets none.
+TEST_F(QuickPreflightTest, TheFullRunChoosesFreePDFFiles) {
+    Open();
+    AddProject("Full");
+    std::string text, pagesURL, coverURL;
+    EXPECT_EQ(Observer()->CreatePreflightScriptData(&text, &pagesURL, &coverURL, "", nullptr), 1);
+    EXPECT_EQ(pagesURL, "");
+
+    const auto pagesDoc = SaveDoc("Book pages.indd", 504, 504, 20);
+    std::filesystem::create_directories(docs / "covers");
+    auto cover = host::Document::MakeNew(1080, 522, 1);
+    ASSERT_TRUE(cover->SaveAs(IDFile(docs / "covers" / "Book cover.indd")));
+    Observer()->SetPagesPanelState(Path(pagesDoc));
+    Observer()->SetCoverPanelState(Path(docs / "covers" / "Book cover.indd"));
+    const auto pdfs = docs / "Tolva PDF Files For Upload";
+    std::filesystem::create_directories(pdfs);
+    testsupport::WriteFile(pdfs / "Book pages.pdf", "%PDF-1.4 earlier");
+    testsupport::WriteFile(pdfs / "Book pages 2.pdf", "%PDF-1.4 earlier");
+
+    ASSERT_EQ(Observer()->CreatePreflightScriptData(&text, &pagesURL, &coverURL, "", nullptr), 0);
+    IDFile pagesPDF, coverPDF;
+    ASSERT_TRUE(FileUtils::FileURLToSysFile(PMString(pagesURL.c_str()), pagesPDF)) << pagesURL;
+    ASSERT_TRUE(FileUtils::FileURLToSysFile(PMString(coverURL.c_str()), coverPDF)) << coverURL;
+    EXPECT_EQ(pagesPDF.GetPath(), pdfs / "Book pages 3.pdf");
+    EXPECT_EQ(coverPDF.GetPath(), docs / "covers" / "Tolva PDF Files For Upload" / "Book cover.pdf");
+    EXPECT_TRUE(std::filesystem::is_directory(coverPDF.GetPath().parent_path())) << "the folder is made";
+    EXPECT_EQ(testsupport::ReadFile(pdfs / "Book pages.pdf"), "%PDF-1.4 earlier");
+    EXPECT_NE(text.find("var gQuickPreflightTarget = \"\";\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" PDFExportFilePath:\"" + PGXFileUtils::GetURIPathFromIDFile(pagesPDF) + "\",\n"),
+              std::string::npos)
+        << text;
 }
 
 // The whole open road with the real scripts: a document a little too large is checked, the

@@ -85,12 +85,14 @@ protected:
     }
     // A new project "title" of the small square book with 20 pages, selected.
     void AddProject(const std::string& title) {
-        Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, title), host::steps::Choose(kSize, kSquare),
-            host::steps::Choose(kPaper, "Standard"), host::steps::Choose(kCover, "Softcover")});
+        Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, title),
+            host::steps::Choose(kSize, kSquare), host::steps::Choose(kPaper, "Standard"),
+            host::steps::Choose(kCover, "Softcover")});
     }
     void Answer(host::UserStep step) { session.User().Append(std::move(step)); }
     std::string Text(uint32 id) {
-        InterfacePtr<ITextControlData> t(host::FindOpenWidget(session, WidgetID(id)), host::kTextControlDataIID);
+        InterfacePtr<ITextControlData> t(host::FindOpenWidget(session, WidgetID(id)),
+                                         host::kTextControlDataIID);
         return t ? t->GetString().GetUTF8String() : "";
     }
     std::string Field(int n, bool pages) {
@@ -103,7 +105,8 @@ protected:
     std::vector<std::string> TempTemplates() {
         std::vector<std::string> names;
         IDFile temp;
-        if (PGXFileUtils::GetTempItemsFolderIDFile(temp, false) != 0 || !std::filesystem::exists(temp.GetPath()))
+        if (PGXFileUtils::GetTempItemsFolderIDFile(temp, false) != 0 ||
+            !std::filesystem::exists(temp.GetPath()))
             return names;
         for (const auto& e : std::filesystem::directory_iterator(temp.GetPath()))
             names.push_back(e.path().filename().string());
