@@ -239,6 +239,38 @@ TEST_F(WallArtEventsTest, AnUnreadableProjectsFileCountsAsMinusOne) {
     EXPECT_NE(events[0].find(" numProjectsInList=-1"), std::string::npos) << events[0];
 }
 
+// A batch the endpoint does not take (404) is dropped, logged in two lines, and the interval
+// goes back to the shortest as after a success.
+TEST_F(WallArtEventsTest, ARefusedBatchIsLoggedAndNotSentAgain) {
+    PGXFileUtils::SetDoAnalyticsFlag(true);
+    PGXFileUtils::DoStartEventMgrIdleTask();
+    auto script = std::make_shared<eventskit::Script>();
+    script->results = {{7, 0, ""}, {0, 404, ""}};
+    fMgr->SetTransportFactory(eventskit::Factory(script));
+    fSession.Scheduler().Advance(6000);  // unreachable: the batch stays, the interval grows
+    fMgr->WaitForSendingRun();
+    EXPECT_EQ(fMgr->GetIdleLoopWaitTimeMultiplier(), 2);
+    EXPECT_EQ(fMgr->GetSendQueueSize(), 1u);
+    fSession.Scheduler().Advance(20000);  // refused: dropped
+    fMgr->WaitForSendingRun();
+    EXPECT_EQ(fMgr->GetIdleLoopWaitTimeMultiplier(), 1);
+    EXPECT_EQ(fMgr->GetSendQueueSize(), 0u);
+    fSession.Scheduler().Advance(20000);  // nothing left to send
+    fMgr->WaitForSendingRun();
+    EXPECT_EQ(script->bodies.size(), 2u);
+    const std::string log =
+        testsupport::ReadFile(fHome.LocalAppData() / "Panelcraft" / "Panelcraft_2024.log");
+    const std::string url = fStandIn.Url() + "/notice";
+    EXPECT_NE(
+        log.find(
+            "Failed: HTTP status code of 404 in PGXAnalyticsEventsMgr::SetIdleLoopWaitTimeMultiplier()."),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("   URL: " + url), std::string::npos) << log;
+    // The second line holds the label only.
+    EXPECT_NE(log.find("_w]    URL: \r"), std::string::npos) << log;
+}
+
 TEST_F(WallArtEventsTest, ShutDownEndsAHangingRunBeforeTheManagerGoes) {
     PGXFileUtils::SetDoAnalyticsFlag(true);
     PGXFileUtils::DoStartEventMgrIdleTask();

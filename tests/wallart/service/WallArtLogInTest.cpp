@@ -208,6 +208,29 @@ TEST_F(WallArtLogInTest, BrokenRepliesTransferFailuresAndNoSessionData) {
     EXPECT_TRUE(Logged("bookData is nil. [PGXUploader::DoTolvaLogIn()]"));
 }
 
+// Certificates are checked whatever the session data's "validate_https" says: with a CA file
+// that does not vouch for the service, the log-in fails as a TLS failure.
+TEST_F(WallArtLogInTest, CertificatesAreCheckedEvenWhenTheSessionSaysNot) {
+    const std::string overrides =
+        testsupport::ReadFile(fHome.Desktop() / "debug_KVRN_plugin_url_overrides.xml");
+    const size_t end = overrides.find("</url_overrides>");
+    ASSERT_NE(end, std::string::npos);
+    testsupport::WriteFile(
+        fHome.Desktop() / "debug_KVRN_plugin_url_overrides.xml",
+        overrides.substr(0, end) + "  <validate_https>false</validate_https>\n</url_overrides>\n");
+    fData = std::make_unique<PGXBookData>(&fBoss);
+    ASSERT_EQ(fData->GetValidateHTTPS(), "false");
+    const auto otherCA = fHome.Root() / "other-ca.pem";
+    testsupport::WriteFile(otherCA, "");
+    fEnv.caFile = [otherCA] { return otherCA.string(); };
+    const auto s = Settings();
+    EXPECT_EQ(Run(s.userName, s.password), -1);
+    EXPECT_TRUE(fSession.empty());
+    EXPECT_EQ(fStandIn.Service().RequestCount("login"), 0);
+    EXPECT_TRUE(Logged("Curl SSL failed in PGXUploader::DoTolvaLogIn().")) << AllLog();
+    EXPECT_TRUE(Logged("Certificate verification stays on")) << AllLog();
+}
+
 TEST_F(WallArtLogInTest, TraceAndLogNeverShowTheSecrets) {
     testsupport::WriteFile(fHome.Desktop() / "debug_KVRN_log_curl_login.txt", "");
     auto s = Settings();
