@@ -37,4 +37,6 @@ const pgx::LogInDialogEdition kLeafcraftLogInDialog{pgx::kLeafcraft,
                                                     &PGXDialogs::DoErrorOpeningJoinTodayAlert,
                                                     true};
 
-bool PGXShowLogInDialog() { return pgx::ShowLogInDialog(pgx::kLeafcraft); }
+bool PGXShowLogInDialog() {
+    return pgx::ShowLogInDialog(pgx::kLeafcraft);
+}

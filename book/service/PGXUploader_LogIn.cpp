@@ -16,6 +16,6 @@ int32 PGXUploader::DoTolvaLogIn(std::string userName, std::string password, std:
         };
         session.setServerTimeOffset = [bookData](int64_t s) { bookData->SetServerTimeOffset(s); };
     }
-    return PGXDoSignedLogIn(fEnv, kTexts, bookData ? &session : nullptr, std::move(userName),
-                            std::move(password), sessionID, message, reply, curlText);
+    return PGXDoSignedLogIn(fEnv, kTexts, bookData ? &session : nullptr, userName, password, sessionID,
+                            message, reply, curlText);
 }

@@ -74,9 +74,9 @@ std::string PGXMaskLogInLine(const std::string& line) {
 }
 
 int32_t PGXDoSignedLogIn(const PGXServiceEnv& env, const PGXLogInTexts& texts,
-                         const PGXLogInSessionData* session, std::string userName, std::string password,
-                         std::string* sessionID, std::string* message, std::string* reply,
-                         std::string* curlText, std::string* errorCode) {
+                         const PGXLogInSessionData* session, const std::string& userName,
+                         const std::string& password, std::string* sessionID, std::string* message,
+                         std::string* reply, std::string* curlText, std::string* errorCode) {
     const LogInRun run(env, texts);
     std::string localSession, localMessage;
     if (!sessionID) sessionID = &localSession;

@@ -41,9 +41,9 @@ PGXLogInTexts PGXPanelcraftLogInTexts();
 // 42: no session data (nothing sent). reply, curlText and errorCode may be null; errorCode
 // receives the refusal's code attribute.
 int32_t PGXDoSignedLogIn(const PGXServiceEnv& env, const PGXLogInTexts& texts,
-                         const PGXLogInSessionData* session, std::string userName, std::string password,
-                         std::string* sessionID, std::string* message, std::string* reply,
-                         std::string* curlText, std::string* errorCode = nullptr);
+                         const PGXLogInSessionData* session, const std::string& userName,
+                         const std::string& password, std::string* sessionID, std::string* message,
+                         std::string* reply, std::string* curlText, std::string* errorCode = nullptr);
 
 // A log line with the request secrets and the session id of a log-in reply ("<id>...</id>")
 // masked.

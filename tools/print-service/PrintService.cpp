@@ -364,7 +364,8 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
         ownDate = ownDate || isDate;
         res.set_header(k, isDate && m.badDate ? kNoDate : v);
     }
-    if (!m.noDate && !ownDate) res.set_header("Date", m.badDate ? std::string(kNoDate) : HttpDate(m.dateSkewSeconds));
+    if (!m.noDate && !ownDate)
+        res.set_header("Date", m.badDate ? std::string(kNoDate) : HttpDate(m.dateSkewSeconds));
 
     const int64_t cut = m.stallAfter >= 0 ? m.stallAfter : m.closeAfter;
     if (cut < 0) {

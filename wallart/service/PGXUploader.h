@@ -23,8 +23,8 @@ public:
     // Log-in (the shared signed request): 0 a reply was read (logged in when sessionID is not
     // empty, else message says why), -1 transfer failed, 2 reply not XML or no transfer
     // handle, 42 no session data. errorCode (when given) receives a refusal's code.
-    int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID, std::string* message,
-                       std::string* reply = nullptr, std::string* curlText = nullptr,
+    int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID,
+                       std::string* message, std::string* reply = nullptr, std::string* curlText = nullptr,
                        std::string* errorCode = nullptr);
     // The service's clock: the local clock plus the session's server time offset.
     int64_t GetNowEpochTimeSeconds(std::string* out = nullptr) const;

@@ -17,8 +17,8 @@ int32 PGXUploader::DoTolvaLogIn(std::string userName, std::string password, std:
         };
         session.setServerTimeOffset = [bookData](int64_t s) { bookData->SetServerTimeOffset(s); };
     }
-    return PGXDoSignedLogIn(fEnv, kTexts, bookData ? &session : nullptr, std::move(userName),
-                            std::move(password), sessionID, message, reply, curlText, errorCode);
+    return PGXDoSignedLogIn(fEnv, kTexts, bookData ? &session : nullptr, userName, password, sessionID,
+                            message, reply, curlText, errorCode);
 }
 
 int64_t PGXUploader::GetNowEpochTimeSeconds(std::string* out) const {
