@@ -13,6 +13,7 @@
 #include "wallart/products/PGXBookData.h"
 #include "wallart/products/PGXBooksTreeView.h"
 #include "wallart/products/PGXProjectDialog.h"
+#include "wallart/service/PGXWallArtLogInDialog.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ Factory<PGXBookData> r08(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapter> r09(kPGXBooksTreeViewAdapterImpl);
 Factory<PGXBooksTVWidgetMgr> r10(kPGXBooksTVWidgetMgrImpl);
 Persistent<pgx::Editioned<pgx::PGXColorInfoStaticTextWidgetControlView, pgx::kPanelcraft>> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
-Factory<PGXLogInDialogControllerPending> r12(kPGXLogInDialogControllerImpl);
-Factory<PGXLogInDialogObserverPending> r13(kPGXLogInDialogObserverImpl);
+Factory<PGXLogInDialogController> r12(kPGXLogInDialogControllerImpl);
+Factory<PGXLogInDialogObserver> r13(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTask> r14(kPGXProjectObserverIdleTaskImpl);
 Persistent<pgx::Editioned<pgx::PGXPNGPictureWidgetControlView, pgx::kPanelcraft>> r15(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r16(kPGXProjectDialogControllerImpl);
