@@ -203,20 +203,38 @@ public:
         bool spineAreaInTemplateInvalid = false;
         bool hasISBNPlaceholder = false;
         int32 gutPageCount = 0;
+        // "Tolva_scriptResult" came back empty; when false every other finding is unset.
+        bool passed = false;
     };
     // 0 when the quick preflight ran (its verdict is in "Tolva_scriptResult"), 1 otherwise.
     using QuickPreflightFn = std::function<int32(const std::string& target, const IDFile& document,
                                                  QuickPreflightFindings& findings)>;
-    // The quick preflight the link buttons run; without one, every document passes as it is.
+    // Tests put findings in place of the script run ("scromni.jsx" in its quick form); nullptr
+    // puts the script back. Answers the function replaced.
     static QuickPreflightFn SetQuickPreflight(QuickPreflightFn fn);
     int32 DoQuickPreflight(const std::string& target, QuickPreflightFindings& findings, const IDFile& document);
-    // Open or upload mode; the continue flag (when given) tells the upload road whether to go on.
-    void DoQuickPreflightPages(bool uploadMode, bool* continueFlag);
-    void DoQuickPreflightCover(bool uploadMode, bool* continueFlag);
+    // Open the project's pages or cover document and fit it to the product as the quick
+    // preflight asks. Open mode (the open buttons) passes no flag; upload mode (the upload
+    // button) learns through keepGoing whether the upload may go on.
+    void DoQuickPreflightPages(bool uploadMode, bool* keepGoing);
+    void DoQuickPreflightCover(bool uploadMode, bool* keepGoing);
+    // The header of "scromni.jsx". A quick run (target "pages" or "cover") hands over
+    // fileToBeLinked and no PDF paths; a full run (empty target) chooses the two PDF files
+    // (their URLs into the two outputs).
+    int32 CreatePreflightScriptData(std::string* text, std::string* pagesPDFURL, std::string* coverPDFURL,
+                                    const std::string& target, const IDFile* fileToBeLinked);
+    // The ISBN drop-down's setting is not "none".
+    bool IsISBNChosen();
     void HandlePagesLinkROButton();
     void HandleCoverLinkROButton();
     int32 RunResizeScript(const std::string& runMode, const std::string& targetType, const IDFile* document,
                           bool resizeCreateNewTempl, bool resizeSpineInTemplate);
+    // Tests put a stand-in in place of the resize script run (it answers as the script would);
+    // nullptr puts the script back. Answers the function replaced.
+    using ResizeScriptFn = std::function<int32(const std::string& runMode, const std::string& targetType,
+                                               const IDFile* document, bool resizeCreateNewTempl,
+                                               bool resizeSpineInTemplate)>;
+    static ResizeScriptFn SetResizeScriptForTesting(ResizeScriptFn fn);
     int32 CreateResizeScriptData(std::string& text, const std::string& runMode, const std::string& targetType,
                                  bool resizeCreateNewTempl, bool resizeSpineInTemplate, const IDFile* document,
                                  const IDFile* templateFile);
@@ -236,19 +254,11 @@ public:
     int32 DoPreflightAndUpload(std::string pagesDocPath, std::string coverDocPath, uint64* pagesPDFSize,
                                uint64* coverPDFSize, std::string* pagesPDFPath, std::string* coverPDFPath,
                                const std::string& projectID, PGXUploadOutcome* outcome = nullptr);
-    // The data text of the preflight script: a full run (target "") chooses the two PDF files
-    // and hands their file URLs out; a quick run ("pages", "cover") passes null for both.
-    int32 CreatePreflightScriptData(std::string* text, std::string* pagesPDFURL, std::string* coverPDFURL,
-                                    const std::string& target, const IDFile* fileToBeLinked);
     // Log-in, new book and the upload driver. 0 when the driver returned 0, 1 otherwise.
     int32 DoUploadBookFiles(std::string pagesPDFPath, std::string coverPDFPath, BookItem* record,
                             PGXUploadOutcome* outcome = nullptr);
     // The log-in dialog until the user is logged in, gives up, or six tries were refused.
     void DoLogIn();
-    int32 GetSelectedProjectURIFilePaths(std::string& pages, std::string& cover);
-    int32 GetSelectedProjectIDFiles(IDFile& pages, IDFile& cover);
-    // The ISBN drop-down's setting is not "none".
-    bool IsISBNChosen();
     std::string GetLogoPageTypeText();
     void SetPageCountText(const std::string& text);
     // The codes of the drop-downs and the page count of the box.
@@ -315,6 +325,12 @@ private:
     void OnReplaceCover();
     void OnLinkPages() { HandlePagesLinkROButton(); }
     void OnLinkCover() { HandleCoverLinkROButton(); }
+    void OnOpenPages();
+    void OnOpenCover();
+    // The first steps of opening a project document: true with the open document's file when
+    // the routine goes on; false when it ends here (keepGoing says how).
+    bool OpenProjectDocument(bool pages, bool uploadMode, IDFile& file, bool& keepGoing);
+    int32 RunQuickPreflightScript(const std::string& target, const IDFile& document);
     // The proposed name of an interactive template: the title box text made safe for a file
     // name, then the template title, then ".indd".
     PMString ProposedTemplateName(const PMString& title);

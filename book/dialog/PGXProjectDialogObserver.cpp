@@ -117,8 +117,9 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
         {kReplaceCover, kPress, P::kClear, G::kNone, true, false, true, &O::OnReplaceCover, "replace cover template"},
         {kLinkPages, kPress, P::kClear, G::kNone, true, false, true, &O::OnLinkPages, "link pages document"},
         {kLinkCover, kPress, P::kClear, G::kNone, true, false, true, &O::OnLinkCover, "link cover document"},
-        {kOpenPages, kPress, P::kClear, G::kNone, true, false, true, nullptr, "open pages document"},
-        {kOpenCover, kPress, P::kClear, G::kNone, true, false, true, nullptr, "open cover document"},
+        // The open routines commit the pending edits themselves (the upload road calls them too).
+        {kOpenPages, kPress, P::kClear, G::kNone, false, false, true, &O::OnOpenPages, "open pages document"},
+        {kOpenCover, kPress, P::kClear, G::kNone, false, false, true, &O::OnOpenCover, "open cover document"},
         {kISBNHelp, kPress, P::kClear, G::kNone, false, false, false, &O::OnISBNHelp, "isbn help"},
     };
     return kRoutes;

@@ -1,8 +1,7 @@
 // The full preflight before an upload: "scromni.jsx" checks both documents against the
 // product and exports them as PDF files into "Tolva PDF Files For Upload"; the user looks at
 // them in the PDF viewer and accepts them in the proof dialog; files changed meanwhile are
-// refused; then the upload step. Also the data text the quick preflight runs the same script
-// with.
+// refused; then the upload step.
 #include <jansson.h>
 #include <openssl/evp.h>
 
@@ -14,7 +13,6 @@
 
 #include "book/data/IPGXBookData.h"
 #include "book/data/ProjectManager.h"
-#include "book/dialog/PGXPreflightScriptData.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXDialogs.h"
@@ -22,7 +20,6 @@
 #include "host/FileUtils.h"
 #include "host/ScriptArgs.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
-#include "shared/foundation/PGXFileHelpers.h"
 #include "shared/service/PGXUploadProgress.h"
 
 using namespace pgxdlg;
@@ -91,11 +88,6 @@ bool FileExists(const IDFile& file) {
 
 // --- Small readers of the dialog --------------------------------------------------------------
 
-bool PGXProjectDialogObserver::IsISBNChosen() {
-    PGXProjectDialogController* controller = Controller();
-    return controller && controller->GetISBNSetting() != "none";
-}
-
 std::string PGXProjectDialogObserver::GetLogoPageTypeText() {
     PGXProjectDialogController* controller = Controller();
     return controller ? controller->GetLogoPageTypeSetting() : std::string("none");
@@ -112,23 +104,6 @@ void PGXProjectDialogObserver::GetBookSettingsForUpload(std::string& size, std::
     if (pageCount == kNoPageCount) pageCount = 0;
 }
 
-int32 PGXProjectDialogObserver::GetSelectedProjectIDFiles(IDFile& pages, IDFile& cover) {
-    BookItem* item = SelectedRecord();
-    if (!item) return 1;
-    const std::string p = item->GetINDDPagesFilePath(), c = item->GetINDDCoverFilePath();
-    pages = p.empty() ? IDFile() : IDFile(p);
-    cover = c.empty() ? IDFile() : IDFile(c);
-    return 0;
-}
-
-int32 PGXProjectDialogObserver::GetSelectedProjectURIFilePaths(std::string& pages, std::string& cover) {
-    IDFile p, c;
-    if (GetSelectedProjectIDFiles(p, c) != 0) return 1;
-    pages = p.IsEmpty() ? std::string() : PGXFileUtils::GetURIPathFromIDFile(p);
-    cover = c.IsEmpty() ? std::string() : PGXFileUtils::GetURIPathFromIDFile(c);
-    return 0;
-}
-
 void PGXProjectDialogObserver::SendRoadEvent(const char* name,
                                              const std::vector<std::pair<std::string, std::string>>& data) {
     if (!PGXFileUtils::GetDoAnalyticsFlag()) return;
@@ -137,119 +112,6 @@ void PGXProjectDialogObserver::SendRoadEvent(const char* name,
     json_t* object = json_object();
     for (const auto& [k, v] : data) json_object_set_new(object, k.c_str(), json_string(v.c_str()));
     mgr->AddEvent(name, object);
-}
-
-// --- The preflight data text ----------------------------------------------------------------------
-
-int32 PGXProjectDialogObserver::CreatePreflightScriptData(std::string* text, std::string* pagesPDFURL,
-                                                          std::string* coverPDFURL, const std::string& target,
-                                                          const IDFile* fileToBeLinked) {
-    const bool quick = target == "pages" || target == "cover";
-    PGXPreflightValues v;
-    v.target = quick ? target : std::string();
-    if (GetSelectedProjectURIFilePaths(v.pagesDocumentPath, v.coverDocumentPath) != 0) {
-        LogMessage("GetSelectedProjectURIFilePaths failed in CreatePreflightScriptData.");
-        return 1;
-    }
-    IDFile pagesDoc, coverDoc;
-    if (GetSelectedProjectIDFiles(pagesDoc, coverDoc) != 0) {
-        LogMessage("GetSelectedProjectIDFiles failed in CreatePreflightScriptData.");
-        return 1;
-    }
-
-    if (!quick) {
-        // Both names are settled before either is handed out.
-        IDFile chosen[2];
-        const IDFile* docs[2] = {&pagesDoc, &coverDoc};
-        for (int i = 0; i < 2; ++i) {
-            const bool cover = i == 1;
-            const char* where = cover ? "PGXAppendPath error in PGXProjectDialogObserver::CreatePreflightScriptData() appending "
-                                      : nullptr;
-            if (docs[i]->IsEmpty()) {
-                LogMessage(std::string("No ") + (cover ? "cover" : "pages") +
-                           " document is defined for the current project in CreatePreflightScriptData.");
-                return 1;
-            }
-            IDFile folder(docs[i]->GetPath().parent_path());
-            const int32 e1 = PGXFileUtils::PGXAppendPath(folder, PMString(kPDFFolder), false, false);
-            if (e1 != 0) {
-                LogMessage(std::string(where ? where : "PGXAppendPath error in CreatePreflightScriptData appending ") +
-                           Quoted(kPDFFolder) + ". [Err: " + std::to_string(e1) + "]");
-                return 1;
-            }
-            FileUtils::CreateFolderIfNeeded(folder, true);
-            std::error_code ec;
-            if (!std::filesystem::is_directory(folder.GetPath(), ec)) {
-                LogMessage("The folder " + Quoted(folder.GetPath().string()) +
-                           " could not be created in CreatePreflightScriptData.");
-                return 1;
-            }
-            const std::string name = docs[i]->GetPath().stem().string() + ".pdf";
-            IDFile file = folder;
-            const int32 e2 = PGXFileUtils::PGXAppendPath(file, PMString(name), false, false);
-            if (e2 != 0) {
-                LogMessage(std::string(where ? where : "PGXAppendPath error in CreatePreflightScriptData() appending ") +
-                           Quoted(name) + ". [Err: " + std::to_string(e2) + "]");
-                return 1;
-            }
-            if (GetUniqueFilename(file) != 0) {
-                LogMessage(std::string("AddVersionToIDFileName for ") + (cover ? "cover" : "pages") +
-                           " file failed in CreatePreflightScriptData");
-                return 1;
-            }
-            chosen[i] = file;
-        }
-        const std::string pagesURL = FileUtils::SysFileToFileURL(chosen[0]).GetUTF8String();
-        const std::string coverURL = FileUtils::SysFileToFileURL(chosen[1]).GetUTF8String();
-        v.pagesPDFPath = PGXFileUtils::FileURLToURIPath(pagesURL, true);
-        v.coverPDFPath = PGXFileUtils::FileURLToURIPath(coverURL, true);
-        if (pagesPDFURL) *pagesPDFURL = pagesURL;
-        if (coverPDFURL) *coverPDFURL = coverURL;
-    }
-    if (fileToBeLinked && !fileToBeLinked->IsEmpty()) v.fileToBeLinked = PGXFileUtils::GetURIPathFromIDFile(*fileToBeLinked);
-
-    IPGXBookData* bookData = BookData();
-    PGXProjectDialogController* controller = Controller();
-    if (!bookData || !controller) return 1;
-    PMString size, paper, cover;
-    int32 count = 0;
-    controller->GetDropDownSettings(size, paper, count, cover);
-    bookData->SetCurrentBookSettings(1, size, paper, cover, count);
-    v.projectDefinedPageCount = count == kNoPageCount ? 0 : count;
-    v.minPageCount = static_cast<uint32>(bookData->GetMinPageCount(&size, &paper, &cover));
-    v.maxPageCount = static_cast<uint32>(bookData->GetMaxPageCount(&size, &paper, &cover));
-    if (bookData->GetPageCountModVals(&size, &paper, &cover, v.userPageCountModVal, v.mfgPageCountModVal) != 0) {
-        LogMessage("bookData->GetPageCountModVals() failed in CreatePreflightScriptData().");
-        return 1;
-    }
-    uint32 kind = 0;
-    int32 ignored = 0;
-    bookData->GetCurrentBookSettings(kind, v.bookSizeCode, v.paperTypeCode, v.coverTypeCode, ignored);
-    if (!v.coverDocumentPath.empty()) {
-        double width = -1.0;
-        GetSpinePageRange(v.projectDefinedPageCount, v.minSpinePageCount, v.maxSpinePageCount, width);
-    }
-    auto localized = [&](const std::string& code, uint32 k, std::string& out) {
-        PMString name;
-        if (!code.empty() && bookData->GetLocalizedNameFromCode(WideString(code), k, name) == 0)
-            out = name.GetUTF8String();
-    };
-    localized(v.bookSizeCode, kSizeKind, v.localePageSizeName);
-    localized(v.paperTypeCode, kPaperKind, v.localePaperTypeName);
-    localized(v.coverTypeCode, kCoverKind, v.localeCoverTypeName);
-    const std::string dataURL = PGXFileUtils::GetTolvaDataFolderURLStr();
-    if (dataURL.empty()) {
-        LogMessage("The " + Quoted("Tolva Data") + " folder is missing in CreatePreflightScriptData.");
-        return 1;
-    }
-    v.rootDataPath = PGXFileUtils::FileURLToURIPath(dataURL, true);
-    v.localeName = PGXFileUtils::GetAppLocaleStr();
-    v.pgxVersion = PGXFileUtils::GetVersionStr(true);
-    v.isTrade = IsTrade();
-    v.addISBN = IsISBNChosen();
-    v.addLogo = v.addISBN && GetLogoPageTypeText() != "none";
-    if (text) *text = PGXPreflightScriptText(v);
-    return 0;
 }
 
 // --- Full preflight, PDF proof, upload ------------------------------------------------------------

@@ -18,8 +18,8 @@ using namespace pgxdlg;
 
 namespace {
 
-PGXProjectDialogObserver::QuickPreflightFn& QuickPreflight() {
-    static PGXProjectDialogObserver::QuickPreflightFn fn;
+PGXProjectDialogObserver::ResizeScriptFn& ResizeScriptStandIn() {
+    static PGXProjectDialogObserver::ResizeScriptFn fn;
     return fn;
 }
 
@@ -55,21 +55,9 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-PGXProjectDialogObserver::QuickPreflightFn PGXProjectDialogObserver::SetQuickPreflight(QuickPreflightFn fn) {
-    std::swap(QuickPreflight(), fn);
+PGXProjectDialogObserver::ResizeScriptFn PGXProjectDialogObserver::SetResizeScriptForTesting(ResizeScriptFn fn) {
+    std::swap(ResizeScriptStandIn(), fn);
     return fn;
-}
-
-int32 PGXProjectDialogObserver::DoQuickPreflight(const std::string& target, QuickPreflightFindings& findings,
-                                                 const IDFile& document) {
-    findings = QuickPreflightFindings{};
-    if (target != "cover" && target != "pages") {
-        LogMessage("theTypeStr (\"" + target + "\") is not valid in DoQuickPreflight.");
-        return 1;
-    }
-    SetArg("Tolva_scriptResult", "");
-    if (!QuickPreflight()) return 0;
-    return QuickPreflight()(target, document, findings);
 }
 
 std::string PGXProjectDialogObserver::SelectedProjectKey() {
@@ -238,6 +226,8 @@ void PGXProjectDialogObserver::LinkDocument(bool pages) {
 int32 PGXProjectDialogObserver::RunResizeScript(const std::string& runMode, const std::string& targetType,
                                                 const IDFile* document, bool resizeCreateNewTempl,
                                                 bool resizeSpineInTemplate) {
+    if (ResizeScriptStandIn())
+        return ResizeScriptStandIn()(runMode, targetType, document, resizeCreateNewTempl, resizeSpineInTemplate);
     const bool withTemplate = (runMode == "resize" || runMode == "isbn") && !resizeCreateNewTempl;
     IDFile templateFile;
     auto cleanUp = [&] {

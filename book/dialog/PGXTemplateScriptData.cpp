@@ -84,3 +84,52 @@ std::string PGXResizeScriptText(const PGXResizeValues& v) {
     }
     return text;
 }
+
+std::string PGXPreflightScriptText(const PGXPreflightValues& v) {
+    using Member = std::pair<const char*, std::string>;
+    const Member guts[] = {
+        {"rootDataPath", Str(v.rootDataPath)},
+        {"bookSizeCode", Str(v.bookSizeCode)},
+        {"coverTypeCode", Str(v.coverTypeCode)},
+        {"paperTypeCode", Str(v.paperTypeCode)},
+        {"projectDefinedPageCount", std::to_string(v.projectDefinedPageCount)},
+        {"minPageCount", std::to_string(v.minPageCount)},
+        {"maxPageCount", std::to_string(v.maxPageCount)},
+        {"minSpinePageCount", std::to_string(v.minSpinePageCount)},
+        {"maxSpinePageCount", std::to_string(v.maxSpinePageCount)},
+        {"localeName", Str(v.localeName)},
+        {"localePageSizeName", Str(v.localePageSizeName)},
+        {"localePaperTypeName", Str(v.localePaperTypeName)},
+        {"localeCoverTypeName", Str(v.localeCoverTypeName)},
+        {"pgxVersion", Str(v.pgxVersion)},
+        {"documentFullPath", Str(v.pagesDocumentPath)},
+        {"PDFExportFilePath", Str(v.pagesPDFExportFilePath)},
+        {"iccProfileName", Str("U.S. Web Coated (SWOP) v2")},
+        {"PDFExportPresetName", Str("Tolva_PDF_Export")},
+        {"minColorGrayRes", "150"},
+        {"minBitmapRes", "550"},
+        {"userPageCountModVal", std::to_string(v.userPageCountModVal)},
+        {"mfgPageCountModVal", std::to_string(v.mfgPageCountModVal)},
+    };
+    const Member cover[] = {
+        {"documentFullPath", Str(v.coverDocumentPath)},
+        {"PDFExportFilePath", Str(v.coverPDFExportFilePath)},
+        {"minimumGlueArea", "0.0"},
+        {"maximumBleeedIntoGlueArea", "0.0"},
+        {"addISBN", Bool(v.addISBN)},
+        {"addLogo", Bool(v.addLogo)},
+    };
+    std::string text = "var gIsEBook = false;\n";
+    text += "var gQuickPreflightTarget = " + Str(v.quickPreflightTarget) + ";\n";
+    text += "var gFileToBeLinked = " + Str(v.fileToBeLinked) + ";\n";
+    text += "var gIsTradeBook = " + Bool(v.isTradeBook) + ";\n";
+    text += "var gDataGuts = { \n";
+    for (size_t i = 0; i < std::size(guts); ++i)
+        text += std::string(" ") + guts[i].first + ":" + guts[i].second + (i + 1 < std::size(guts) ? ",\n" : "\n");
+    text += "}; \n\n";
+    // The cover's last member keeps its comma.
+    text += "var gDataCover = {\n";
+    for (const auto& [key, value] : cover) text += std::string(" ") + key + ":" + value + ",\n";
+    text += "}; \n\n";
+    return text;
+}

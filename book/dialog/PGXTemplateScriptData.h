@@ -1,5 +1,6 @@
-// The data headers of the template build script ("scr.jsx") and of the resize script
-// ("scrres.jsx"): a JavaScript statement that assigns an object literal to gData. Text values
+// The data headers of the template build script ("scr.jsx"), of the resize script
+// ("scrres.jsx") and of the preflight script ("scromni.jsx"): JavaScript statements that
+// assign object literals to globals. Text values
 // are written as JavaScript string literals (a plain value keeps its bytes between the quotes;
 // quotes, backslashes and line ends are escaped), numbers and booleans bare.
 #pragma once
@@ -37,3 +38,24 @@ struct PGXResizeValues {
 };
 
 std::string PGXResizeScriptText(const PGXResizeValues& v);
+
+// The preflight header: gIsEBook, gQuickPreflightTarget, gFileToBeLinked and gIsTradeBook,
+// then the objects gDataGuts (the product and the pages document) and gDataCover.
+struct PGXPreflightValues {
+    std::string quickPreflightTarget;  // "pages" or "cover"; empty for the full run
+    std::string fileToBeLinked;        // URI path of the document of a quick run
+    bool isTradeBook = false;
+    // gDataGuts
+    std::string rootDataPath, bookSizeCode, coverTypeCode, paperTypeCode;
+    int32 projectDefinedPageCount = 0;
+    uint32 minPageCount = 0, maxPageCount = 0;
+    int32 minSpinePageCount = -1, maxSpinePageCount = -1;
+    std::string localeName, localePageSizeName, localePaperTypeName, localeCoverTypeName, pgxVersion;
+    std::string pagesDocumentPath, pagesPDFExportFilePath;  // URI paths; the PDF empty in a quick run
+    uint32 userPageCountModVal = 0, mfgPageCountModVal = 0;
+    // gDataCover
+    std::string coverDocumentPath, coverPDFExportFilePath;
+    bool addISBN = false, addLogo = false;
+};
+
+std::string PGXPreflightScriptText(const PGXPreflightValues& v);

@@ -19,7 +19,7 @@
 #include "book/dialog/PGXAuthorTextValidation.h"
 #include "book/dialog/PGXBooksTreeView.h"
 #include "book/dialog/PGXPDFProofDialog.h"
-#include "book/dialog/PGXPreflightScriptData.h"
+#include "book/dialog/PGXTemplateScriptData.h"
 #include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/service/PGXBookLogInDialog.h"
@@ -125,6 +125,7 @@ public:
                     args.SetUTF8("Tolva_projectAndDocPagecountMismatch", mismatch);
                 f = {};
                 f.hasISBNPlaceholder = target == "cover";
+                if (target == "pages") f.gutPageCount = mismatch.empty() ? 20 : 22;
                 return 0;
             });
 
@@ -294,7 +295,7 @@ const std::vector<StopCase>& StopCases() {
     static const std::vector<StopCase> cases = {
         {"quick preflight of the pages finds another page count",
          [](UploadRoadTest& t) { t.mismatch = "The pages document has 22 pages, the project 20."; },
-         {AnswerAlert("OK")}, {"22"}, "quickPreflightPagesFailed", 0, 0, false},
+         {AnswerAlert("OK")}, {"The pages document has 22 pages"}, "quickPreflightPagesFailed", 0, 0, false},
         {"quick preflight of the cover cancelled by the user",
          [](UploadRoadTest& t) { t.quickVerdict["cover"] = "User Cancelled"; }, {}, {}, "quickPreflightCoverFailed",
          0, 0, false},
@@ -397,7 +398,9 @@ TEST_P(RoadStops, TellsTheUserSendsItsEventAndAsksTheServiceNoMore) {
         ASSERT_EQ(events.size(), 1u) << c.event;
         EXPECT_EQ(events[0].name, c.event);
         // The upload step's events carry the service's project id, which a new project lacks.
-        if (c.newBooks == 0) EXPECT_FALSE(events[0].data.at("projectID").empty());
+        if (c.newBooks == 0) {
+            EXPECT_FALSE(events[0].data.at("projectID").empty());
+        }
     } else {
         EXPECT_TRUE(events.empty()) << events[0].name;
     }
@@ -610,11 +613,11 @@ PGXPreflightValues FullValues() {
     v.localeCoverTypeName = "Softcover";
     v.pgxVersion = "2.10.7.0d37";
     v.pagesDocumentPath = "/C/Docs/Book Pages.indd";
-    v.pagesPDFPath = "/C/Docs/Tolva PDF Files For Upload/Book Pages.pdf";
+    v.pagesPDFExportFilePath = "/C/Docs/Tolva PDF Files For Upload/Book Pages.pdf";
     v.userPageCountModVal = 2;
     v.mfgPageCountModVal = 4;
     v.coverDocumentPath = "/C/Docs/Book Cover.indd";
-    v.coverPDFPath = "/C/Docs/Tolva PDF Files For Upload/Book Cover.pdf";
+    v.coverPDFExportFilePath = "/C/Docs/Tolva PDF Files For Upload/Book Cover.pdf";
     v.addISBN = true;
     v.addLogo = true;
     return v;
@@ -659,13 +662,6 @@ TEST(PreflightHeader, FullRunGivesTheExactText) {
         " addLogo:true,\n"
         "}; \n\n";
     EXPECT_EQ(PGXPreflightScriptText(FullValues()), expected);
-}
-
-TEST(PreflightHeader, LogoNeedsTheISBN) {
-    PGXPreflightValues v = FullValues();
-    v.addISBN = false;
-    v.addLogo = true;
-    EXPECT_NE(PGXPreflightScriptText(v).find(" addISBN:false,\n addLogo:false,\n"), std::string::npos);
 }
 
 // Paths and names from the user's disk reach the script as the very same text, never as code.
