@@ -515,7 +515,8 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
                 scriptMessage(second, result);
                 PGXDialogs::DoResizingErrorAlert();
             }
-            go = second == "isbn";
+            // A cover whose ISBN area could not be added is not uploaded.
+            go = false;
             return;
         }
         const std::string uri = Arg("Tolva_resize_resizedFilePathURI");

@@ -124,7 +124,7 @@ public:
                 if (target == "pages" && !mismatch.empty())
                     args.SetUTF8("Tolva_projectAndDocPagecountMismatch", mismatch);
                 f = {};
-                f.hasISBNPlaceholder = target == "cover";
+                f.hasISBNPlaceholder = target == "cover" && coverHasISBN;
                 if (target == "pages") f.gutPageCount = mismatch.empty() ? 20 : 22;
                 return 0;
             });
@@ -250,6 +250,7 @@ public:
     std::function<bool(const std::string&, const std::string&)> onOpen;
     std::map<std::string, std::string> quickVerdict;
     std::string mismatch;
+    bool coverHasISBN = true;
 };
 
 // What the user does after pressing Upload until the transfer starts: the note before the
@@ -302,6 +303,17 @@ const std::vector<StopCase>& StopCases() {
         {"ISBN question answered Cancel",
          [](UploadRoadTest& t) { t.Do({Choose(kISBN, "Own ISBN")}); },
          {AnswerAlert("Cancel")}, {"ISBN"}, "userCancelledUpload", 0, 0, false},
+        {"the ISBN area cannot be added to the cover",
+         [](UploadRoadTest& t) {
+             t.Do({Choose(kISBN, "Own ISBN")});
+             t.coverHasISBN = false;
+             testsupport::WriteFile(t.data / "scrres.jsx",
+                                    "var gData; eval(app.scriptArgs.get('Tolva_resize_gData'));"
+                                    "app.scriptArgs.set('Tolva_resize_scriptResult',"
+                                    " gData.runMode === 'isbn' ? 'The ISBN area could not be added.' : '');");
+             t.Sign("scrres.jsx");
+         },
+         {AnswerAlert("OK")}, {"An error occurred while resizing the document."}, "quickPreflightCoverFailed", 0, 0, false},
         {"preflight script fails to run",
          [](UploadRoadTest& t) {
              testsupport::WriteFile(t.data / "scromni.jsx", "throw new Error('broken');");
