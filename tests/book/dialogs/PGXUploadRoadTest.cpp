@@ -288,6 +288,7 @@ struct StopCase {
         const char* event;                      // the road's usage event ("" none)
         int newBooks, finishes;                 // what reached the service
         bool pageOpened;                        // the book's page went to the browser
+        int logInDialogs = -1;                  // how often the log-in dialog opened (-1: any)
 };
 
 const std::string kStopped = "The upload was stopped.";
@@ -363,6 +364,15 @@ const std::vector<StopCase>& StopCases() {
          {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"),
           Press(1538), CancelDialog()},
          {"Your print files have been exported"}, "", 0, 0, false},
+        {"log-in refused six times",
+         nullptr,
+         [] {
+             std::vector<host::UserStep> steps = {AnswerAlert("OK"), Press(kProofOK)};
+             for (int i = 0; i < 6; ++i)
+                 steps = Join(steps, {SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"), Press(1538)});
+             return steps;
+         }(),
+         {"Your print files have been exported"}, "", 0, 0, false, 6},
         {"new book refused",
          [](UploadRoadTest& t) { t.standIn.Service().SetMisbehaviour("new_book", {.status = 500}); },
          Join(UpToTheService(), {AnswerAlert("OK")}),
@@ -423,6 +433,12 @@ TEST_P(RoadStops, TellsTheUserSendsItsEventAndAsksTheServiceNoMore) {
         if (o.rfind("url https://127.0.0.1", 0) == 0) page = true;
     EXPECT_EQ(page, c.pageOpened) << ::testing::PrintToString(opened);
     EXPECT_TRUE(bookData->GetProjectDialogState()) << "the dialog is shown again";
+    if (c.logInDialogs >= 0) {
+        int shown = 0;
+        for (const std::string& d : Transcript("dialog"))
+            if (d.rfind("open VIEW 4800", 0) == 0) ++shown;
+        EXPECT_EQ(shown, c.logInDialogs);
+    }
 }
 
 std::string StopName(const ::testing::TestParamInfo<size_t>& info) {
@@ -480,9 +496,12 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     EXPECT_EQ(e.data.at("pagesPDFFileSize_MB"), std::to_string(std::filesystem::file_size(pagesPDF)));
     EXPECT_EQ(e.data.at("coverPDFFilepath"), coverPDF.string());
 
-    // A second run writes new files beside the first ones.
-    Answer(UpToTheService());
+    // A second run writes new files beside the first ones; the user, still logged in, is not
+    // asked again.
+    Answer({AnswerAlert("OK"), Press(kProofOK)});
     Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext());
+    EXPECT_EQ(Sent("new_book"), 2);
     EXPECT_TRUE(std::filesystem::exists(PDFFolder() / "Holiday Pages 2.pdf"));
     EXPECT_TRUE(std::filesystem::exists(PDFFolder() / "Holiday Cover 2.pdf"));
     EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
