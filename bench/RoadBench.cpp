@@ -67,10 +67,13 @@ std::string Session(const std::string& pages) {
 })JSON";
 }
 
-bool StartsWith(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool StartsWith(const std::string& s, const std::string& p) {
+    return s.rfind(p, 0) == 0;
+}
 
 // The first line at or after from that starts with prefix and holds part; -1 when none.
-long Find(const std::vector<Line>& lines, long from, const std::string& prefix, const std::string& part = "") {
+long Find(const std::vector<Line>& lines, long from, const std::string& prefix,
+          const std::string& part = "") {
     for (long i = std::max(0L, from); i < static_cast<long>(lines.size()); ++i)
         if (StartsWith(lines[i].text, prefix) && lines[i].text.find(part) != std::string::npos) return i;
     return -1;
@@ -82,7 +85,9 @@ long FindLast(const std::vector<Line>& lines, const std::string& prefix, const s
     return -1;
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 }  // namespace
 
@@ -99,8 +104,8 @@ int main() {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {HEADLESS_HOST, "--plugin", "leafcraft", "--home", home.Root().string(),
-                                     "--standin", session.string()};
+    std::vector<std::string> args = {HEADLESS_HOST,        "--plugin",  "leafcraft",     "--home",
+                                     home.Root().string(), "--standin", session.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -176,7 +181,8 @@ int main() {
     const double upload = Seconds(lines[uploadOpen].at, lines[uploadClosed].at);
     std::printf("  %-38s %8.3f s\n", "whole road (Upload to the book's page)", road);
     std::printf("\nslowest phase: %s\n", slowestName);
-    std::printf("upload throughput: %.1f MiB/s\n", upload > 0 ? static_cast<double>(bytes) / 1048576.0 / upload : 0.0);
+    std::printf("upload throughput: %.1f MiB/s\n",
+                upload > 0 ? static_cast<double>(bytes) / 1048576.0 / upload : 0.0);
     std::printf("host process: %.3f s in all (start-up, data folder, templates), peak RSS %.1f MiB\n",
                 Seconds(started, ended), static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;

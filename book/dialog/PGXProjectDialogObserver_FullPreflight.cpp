@@ -29,10 +29,16 @@ namespace {
 constexpr char kPDFFolder[] = "Tolva PDF Files For Upload";
 constexpr char kLocalized[] = "%LOCALIZED%";
 
-std::string Arg(const char* name) { return host::ScriptArgs::Instance().GetUTF8(name); }
-void SetArg(const char* name, const std::string& v) { host::ScriptArgs::Instance().SetUTF8(name, v); }
+std::string Arg(const char* name) {
+    return host::ScriptArgs::Instance().GetUTF8(name);
+}
+void SetArg(const char* name, const std::string& v) {
+    host::ScriptArgs::Instance().SetUTF8(name, v);
+}
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 PMString Key(const char* name) {
     PMString s((std::string("0x16f100k") + name).c_str());
@@ -93,10 +99,12 @@ std::string PGXProjectDialogObserver::GetLogoPageTypeText() {
     return controller ? controller->GetLogoPageTypeSetting() : std::string("none");
 }
 
-void PGXProjectDialogObserver::SetPageCountText(const std::string& text) { SetText(kPageCount, text); }
+void PGXProjectDialogObserver::SetPageCountText(const std::string& text) {
+    SetText(kPageCount, text);
+}
 
-void PGXProjectDialogObserver::GetBookSettingsForUpload(std::string& size, std::string& paper, std::string& cover,
-                                                        int32& pageCount) {
+void PGXProjectDialogObserver::GetBookSettingsForUpload(std::string& size, std::string& paper,
+                                                        std::string& cover, int32& pageCount) {
     size = DropDownCode(kSizeKind, kSize);
     paper = DropDownCode(kPaperKind, kPaper);
     cover = DropDownCode(kCoverKind, kCover);
@@ -119,7 +127,8 @@ void PGXProjectDialogObserver::SendRoadEvent(const char* name,
 int32 PGXProjectDialogObserver::DoPreflightAndUpload(std::string pagesDocPath, std::string coverDocPath,
                                                      uint64* pagesPDFSize, uint64* coverPDFSize,
                                                      std::string* pagesPDFPath, std::string* coverPDFPath,
-                                                     const std::string& projectID, PGXUploadOutcome* outcome) {
+                                                     const std::string& projectID,
+                                                     PGXUploadOutcome* outcome) {
     static const char kWhere[] = "PGXProjectDialogObserver::DoPreflightAndUpload()";
     (void)pagesDocPath;
     (void)coverDocPath;
@@ -156,7 +165,8 @@ int32 PGXProjectDialogObserver::DoPreflightAndUpload(std::string pagesDocPath, s
         return 1;
     }
     // Answers of an earlier run never count for this one.
-    for (const char* answer : {"Tolva_scriptResult", "Tolva_scriptArgLogList", "Tolva_gutPageCount"}) SetArg(answer, "");
+    for (const char* answer : {"Tolva_scriptResult", "Tolva_scriptArgLogList", "Tolva_gutPageCount"})
+        SetArg(answer, "");
     SetArg("Tolva_gData_preflight", header);
     if (PGXFileUtils::GetDoDebugDumpScriptHeadersFlag())
         PGXFileUtils::DumpScriptHeader("PreflightScriptHeader.txt", header);
@@ -166,7 +176,8 @@ int32 PGXProjectDialogObserver::DoPreflightAndUpload(std::string pagesDocPath, s
     if (err != 0) {
         const std::string result = Arg("Tolva_scriptResult");
         if (!result.empty())
-            LogMessage("Tolva_scriptResult result: " + Quoted(result) + " [PGXProjectDialogObserver::DoPreflightAndUpload");
+            LogMessage("Tolva_scriptResult result: " + Quoted(result) +
+                       " [PGXProjectDialogObserver::DoPreflightAndUpload");
         LogMessage(std::string("RunScriptInEngine() failed in ") + kWhere + " [" + std::to_string(err) + "]");
         PGXDialogs::DoPreflightErrorAlert();
         return stopped("fullPreflightScriptError", "JavaScript error.");
@@ -184,7 +195,8 @@ int32 PGXProjectDialogObserver::DoPreflightAndUpload(std::string pagesDocPath, s
     if (!gutCount.empty()) SetPageCountText(gutCount);
     if (!result.empty()) {
         // The script names what is out of specification; the user is told why it stopped.
-        LogMessage("The preflight found page items out of specification: " + Quoted(result) + " [" + kWhere + "]");
+        LogMessage("The preflight found page items out of specification: " + Quoted(result) + " [" + kWhere +
+                   "]");
         PMString message(result);
         message.SetTranslatable(false);
         PMString stoppedText = Key("UploadProcessStopped");
@@ -201,8 +213,10 @@ int32 PGXProjectDialogObserver::DoPreflightAndUpload(std::string pagesDocPath, s
     FileUtils::FileURLToSysFile(PMString(coverURL), coverPDF);
     // Both files are there before the user is shown anything and before any request.
     if (!FileExists(pagesPDF) || !FileExists(coverPDF)) {
-        if (!FileExists(pagesPDF)) LogMessage("The guts PDF file does not exist: " + Quoted(pagesPDF.GetPath().string()));
-        if (!FileExists(coverPDF)) LogMessage("The cover PDF file does not exist: " + Quoted(coverPDF.GetPath().string()));
+        if (!FileExists(pagesPDF))
+            LogMessage("The guts PDF file does not exist: " + Quoted(pagesPDF.GetPath().string()));
+        if (!FileExists(coverPDF))
+            LogMessage("The cover PDF file does not exist: " + Quoted(coverPDF.GetPath().string()));
         PGXDialogs::DoUploadFailedAlert();
         SendRoadEvent("uploadFail", {{"projectID", projectID},
                                      {"result", "The preflight did not write both PDF files."},

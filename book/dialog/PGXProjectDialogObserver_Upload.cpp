@@ -22,7 +22,9 @@ using namespace pgxdlg;
 
 namespace {
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string Trimmed(const std::string& s) {
     auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -69,8 +71,9 @@ void PGXProjectDialogObserver::HandleUploadButtonClicked() {
         }
         GiveTreeTheFocus();
         if (PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary() != 0) {
-            LogMessage("PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary() failed in "
-                       "PGXProjectDialogObserver::HandleUploadButtonClicked()");
+            LogMessage(
+                "PGXFileUtils::InstallOrUpdatePDFPresetIfNecessary() failed in "
+                "PGXProjectDialogObserver::HandleUploadButtonClicked()");
             return;
         }
         if (GetSelectedProjectIndex() < 0) return;
@@ -101,13 +104,15 @@ void PGXProjectDialogObserver::HandleUploadButtonClicked() {
             return;
         }
         if (IsISBNChosen() && PGXDialogs::DoConfirmAddingISBNAlert() != 0) {
-            SendRoadEvent("userCancelledUpload", {{"projectID", projectID}, {"reason", "User unhappy with ISBN settings."}});
+            SendRoadEvent("userCancelledUpload",
+                          {{"projectID", projectID}, {"reason", "User unhappy with ISBN settings."}});
             return;
         }
         // The quick preflights may have replaced a document: the record is read again.
         record = SelectedRecord();
         if (!record) return;
-        const std::string pagesDoc = record->GetINDDPagesFilePath(), coverDoc = record->GetINDDCoverFilePath();
+        const std::string pagesDoc = record->GetINDDPagesFilePath(),
+                          coverDoc = record->GetINDDCoverFilePath();
         uint32 kind = 0;
         std::string size, paper, cover;
         int32 pages = 0;
@@ -123,22 +128,23 @@ void PGXProjectDialogObserver::HandleUploadButtonClicked() {
         uint64 pagesSize = 0, coverSize = 0;
         std::string pagesPDF, coverPDF;
         PGXUploadOutcome outcome = PGXUploadOutcome::kFailed;
-        const int32 result =
-            DoPreflightAndUpload(pagesDoc, coverDoc, &pagesSize, &coverSize, &pagesPDF, &coverPDF, projectID, &outcome);
+        const int32 result = DoPreflightAndUpload(pagesDoc, coverDoc, &pagesSize, &coverSize, &pagesPDF,
+                                                  &coverPDF, projectID, &outcome);
         // A transfer the user stopped put nothing on the service: no success is recorded.
         if (result == 0 && outcome != PGXUploadOutcome::kCancelled && outcome != PGXUploadOutcome::kFailed) {
-            SendRoadEvent("uploadSuccess", {{"projectID", projectID},
-                                            {"trimSize", size},
-                                            {"paperType", paper},
-                                            {"coverType", cover},
-                                            {"pageCount", std::to_string(pages)},
-                                            {"logoPageSetting", Controller() ? GetLogoPageTypeText() : std::string()},
-                                            {"pagesINDDFilepath", pagesDoc},
-                                            {"pagesPDFFilepath", pagesPDF},
-                                            {"pagesPDFFileSize_MB", std::to_string(pagesSize)},
-                                            {"coverINDDFilepath", coverDoc},
-                                            {"coverPDFFilepath", coverPDF},
-                                            {"coverPDFFileSize_MB", std::to_string(coverSize)}});
+            SendRoadEvent("uploadSuccess",
+                          {{"projectID", projectID},
+                           {"trimSize", size},
+                           {"paperType", paper},
+                           {"coverType", cover},
+                           {"pageCount", std::to_string(pages)},
+                           {"logoPageSetting", Controller() ? GetLogoPageTypeText() : std::string()},
+                           {"pagesINDDFilepath", pagesDoc},
+                           {"pagesPDFFilepath", pagesPDF},
+                           {"pagesPDFFileSize_MB", std::to_string(pagesSize)},
+                           {"coverINDDFilepath", coverDoc},
+                           {"coverPDFFilepath", coverPDF},
+                           {"coverPDFFileSize_MB", std::to_string(coverSize)}});
         }
         bookData->SetProjectDialogState(wasShown);
     }();
@@ -235,8 +241,8 @@ int32 PGXProjectDialogObserver::DoUploadBookFiles(std::string pagesPDFPath, std:
     std::string newBook;
     {
         PGXUploader uploader(env);
-        if (uploader.GetNewBookIDFromServerV2(sessionID, bookType, cover, paper, std::to_string(pages), title, author,
-                                              logo, isbn, provideISBNs, newBook) != 0) {
+        if (uploader.GetNewBookIDFromServerV2(sessionID, bookType, cover, paper, std::to_string(pages), title,
+                                              author, logo, isbn, provideISBNs, newBook) != 0) {
             failEvent("Failed to get book ID from server.", "Print book upload failed.");
             PGXDialogs::DoCannotUploadDueToNoBookIDAlert();
             return 1;
@@ -254,8 +260,8 @@ int32 PGXProjectDialogObserver::DoUploadBookFiles(std::string pagesPDFPath, std:
     }
     PGXUploader uploader(env);
     PGXUploadOutcome ended = PGXUploadOutcome::kFailed;
-    const int32 r = uploader.UploadBookFilesToServerV2(sessionID, ids[1], IDFile(coverPDFPath), IDFile(pagesPDFPath),
-                                                       productID, record, &ended);
+    const int32 r = uploader.UploadBookFilesToServerV2(sessionID, ids[1], IDFile(coverPDFPath),
+                                                       IDFile(pagesPDFPath), productID, record, &ended);
     if (outcome) *outcome = ended;
     if (r == 0) return 0;
     PGXDialogs::DoUploadFailedAlert();

@@ -107,10 +107,9 @@ public:
         // The export preset as start-up installs it.
         const std::filesystem::path presets = host::PDFExportPresetFolder();
         std::filesystem::create_directories(presets);
-        std::filesystem::copy_file(std::filesystem::path(PGX_SOURCE_DIR) / "resources" / "book" /
-                                       "Tolva_PDF_Export.joboptions",
-                                   presets / "Tolva_PDF_Export.joboptions",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::filesystem::path(PGX_SOURCE_DIR) / "resources" / "book" / "Tolva_PDF_Export.joboptions",
+            presets / "Tolva_PDF_Export.joboptions", std::filesystem::copy_options::overwrite_existing);
         PGXBookDataEnv::SetPresetInstaller([] { return 0; });
 
         previousOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
@@ -118,7 +117,8 @@ public:
             return onOpen ? onOpen(kind, target) : true;
         });
         previousQuick = PGXProjectDialogObserver::SetQuickPreflight(
-            [this](const std::string& target, const IDFile&, PGXProjectDialogObserver::QuickPreflightFindings& f) {
+            [this](const std::string& target, const IDFile&,
+                   PGXProjectDialogObserver::QuickPreflightFindings& f) {
                 auto& args = host::ScriptArgs::Instance();
                 args.SetUTF8("Tolva_scriptResult", quickVerdict[target]);
                 if (target == "pages" && !mismatch.empty())
@@ -153,7 +153,8 @@ public:
     }
 
     void Sign(const std::string& name) {
-        testsupport::WriteFile(data / (name + "_unlock"), signer.CompanionFor(testsupport::ReadFile(data / name)));
+        testsupport::WriteFile(data / (name + "_unlock"),
+                               signer.CompanionFor(testsupport::ReadFile(data / name)));
     }
     void Open() {
         InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
@@ -196,10 +197,15 @@ public:
         mgr->BuildEventSets();
         mgr->StartUploadThread();
         mgr->WaitForSendingRun();
-        static const std::vector<std::string> kRoad = {
-            "quickPreflightPagesFailed", "quickPreflightCoverFailed", "userCancelledUpload",
-            "fullPreflightScriptError",  "fullPreflightFail",         "pdfProofRejected",
-            "pdfProofEdited",            "uploadFail",                "uploadSuccess"};
+        static const std::vector<std::string> kRoad = {"quickPreflightPagesFailed",
+                                                       "quickPreflightCoverFailed",
+                                                       "userCancelledUpload",
+                                                       "fullPreflightScriptError",
+                                                       "fullPreflightFail",
+                                                       "pdfProofRejected",
+                                                       "pdfProofEdited",
+                                                       "uploadFail",
+                                                       "uploadSuccess"};
         std::vector<SentEvent> out;
         for (const std::string& batch : standIn.Service().Notices()) {
             json_t* doc = json_loads(batch.c_str(), 0, nullptr);
@@ -256,8 +262,8 @@ public:
 // What the user does after pressing Upload until the transfer starts: the note before the
 // viewer, the proof accepted, the log-in.
 std::vector<host::UserStep> UpToTheService() {
-    return {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"), SetText(kPassword, "open sesame"),
-            Press(1538)};
+    return {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"),
+            SetText(kPassword, "open sesame"), Press(1538)};
 }
 
 std::vector<host::UserStep> Join(std::vector<host::UserStep> a, const std::vector<host::UserStep>& b) {
@@ -281,14 +287,14 @@ std::string PathOfFileURL(const std::string& target) {
 }
 
 struct StopCase {
-        const char* name;
-        std::function<void(UploadRoadTest&)> arrange;
-        std::vector<host::UserStep> user;       // answers after the Upload press
-        std::vector<std::string> told;          // texts the alerts hold, in order
-        const char* event;                      // the road's usage event ("" none)
-        int newBooks, finishes;                 // what reached the service
-        bool pageOpened;                        // the book's page went to the browser
-        int logInDialogs = -1;                  // how often the log-in dialog opened (-1: any)
+    const char* name;
+    std::function<void(UploadRoadTest&)> arrange;
+    std::vector<host::UserStep> user;  // answers after the Upload press
+    std::vector<std::string> told;     // texts the alerts hold, in order
+    const char* event;                 // the road's usage event ("" none)
+    int newBooks, finishes;            // what reached the service
+    bool pageOpened;                   // the book's page went to the browser
+    int logInDialogs = -1;             // how often the log-in dialog opened (-1: any)
 };
 
 const std::string kStopped = "The upload was stopped.";
@@ -297,13 +303,28 @@ const std::vector<StopCase>& StopCases() {
     static const std::vector<StopCase> cases = {
         {"quick preflight of the pages finds another page count",
          [](UploadRoadTest& t) { t.mismatch = "The pages document has 22 pages, the project 20."; },
-         {AnswerAlert("OK")}, {"The pages document has 22 pages"}, "quickPreflightPagesFailed", 0, 0, false},
+         {AnswerAlert("OK")},
+         {"The pages document has 22 pages"},
+         "quickPreflightPagesFailed",
+         0,
+         0,
+         false},
         {"quick preflight of the cover cancelled by the user",
-         [](UploadRoadTest& t) { t.quickVerdict["cover"] = "User Cancelled"; }, {}, {}, "quickPreflightCoverFailed",
-         0, 0, false},
+         [](UploadRoadTest& t) { t.quickVerdict["cover"] = "User Cancelled"; },
+         {},
+         {},
+         "quickPreflightCoverFailed",
+         0,
+         0,
+         false},
         {"ISBN question answered Cancel",
          [](UploadRoadTest& t) { t.Do({Choose(kISBN, "Own ISBN")}); },
-         {AnswerAlert("Cancel")}, {"ISBN"}, "userCancelledUpload", 0, 0, false},
+         {AnswerAlert("Cancel")},
+         {"ISBN"},
+         "userCancelledUpload",
+         0,
+         0,
+         false},
         {"the ISBN area cannot be added to the cover",
          [](UploadRoadTest& t) {
              t.Do({Choose(kISBN, "Own ISBN")});
@@ -314,31 +335,54 @@ const std::vector<StopCase>& StopCases() {
                                     " gData.runMode === 'isbn' ? 'The ISBN area could not be added.' : '');");
              t.Sign("scrres.jsx");
          },
-         {AnswerAlert("OK")}, {"An error occurred while resizing the document."}, "quickPreflightCoverFailed", 0, 0, false},
+         {AnswerAlert("OK")},
+         {"An error occurred while resizing the document."},
+         "quickPreflightCoverFailed",
+         0,
+         0,
+         false},
         {"preflight script fails to run",
          [](UploadRoadTest& t) {
              testsupport::WriteFile(t.data / "scromni.jsx", "throw new Error('broken');");
              t.Sign("scromni.jsx");
          },
-         {AnswerAlert("OK")}, {"An error occurred during the preflight check"}, "fullPreflightScriptError", 0, 0,
+         {AnswerAlert("OK")},
+         {"An error occurred during the preflight check"},
+         "fullPreflightScriptError",
+         0,
+         0,
          false},
         {"preflight finds a page of another size",
          [](UploadRoadTest& t) {
-             host::Document* d = host::DocumentList::GetAppDocumentList()->FindDoc(
-                 IDFile(t.docs / "Book Pages.indd"));
+             host::Document* d =
+                 host::DocumentList::GetAppDocumentList()->FindDoc(IDFile(t.docs / "Book Pages.indd"));
              ASSERT_NE(d, nullptr);
              d->Pages()[3].width = 600;
          },
-         {AnswerAlert("OK")}, {"Page 4 of the pages document is 600 x 504 pt; the book's pages are 504 x 504 pt.\n\n" + kStopped},
-         "fullPreflightFail", 0, 0,
+         {AnswerAlert("OK")},
+         {"Page 4 of the pages document is 600 x 504 pt; the book's pages are 504 x 504 pt.\n\n" + kStopped},
+         "fullPreflightFail",
+         0,
+         0,
          false},
         {"the PDF cannot be written",
          [](UploadRoadTest&) {
              std::filesystem::remove(host::PDFExportPresetFolder() / "Tolva_PDF_Export.joboptions");
          },
-         {AnswerAlert("OK")}, {"The PDF export preset \"Tolva_PDF_Export\" is not installed."}, "", 0, 0, false},
-        {"proof not accepted", nullptr, {AnswerAlert("OK"), CancelDialog()}, {"Your print files have been exported"},
-         "pdfProofRejected", 0, 0, false},
+         {AnswerAlert("OK")},
+         {"The PDF export preset \"Tolva_PDF_Export\" is not installed."},
+         "",
+         0,
+         0,
+         false},
+        {"proof not accepted",
+         nullptr,
+         {AnswerAlert("OK"), CancelDialog()},
+         {"Your print files have been exported"},
+         "pdfProofRejected",
+         0,
+         0,
+         false},
         {"a PDF edited in the viewer keeping its size",
          [](UploadRoadTest& t) {
              t.onOpen = [](const std::string&, const std::string& target) {
@@ -348,51 +392,100 @@ const std::vector<StopCase>& StopCases() {
          },
          {AnswerAlert("OK"), Press(kProofOK), AnswerAlert("OK")},
          {"Your print files have been exported", "A print file was changed after it was exported."},
-         "pdfProofEdited", 0, 0, false},
+         "pdfProofEdited",
+         0,
+         0,
+         false},
         {"a PDF removed while the proof was shown",
          [](UploadRoadTest& t) {
              t.onOpen = [](const std::string&, const std::string& target) {
-                 if (target.find("Cover.pdf") != std::string::npos) std::filesystem::remove(PathOfFileURL(target));
+                 if (target.find("Cover.pdf") != std::string::npos)
+                     std::filesystem::remove(PathOfFileURL(target));
                  return true;
              };
          },
          {AnswerAlert("OK"), Press(kProofOK), AnswerAlert("OK")},
-         {"Your print files have been exported", "The upload failed."}, "uploadFail", 0, 0, false},
-        {"log-in dialog cancelled", nullptr, {AnswerAlert("OK"), Press(kProofOK), CancelDialog()},
-         {"Your print files have been exported"}, "", 0, 0, false},
-        {"log-in refused, then given up", nullptr,
-         {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"),
-          Press(1538), CancelDialog()},
-         {"Your print files have been exported"}, "", 0, 0, false},
+         {"Your print files have been exported", "The upload failed."},
+         "uploadFail",
+         0,
+         0,
+         false},
+        {"log-in dialog cancelled",
+         nullptr,
+         {AnswerAlert("OK"), Press(kProofOK), CancelDialog()},
+         {"Your print files have been exported"},
+         "",
+         0,
+         0,
+         false},
+        {"log-in refused, then given up",
+         nullptr,
+         {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"),
+          SetText(kPassword, "wrong"), Press(1538), CancelDialog()},
+         {"Your print files have been exported"},
+         "",
+         0,
+         0,
+         false},
         {"log-in refused six times",
          nullptr,
          [] {
              std::vector<host::UserStep> steps = {AnswerAlert("OK"), Press(kProofOK)};
              for (int i = 0; i < 6; ++i)
-                 steps = Join(steps, {SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"), Press(1538)});
+                 steps = Join(
+                     steps, {SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"), Press(1538)});
              return steps;
          }(),
-         {"Your print files have been exported"}, "", 0, 0, false, 6},
+         {"Your print files have been exported"},
+         "",
+         0,
+         0,
+         false,
+         6},
         {"new book refused",
          [](UploadRoadTest& t) { t.standIn.Service().SetMisbehaviour("new_book", {.status = 500}); },
          Join(UpToTheService(), {AnswerAlert("OK")}),
-         {"Your print files have been exported", "did not create a book for this project"}, "uploadFail", 1, 0, false},
-        {"chunk upload cancelled", nullptr, Join(UpToTheService(), {CancelProgress()}),
-         {"Your print files have been exported"}, "", 1, 0, false},
+         {"Your print files have been exported", "did not create a book for this project"},
+         "uploadFail",
+         1,
+         0,
+         false},
+        {"chunk upload cancelled",
+         nullptr,
+         Join(UpToTheService(), {CancelProgress()}),
+         {"Your print files have been exported"},
+         "",
+         1,
+         0,
+         false},
         {"chunk upload fails",
          [](UploadRoadTest& t) { t.standIn.Service().SetMisbehaviour("part", {.status = 500}); },
-         Join(UpToTheService(), {AnswerAlert("OK")}), {"Your print files have been exported", "The upload failed."},
-         "", 1, 0, false},
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported", "The upload failed."},
+         "",
+         1,
+         0,
+         false},
         {"processing fails",
          [](UploadRoadTest& t) {
              auto s = printservice::GetBookServiceSettings(t.standIn.Service());
              s.finalStatus = "failure";
              printservice::SetBookServiceSettings(t.standIn.Service(), s);
          },
-         Join(UpToTheService(), {AnswerAlert("OK")}), {"Your print files have been exported", "The upload failed."},
-         "", 1, 2, false},
-        {"uploaded and processed", nullptr, UpToTheService(), {"Your print files have been exported"},
-         "uploadSuccess", 1, 2, true},
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported", "The upload failed."},
+         "",
+         1,
+         2,
+         false},
+        {"uploaded and processed",
+         nullptr,
+         UpToTheService(),
+         {"Your print files have been exported"},
+         "uploadSuccess",
+         1,
+         2,
+         true},
     };
     return cases;
 }
@@ -413,7 +506,8 @@ TEST_P(RoadStops, TellsTheUserSendsItsEventAndAsksTheServiceNoMore) {
     const auto all = AlertTexts();
     std::vector<std::string> alerts(all.begin() + static_cast<long>(alertsBefore), all.end());
     ASSERT_EQ(alerts.size(), c.told.size()) << ::testing::PrintToString(alerts) << Log();
-    for (size_t i = 0; i < c.told.size(); ++i) EXPECT_NE(alerts[i].find(c.told[i]), std::string::npos) << alerts[i];
+    for (size_t i = 0; i < c.told.size(); ++i)
+        EXPECT_NE(alerts[i].find(c.told[i]), std::string::npos) << alerts[i];
 
     const auto events = RoadEvents();
     if (*c.event) {
@@ -443,7 +537,8 @@ TEST_P(RoadStops, TellsTheUserSendsItsEventAndAsksTheServiceNoMore) {
 
 std::string StopName(const ::testing::TestParamInfo<size_t>& info) {
     std::string n;
-    for (char ch : std::string(StopCases()[info.param].name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (char ch : std::string(StopCases()[info.param].name))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return n;
 }
 
@@ -485,10 +580,10 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     ASSERT_EQ(events.size(), 1u);
     const SentEvent& e = events[0];
     EXPECT_EQ(e.name, "uploadSuccess");
-    const std::vector<std::string> keys = {"projectID",         "trimSize",          "paperType",
-                                           "coverType",         "pageCount",         "logoPageSetting",
-                                           "pagesINDDFilepath", "pagesPDFFilepath",  "pagesPDFFileSize_MB",
-                                           "coverINDDFilepath", "coverPDFFilepath",  "coverPDFFileSize_MB"};
+    const std::vector<std::string> keys = {"projectID",         "trimSize",         "paperType",
+                                           "coverType",         "pageCount",        "logoPageSetting",
+                                           "pagesINDDFilepath", "pagesPDFFilepath", "pagesPDFFileSize_MB",
+                                           "coverINDDFilepath", "coverPDFFilepath", "coverPDFFileSize_MB"};
     EXPECT_EQ(e.keys, keys);
     EXPECT_EQ(e.data.at("trimSize"), "square");
     EXPECT_EQ(e.data.at("pageCount"), "20");
@@ -519,10 +614,14 @@ const std::vector<IncompleteCase>& IncompleteCases() {
         {"blank title", [](UploadRoadTest& t) { t.Do({SetText(kTitle, "   ")}); }, "title"},
         {"blank author", [](UploadRoadTest& t) { t.Do({SetText(kAuthor, " \t ")}); }, "author"},
         {"cover document moved",
-         [](UploadRoadTest& t) { std::filesystem::rename(t.docs / "Book Cover.indd", t.docs / "elsewhere.indd"); },
+         [](UploadRoadTest& t) {
+             std::filesystem::rename(t.docs / "Book Cover.indd", t.docs / "elsewhere.indd");
+         },
          "cover"},
         {"pages document moved",
-         [](UploadRoadTest& t) { std::filesystem::rename(t.docs / "Book Pages.indd", t.docs / "elsewhere.indd"); },
+         [](UploadRoadTest& t) {
+             std::filesystem::rename(t.docs / "Book Pages.indd", t.docs / "elsewhere.indd");
+         },
          "pages"},
     };
     return cases;
@@ -542,7 +641,8 @@ TEST_P(IncompleteProjects, AreNamedAndNothingRuns) {
     const auto alerts = AlertTexts();
     ASSERT_EQ(alerts.size(), before + 1);
     std::string lower = alerts.back();
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
     EXPECT_NE(lower.find(c.told), std::string::npos) << alerts.back();
     EXPECT_FALSE(std::filesystem::exists(PDFFolder()));
     EXPECT_EQ(Sent("new_book"), 0);
@@ -576,7 +676,8 @@ std::pair<int, std::vector<std::pair<double, double>>> ReadPdf(const std::filesy
     if (pages == 0) return {0, sizes};
     const std::string perPage = Shell("pdfinfo -f 1 -l " + std::to_string(pages) + " " + q + " 2>&1");
     const std::regex size(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
-    for (auto it = std::sregex_iterator(perPage.begin(), perPage.end(), size); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(perPage.begin(), perPage.end(), size); it != std::sregex_iterator();
+         ++it)
         sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
     return {pages, sizes};
 }
@@ -594,8 +695,8 @@ TEST_F(UploadRoadTest, ExportedPDFsOfTwoProducts) {
         double coverW, coverH;  // cover spread plus bleed
     } cases[] = {
         {"Square", kSquare, "Standard", "Softcover", 20, 522, 522, 1116, 558},
-        {"Landscape", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap", 20, 954,
-         810, 0, 0},
+        {"Landscape", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap",
+         20, 954, 810, 0, 0},
     };
     Open();
     for (const auto& c : cases) {
@@ -699,8 +800,12 @@ TEST(PreflightHeader, FullRunGivesTheExactText) {
 TEST(PreflightHeader, HostileTextsStayData) {
     testsupport::TempHome home;
     const std::string values[] = {
-        "a\"b\\c", "line\nbreak", "\"; app.scriptArgs.set('owned', 'yes'); var z = \"",
-        std::string("sep\u2028arator"), "trailing\\", "Ferien ✓",
+        "a\"b\\c",
+        "line\nbreak",
+        "\"; app.scriptArgs.set('owned', 'yes'); var z = \"",
+        std::string("sep\u2028arator"),
+        "trailing\\",
+        "Ferien ✓",
     };
     auto& args = host::ScriptArgs::Instance();
     for (const std::string& value : values) {

@@ -65,18 +65,27 @@ TEST(PreflightFullForm, FindingsAndExport) {
          "The pages document has 21 pages; the page count must be a multiple of 2."},
         {"more pages than the cover's spine takes", [](Books& b) { b.pages->SetPageCount(50); },
          "The pages document has 50 pages; the cover's spine fits 20 to 48 pages."},
-        {"no spine range known", [](Books& b) {
+        {"no spine range known",
+         [](Books& b) {
              b.pages->SetPageCount(50);
              b.values.minSpinePageCount = b.values.maxSpinePageCount = -1;
          },
          ""},
-        {"a cover smaller than the book needs", [](Books& b) { b.cover->SetBleed({0, 0, 0, 0}); b.cover->Pages()[0].width = 1000; },
+        {"a cover smaller than the book needs",
+         [](Books& b) {
+             b.cover->SetBleed({0, 0, 0, 0});
+             b.cover->Pages()[0].width = 1000;
+         },
          "The cover with its bleed is 1000 x 522 pt; the book needs 1030.5"},
-        {"a spine narrower than the book's", [](Books& b) { b.cover->Pages()[0].items[0].bounds = {0, 522, 522, 524}; },
+        {"a spine narrower than the book's",
+         [](Books& b) {
+             b.cover->Pages()[0].items[0].bounds = {0, 522, 522, 524};
+         },
          "The cover's spine is 2 pt wide; the book needs 4.5"},
         {"no ISBN area on a book with an ISBN", [](Books& b) { b.values.addISBN = true; },
          "The cover has no area for the ISBN."},
-        {"an ISBN area present", [](Books& b) {
+        {"an ISBN area present",
+         [](Books& b) {
              b.values.addISBN = true;
              host::PageItem isbn;
              isbn.label = "isbn";
@@ -84,12 +93,15 @@ TEST(PreflightFullForm, FindingsAndExport) {
              b.cover->Pages()[0].items.push_back(isbn);
          },
          ""},
-        {"a cover of two pages", [](Books& b) { b.cover->SetPageCount(2); }, "The cover document has 2 pages; a cover has one."},
-        {"two problems at once", [](Books& b) {
+        {"a cover of two pages", [](Books& b) { b.cover->SetPageCount(2); },
+         "The cover document has 2 pages; a cover has one."},
+        {"two problems at once",
+         [](Books& b) {
              b.pages->SetPageCount(21);
              b.values.addISBN = true;
          },
-         "The pages document has 21 pages; the page count must be a multiple of 2. The cover has no area for the ISBN."},
+         "The pages document has 21 pages; the page count must be a multiple of 2. The cover has no area for "
+         "the ISBN."},
         {"the PDF preset is missing", [](Books& b) { b.preset = false; },
          "%LOCALIZED%The PDF export preset \"Tolva_PDF_Export\" is not installed."},
         {"no answer of the cover bounds script", [](Books& b) { b.coverAnswers = false; },
@@ -103,8 +115,10 @@ TEST(PreflightFullForm, FindingsAndExport) {
         args.Reset();
         Books b;
         if (c.change) c.change(b);
-        const std::filesystem::path pagesFile = home.Root() / "Book Pages.indd", coverFile = home.Root() / "Book Cover.indd";
-        const std::filesystem::path pagesPDF = home.Root() / "out" / "Book Pages.pdf", coverPDF = home.Root() / "out" / "Book Cover.pdf";
+        const std::filesystem::path pagesFile = home.Root() / "Book Pages.indd",
+                                    coverFile = home.Root() / "Book Cover.indd";
+        const std::filesystem::path pagesPDF = home.Root() / "out" / "Book Pages.pdf",
+                                    coverPDF = home.Root() / "out" / "Book Cover.pdf";
         std::filesystem::create_directories(home.Root() / "out");
         ASSERT_TRUE(b.pages->SaveAs(IDFile(pagesFile)));
         ASSERT_TRUE(b.cover->SaveAs(IDFile(coverFile)));
@@ -134,7 +148,8 @@ TEST(PreflightFullForm, FindingsAndExport) {
             EXPECT_TRUE(std::filesystem::exists(pagesPDF));
             EXPECT_TRUE(std::filesystem::exists(coverPDF));
         } else {
-            EXPECT_FALSE(std::filesystem::exists(coverPDF)) << "nothing is exported for a book that does not fit";
+            EXPECT_FALSE(std::filesystem::exists(coverPDF))
+                << "nothing is exported for a book that does not fit";
         }
         host::DocumentList::GetAppDocumentList()->CloseAll();
     }
