@@ -27,16 +27,23 @@ PGXProjectDialogObserver::QuickPreflightFn& QuickPreflightStandIn() {
     return fn;
 }
 
-std::string Arg(const char* name) { return host::ScriptArgs::Instance().GetUTF8(name); }
-void SetArg(const char* name, const std::string& v) { host::ScriptArgs::Instance().SetUTF8(name, v); }
+std::string Arg(const char* name) {
+    return host::ScriptArgs::Instance().GetUTF8(name);
+}
+void SetArg(const char* name, const std::string& v) {
+    host::ScriptArgs::Instance().SetUTF8(name, v);
+}
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 // A flag answer: "t" in any case; the ISBN placeholder answer only as exactly "t".
-bool FlagArg(const char* name) { return Lower(Arg(name)) == "t"; }
+bool FlagArg(const char* name) {
+    return Lower(Arg(name)) == "t";
+}
 
 // The page count an answer gives: its number; 0 when it is empty or no whole number.
 int32 CountArg(const char* name) {
@@ -47,9 +54,9 @@ int32 CountArg(const char* name) {
 // The answers of the quick form: emptied (or set to their "not found" value) before each run,
 // so an answer of an earlier run is never read as this run's.
 void ResetQuickPreflightAnswers() {
-    for (const char* name : {"Tolva_resizeCoverBool", "Tolva_resizePagesBool", "Tolva_resizeCoverLargeDiffBool",
-                             "Tolva_resizePagesLargeDiffBool", "Tolva_spineAreaInTemplateInvalid",
-                             "Tolva_hasISBNPlaceholder"})
+    for (const char* name :
+         {"Tolva_resizeCoverBool", "Tolva_resizePagesBool", "Tolva_resizeCoverLargeDiffBool",
+          "Tolva_resizePagesLargeDiffBool", "Tolva_spineAreaInTemplateInvalid", "Tolva_hasISBNPlaceholder"})
         SetArg(name, "f");
     for (const char* name : {"Tolva_scriptResult", "Tolva_scriptArgLogList", "Tolva_gutPageCount",
                              "Tolva_projectAndDocPagecountMismatch"})
@@ -78,7 +85,8 @@ PMString Message(const char* key, const std::vector<std::string>& values) {
 
 std::string LocalizedName(IPGXBookData* bookData, const std::string& code, uint32 kind) {
     PMString name;
-    if (code.empty() || bookData->GetLocalizedNameFromCode(WideString(code), kind, name) != 0) return "ERROR!";
+    if (code.empty() || bookData->GetLocalizedNameFromCode(WideString(code), kind, name) != 0)
+        return "ERROR!";
     return name.GetUTF8String();
 }
 
@@ -89,11 +97,13 @@ std::string URIPath(const std::string& path) {
 // The PDF a full run writes for a document: "Tolva PDF Files For Upload" beside it (made when
 // missing), the document's base name with ".pdf", or the first free "<base> <n>.pdf".
 int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
-    const char* const where = pages ? "PGXAppendPath error in CreatePreflightScriptData appending "
-                                    : "PGXAppendPath error in PGXProjectDialogObserver::CreatePreflightScriptData() "
-                                      "appending ";
+    const char* const where =
+        pages ? "PGXAppendPath error in CreatePreflightScriptData appending "
+              : "PGXAppendPath error in PGXProjectDialogObserver::CreatePreflightScriptData() "
+                "appending ";
     IDFile folder(std::filesystem::path(documentPath).parent_path());
-    if (const int32 err = PGXFileUtils::PGXAppendPath(folder, PMString("Tolva PDF Files For Upload"), false, false)) {
+    if (const int32 err =
+            PGXFileUtils::PGXAppendPath(folder, PMString("Tolva PDF Files For Upload"), false, false)) {
         LogMessage(std::string(where) + "\"Tolva PDF Files For Upload\". [Err: " + std::to_string(err) + "]");
         return 1;
     }
@@ -112,8 +122,9 @@ int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
     }
     pdf = folder;
     if (const int32 err = PGXFileUtils::PGXAppendPath(pdf, NotTranslated(name), false, false)) {
-        LogMessage(std::string(pages ? "PGXAppendPath error in CreatePreflightScriptData() appending " : where) +
-                   "\"" + name + "\". [Err: " + std::to_string(err) + "]");
+        LogMessage(
+            std::string(pages ? "PGXAppendPath error in CreatePreflightScriptData() appending " : where) +
+            "\"" + name + "\". [Err: " + std::to_string(err) + "]");
         return 1;
     }
     return 0;
@@ -218,7 +229,8 @@ int32 PGXProjectDialogObserver::CreatePreflightScriptData(std::string* text, std
             return 1;
         }
         IDFile pagesPDF, coverPDF;
-        if (ChoosePDFFile(pagesPath, true, pagesPDF) != 0 || ChoosePDFFile(coverPath, false, coverPDF) != 0) return 1;
+        if (ChoosePDFFile(pagesPath, true, pagesPDF) != 0 || ChoosePDFFile(coverPath, false, coverPDF) != 0)
+            return 1;
         const std::string pagesURL = FileUtils::SysFileToFileURL(pagesPDF).GetUTF8String();
         const std::string coverURL = FileUtils::SysFileToFileURL(coverPDF).GetUTF8String();
         v.pagesPDFExportFilePath = PGXFileUtils::FileURLToURIPath(pagesURL, true);
@@ -291,7 +303,8 @@ void PGXProjectDialogObserver::OnOpenCover() {
     }
 }
 
-bool PGXProjectDialogObserver::OpenProjectDocument(bool pages, bool uploadMode, IDFile& file, bool& keepGoing) {
+bool PGXProjectDialogObserver::OpenProjectDocument(bool pages, bool uploadMode, IDFile& file,
+                                                   bool& keepGoing) {
     CommitEdits();
     BookItem* item = SelectedRecord();
     if (!item) return false;
@@ -300,8 +313,8 @@ bool PGXProjectDialogObserver::OpenProjectDocument(bool pages, bool uploadMode, 
     file = IDFile(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file.GetPath(), ec)) {
-        LogMessage(std::string("The project's ") + (pages ? "pages" : "cover") + " document is missing: \"" + path +
-                   "\".");
+        LogMessage(std::string("The project's ") + (pages ? "pages" : "cover") + " document is missing: \"" +
+                   path + "\".");
         if (!uploadMode) {
             if (pages)
                 PGXDialogs::DoOpenMissingPagesFileAlert();
@@ -360,8 +373,10 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
         if (docCount > 0 && docCount != projectCount) setCount(std::to_string(docCount));
     };
     auto scriptMessage = [](const std::string& phase, const std::string& msg) {
-        LogMessage("Resize script \"" + phase + "\" phase ran in DoQuickPreflightPages, but a scriptResult message "
-                   "was returned: \"" + msg + "\".");
+        LogMessage("Resize script \"" + phase +
+                   "\" phase ran in DoQuickPreflightPages, but a scriptResult message "
+                   "was returned: \"" +
+                   msg + "\".");
     };
 
     [&] {
@@ -375,16 +390,18 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
         SetArg("Tolva_link_or_open", "open");
         QuickPreflightFindings f;
         if (DoQuickPreflight("pages", f, file) != 0) {
-            LogMessage("DoQuickPreflight failed with an error in DoQuickPreflightPages: \"" + file.GetPath().string() +
-                       "\".");
+            LogMessage("DoQuickPreflight failed with an error in DoQuickPreflightPages: \"" +
+                       file.GetPath().string() + "\".");
             return;
         }
         const std::string mismatch = Arg("Tolva_projectAndDocPagecountMismatch");
         if (uploadMode && !mismatch.empty()) {
             // The upload stops here; the user is told why and what to do.
-            LogMessage("The quick preflight stopped the upload: \"" + mismatch + "\" [PGXProjectDialogObserver::"
+            LogMessage("The quick preflight stopped the upload: \"" + mismatch +
+                       "\" [PGXProjectDialogObserver::"
                        "DoQuickPreflightPages]");
-            const std::string docCount = f.gutPageCount > 0 ? std::to_string(f.gutPageCount) : std::string("?");
+            const std::string docCount =
+                f.gutPageCount > 0 ? std::to_string(f.gutPageCount) : std::string("?");
             PGXDialogs::DoMessageAlert(Message("PageCountMismatchUploadStopped", {docCount, projectPages}));
             go = false;
             return;
@@ -392,8 +409,8 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
         const std::string verdict = Arg("Tolva_scriptResult");
         if (verdict == "User Cancelled") return;
         if (!verdict.empty())
-            LogMessage("DoQuickPreflight Tolva_scriptResult is non-empty in DoQuickPreflightPages: \"" + verdict +
-                       "\".");
+            LogMessage("DoQuickPreflight Tolva_scriptResult is non-empty in DoQuickPreflightPages: \"" +
+                       verdict + "\".");
         if (!f.resizePages) {
             adoptCount(f.gutPageCount);
             return;
@@ -401,7 +418,8 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
         // From here on the upload stops, whatever the resize gives.
         go = false;
         const std::string phase = uploadMode ? "pre-resize-upload" : "pre-resize-open";
-        if (RunResizeScript(phase, "pages", &file, f.resizePagesLargeDiff, f.spineAreaInTemplateInvalid) != 0) {
+        if (RunResizeScript(phase, "pages", &file, f.resizePagesLargeDiff, f.spineAreaInTemplateInvalid) !=
+            0) {
             LogMessage("RunResizeScript failed in DoQuickPreflightPages for mode: \"" + phase + "\". [1]");
             return;
         }
@@ -439,7 +457,8 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
         }
         const std::string uri = Arg("Tolva_resize_resizedFilePathURI");
         if (uri.empty()) {
-            LogMessage("Resize script \"resize\" phase did not return the new filepath after resizing pages.");
+            LogMessage(
+                "Resize script \"resize\" phase did not return the new filepath after resizing pages.");
             failed();
             return;
         }
@@ -447,8 +466,10 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
         std::error_code ec;
         if (!FileUtils::FileURLToSysFile(PMString(PGXFileUtils::AddDriveColonToURIPath(uri)), resized) ||
             !std::filesystem::is_regular_file(resized.GetPath(), ec)) {
-            LogMessage("Resize script \"resize\" \"Tolva_resize_resizedFilePathURI\" ScriptArg does not point to an "
-                       "existing file. Path: \"" + uri + "\"");
+            LogMessage(
+                "Resize script \"resize\" \"Tolva_resize_resizedFilePathURI\" ScriptArg does not point to an "
+                "existing file. Path: \"" +
+                uri + "\"");
             failed();
             return;
         }
@@ -464,8 +485,10 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
     bool go = true;
     IDFile file;
     auto scriptMessage = [](const std::string& phase, const std::string& msg) {
-        LogMessage("Resize script \"" + phase + "\" phase ran in DoQuickPreflightCover, but a scriptResult message "
-                   "was returned: \"" + msg + "\".");
+        LogMessage("Resize script \"" + phase +
+                   "\" phase ran in DoQuickPreflightCover, but a scriptResult message "
+                   "was returned: \"" +
+                   msg + "\".");
     };
 
     [&] {
@@ -475,8 +498,8 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
         SetArg("Tolva_link_or_open", "open");
         QuickPreflightFindings f;
         if (DoQuickPreflight("cover", f, file) != 0) {
-            LogMessage("DoQuickPreflight failed with an error in DoQuickPreflightCover: \"" + file.GetPath().string() +
-                       "\".");
+            LogMessage("DoQuickPreflight failed with an error in DoQuickPreflightCover: \"" +
+                       file.GetPath().string() + "\".");
             return;
         }
         const std::string verdict = Arg("Tolva_scriptResult");
@@ -485,14 +508,15 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
             return;
         }
         if (!verdict.empty())
-            LogMessage("DoQuickPreflight Tolva_scriptResult is non-empty in DoQuickPreflightCover: \"" + verdict +
-                       "\".");
+            LogMessage("DoQuickPreflight Tolva_scriptResult is non-empty in DoQuickPreflightCover: \"" +
+                       verdict + "\".");
         const bool needISBN = !f.hasISBNPlaceholder && IsISBNChosen();
         if (!f.resizeCover && !needISBN) return;
         go = false;
-        const std::string first = f.resizeCover ? (uploadMode ? "pre-resize-upload" : "pre-resize-open")
-                                                : "pre-add-isbn-open";
-        if (RunResizeScript(first, "cover", &file, f.resizeCoverLargeDiff, f.spineAreaInTemplateInvalid) != 0) {
+        const std::string first =
+            f.resizeCover ? (uploadMode ? "pre-resize-upload" : "pre-resize-open") : "pre-add-isbn-open";
+        if (RunResizeScript(first, "cover", &file, f.resizeCoverLargeDiff, f.spineAreaInTemplateInvalid) !=
+            0) {
             LogMessage("RunResizeScript failed in DoQuickPreflightCover for mode: \"" + first + "\". [1]");
             return;
         }
@@ -505,8 +529,10 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
             return;
         }
         const std::string second = needISBN ? "isbn" : "resize";
-        if (RunResizeScript(second, "cover", &file, f.resizeCoverLargeDiff, f.spineAreaInTemplateInvalid) != 0) {
-            LogMessage("RunResizeScript failed in DoQuickPreflightCover for resizeOrISBN: \"" + second + "\".");
+        if (RunResizeScript(second, "cover", &file, f.resizeCoverLargeDiff, f.spineAreaInTemplateInvalid) !=
+            0) {
+            LogMessage("RunResizeScript failed in DoQuickPreflightCover for resizeOrISBN: \"" + second +
+                       "\".");
             return;
         }
         const std::string result = Arg("Tolva_resize_scriptResult");
@@ -521,7 +547,8 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
         }
         const std::string uri = Arg("Tolva_resize_resizedFilePathURI");
         if (uri.empty()) {
-            LogMessage("Resize script \"" + second + "\" phase did not return the new filepath after resizing cover.");
+            LogMessage("Resize script \"" + second +
+                       "\" phase did not return the new filepath after resizing cover.");
             PGXDialogs::DoResizingErrorAlert();
             return;
         }
@@ -529,8 +556,10 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
         std::error_code ec;
         if (!FileUtils::FileURLToSysFile(PMString(PGXFileUtils::AddDriveColonToURIPath(uri)), resized) ||
             !std::filesystem::is_regular_file(resized.GetPath(), ec)) {
-            LogMessage("Resize script \"" + second + "\" \"Tolva_resize_resizedFilePathURI\" ScriptArg does not point "
-                       "to an existing file. Path: \"" + uri + "\"");
+            LogMessage("Resize script \"" + second +
+                       "\" \"Tolva_resize_resizedFilePathURI\" ScriptArg does not point "
+                       "to an existing file. Path: \"" +
+                       uri + "\"");
             PGXDialogs::DoResizingErrorAlert();
             return;
         }
