@@ -47,6 +47,8 @@ public:
     void SetINDDPagesCreateDate(const std::string& v) { Set("INDDPagesCreateDate", v); }
     void SetINDDPagesFilePath(const std::string& v) { Set("INDDPagesFilePath", v); }
     void SetLogoPageType(const std::string& v) { Set("LogoPageType", v); }
+    std::string GetPDFCoverFilePath() { return Get("PDFCoverFilePath"); }
+    std::string GetPDFPagesFilePath() { return Get("PDFPagesFilePath"); }
     void SetPDFCoverFilePath(const std::string& v) { Set("PDFCoverFilePath", v); }
     void SetPDFPagesFilePath(const std::string& v) { Set("PDFPagesFilePath", v); }
     void SetPageCount(const std::string& v) { Set("PageCount", v); }

@@ -14,6 +14,7 @@
 
 class IPGXBookData;
 class ProjectManager;
+enum class PGXUploadOutcome;  // shared/service/PGXUploadProgress.h
 
 // Widget IDs of the project dialog (the plug-in's prefix plus an offset).
 namespace pgxdlg {
@@ -241,6 +242,30 @@ public:
     // it until the end of the current operation.
     void NoteCoverBoundsForSelectedProject();
 
+    // --- The upload road ------------------------------------------------------------------
+    // The upload button: commit, preset, project check, quick preflights, the ISBN question,
+    // then DoPreflightAndUpload; a usage event at every outcome it sees.
+    void HandleUploadButtonClicked();
+    // True when the project may be uploaded; false after the alert that says why.
+    bool CheckProjectSettingsForUpload();
+    // The full preflight with the PDF export, the proof and the upload step. 0 when the upload
+    // step returned 0 (outcome, when given, tells how it ended), 1 at every stop. Sizes are
+    // of the files as uploaded.
+    int32 DoPreflightAndUpload(std::string pagesDocPath, std::string coverDocPath, uint64* pagesPDFSize,
+                               uint64* coverPDFSize, std::string* pagesPDFPath, std::string* coverPDFPath,
+                               const std::string& projectID, PGXUploadOutcome* outcome = nullptr);
+    // Log-in, new book and the upload driver. 0 when the driver returned 0, 1 otherwise.
+    int32 DoUploadBookFiles(std::string pagesPDFPath, std::string coverPDFPath, BookItem* record,
+                            PGXUploadOutcome* outcome = nullptr);
+    // The log-in dialog until the user is logged in, gives up, or six tries were refused.
+    void DoLogIn();
+    std::string GetLogoPageTypeText();
+    void SetPageCountText(const std::string& text);
+    // The codes of the drop-downs and the page count of the box.
+    void GetBookSettingsForUpload(std::string& size, std::string& paper, std::string& cover, int32& pageCount);
+    // The usage event of the road (sent only while usage events are on).
+    static void SendRoadEvent(const char* name, const std::vector<std::pair<std::string, std::string>>& data);
+
 private:
     void LinkDocument(bool pages);
     std::string SelectedProjectKey();
@@ -293,6 +318,7 @@ private:
     void OnISBNHelp();
     void OnLogOut();
     void OnLogIn();
+    void OnUpload() { HandleUploadButtonClicked(); }
     void OnCreatePages() { HandleCreatePagesTemplateButton(false); }
     void OnCreateCover() { HandleCreateCoverTemplateButton(false); }
     void OnReplacePages();

@@ -91,7 +91,7 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
         {kTree, kTreeSel, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
         {kTree, kTreeSelUser, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
         // The upload road and the template builds join here.
-        {kUpload, kPress, P::kHandBackFirst, G::kNone, true, false, true, nullptr, "upload"},
+        {kUpload, kPress, P::kHandBackFirst, G::kNone, true, false, true, &O::OnUpload, "upload"},
         {kCreatePages, kPress, P::kHandBackFirst, G::kNone, true, false, true, &O::OnCreatePages, "create pages template"},
         {kCreateCover, kPress, P::kHandBackFirst, G::kNone, true, false, true, &O::OnCreateCover, "create cover template"},
         {kPaper, kChoice, P::kClear, G::kNone, true, false, true, &O::OnPaper, "paper"},
@@ -270,8 +270,7 @@ void PGXProjectDialogObserver::OnLogOut() {
     SetLogInStatusText();
 }
 
-// The log-in itself comes with the upload step; until then the button changes nothing.
-void PGXProjectDialogObserver::OnLogIn() {}
+void PGXProjectDialogObserver::OnLogIn() { DoLogIn(); }
 
 void PGXProjectDialogObserver::SelectPendingWidget() {
     const uint32 pending = std::exchange(fPendingWidget, 0);

@@ -541,7 +541,9 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
                 scriptMessage(second, result);
                 PGXDialogs::DoResizingErrorAlert();
             }
-            go = second == "isbn";
+            // A cover whose ISBN area could not be added is not uploaded; one the user chose
+            // to leave without it goes on.
+            go = second == "isbn" && result == "cancelled";
             return;
         }
         const std::string uri = Arg("Tolva_resize_resizedFilePathURI");

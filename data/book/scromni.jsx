@@ -187,12 +187,119 @@
     }
 
     // --- Full form ----------------------------------------------------------------------
+    // Checks both documents against the product, then exports each through the PDF preset
+    // to its PDFExportFilePath. Answers:
+    //   "Tolva_gutPageCount": the pages document's page count;
+    //   "Tolva_scriptResult": empty when both documents passed and both PDFs were written;
+    //       "%LOCALIZED%" and a message when a PDF could not be written; otherwise the
+    //       problems found, one sentence each.
+    // The pages: every page the product's page size; the page count within the product's
+    // range (minPageCount..maxPageCount), a multiple of userPageCountModVal, and within the
+    // range the cover's spine was made for (minSpinePageCount..maxSpinePageCount, when not
+    // -1). The cover: one page; the page with its bleed at least the cover size that the
+    // cover bounds script ("scribl.jsx") answered; no spine frame (label "spine") narrower
+    // than its spine width; an area for the ISBN (label "isbn" or name "ISBN") when
+    // addISBN. A missing answer of the cover bounds script or an unreadable product table
+    // is an error of the run.
+    function requiredSize(name) {
+        var text = app.scriptArgs.isDefined(name) ? app.scriptArgs.get(name) : "";
+        var v = parseFloat(text);
+        if (text === "" || !isFinite(v) || v <= 0) throw new Error("no cover size answer \"" + name + "\"");
+        return v;
+    }
+
+    function round(v) { return Math.round(v * 100) / 100; }
+
+    function checkPages(guts, doc, sizes, problems) {
+        for (var i = 0; i < doc.pages.length; i++) {
+            var p = doc.pages[i];
+            if (sizeDifference(p.width, p.height, sizes.pageWidth, sizes.pageHeight) !== 0) {
+                problems.push("Page " + (i + 1) + " of the pages document is " + round(p.width) + " x " +
+                              round(p.height) + " pt; the book's pages are " + sizes.pageWidth + " x " +
+                              sizes.pageHeight + " pt.");
+                break;
+            }
+        }
+        var count = doc.pages.length;
+        var min = Number(guts.minPageCount), max = Number(guts.maxPageCount);
+        var step = Number(guts.userPageCountModVal);
+        if (count < min || count > max)
+            problems.push("The pages document has " + count + " pages; the book takes " + min + " to " + max + ".");
+        else if (step > 0 && count % step !== 0)
+            problems.push("The pages document has " + count + " pages; the page count must be a multiple of " + step + ".");
+        var spineMin = Number(guts.minSpinePageCount), spineMax = Number(guts.maxSpinePageCount);
+        if (spineMin !== -1 && spineMax !== -1 && (count < spineMin || count > spineMax))
+            problems.push("The pages document has " + count + " pages; the cover's spine fits " + spineMin + " to " +
+                          spineMax + " pages.");
+        return count;
+    }
+
+    function checkCover(cover, doc, problems) {
+        var needW = requiredSize("Tolva_coverWidthRequired");
+        var needH = requiredSize("Tolva_coverheightRequired");
+        var needSpine = requiredSize("Tolva_spineWidthRequired");
+        if (doc.pages.length !== 1) {
+            problems.push("The cover document has " + doc.pages.length + " pages; a cover has one.");
+            return;
+        }
+        var d = doc.documentPreferences, p = doc.pages[0];
+        var w = p.width + d.documentBleedInsideOrLeftOffset + d.documentBleedOutsideOrRightOffset;
+        var h = p.height + d.documentBleedTopOffset + d.documentBleedBottomOffset;
+        if (w < needW - TOLERANCE_PT || h < needH - TOLERANCE_PT)
+            problems.push("The cover with its bleed is " + round(w) + " x " + round(h) + " pt; the book needs " +
+                          round(needW) + " x " + round(needH) + " pt.");
+        var spines = findItems(doc, function (it) { return it.label === "spine"; });
+        for (var i = 0; i < spines.length; i++) {
+            var b = spines[i].geometricBounds;
+            if (b[3] - b[1] < needSpine - TOLERANCE_PT) {
+                problems.push("The cover's spine is " + round(b[3] - b[1]) + " pt wide; the book needs " +
+                              round(needSpine) + " pt.");
+                break;
+            }
+        }
+        if (cover.addISBN === true) {
+            var isbn = findItems(doc, function (it) { return it.label === "isbn" || it.name === "ISBN"; });
+            if (!isbn.length) problems.push("The cover has no area for the ISBN.");
+        }
+    }
+
+    function exportPDF(doc, path, presetName, what) {
+        var preset = app.pdfExportPresets.itemByName(presetName);
+        if (!preset.isValid) return "The PDF export preset \"" + presetName + "\" is not installed.";
+        if (!path) return "No file was given for the " + what + " PDF.";
+        try {
+            doc.exportFile(ExportFormat.PDF_TYPE, new File(path), false, preset);
+        } catch (e) {
+            return "The " + what + " PDF could not be written: " + (e && e.message ? e.message : String(e));
+        }
+        if (!new File(path).exists) return "The " + what + " PDF could not be written.";
+        return "";
+    }
+
     function fullPreflight(gIsTradeBook, guts, cover) {
-        throw new Error("the full preflight is not part of this data folder");
+        if (!cover) throw new Error("the data header has no gDataCover");
+        var sizes = productSizes(guts);
+        var pagesDoc = openDocument(guts.documentFullPath);
+        var coverDoc = openDocument(cover.documentFullPath);
+        var problems = [];
+        var count = checkPages(guts, pagesDoc, sizes, problems);
+        setArg("Tolva_gutPageCount", count);
+        checkCover(cover, coverDoc, problems);
+        log("full: pages " + count + ", " + (problems.length ? problems.length + " problem(s)" : "no problems") + ".");
+        if (problems.length) return problems.join(" ");
+        var failed = exportPDF(pagesDoc, guts.PDFExportFilePath, guts.PDFExportPresetName, "pages") ||
+                     exportPDF(coverDoc, cover.PDFExportFilePath, guts.PDFExportPresetName, "cover");
+        if (failed) {
+            log(failed);
+            return "%LOCALIZED%" + failed;
+        }
+        log("full: exported " + guts.PDFExportFilePath + " and " + cover.PDFExportFilePath + ".");
+        return "";
     }
 
     // --- Run ----------------------------------------------------------------------------
     var result = "";
+    var full = false;
     try {
         var header = app.scriptArgs.get("Tolva_gData_preflight");
         if (!header) throw new Error("no data header");
@@ -201,13 +308,21 @@
         if (!gDataGuts) throw new Error("the data header has no gDataGuts");
         if (gQuickPreflightTarget === "pages" || gQuickPreflightTarget === "cover")
             quickPreflight(gQuickPreflightTarget, gFileToBeLinked, gDataGuts);
-        else if (!gQuickPreflightTarget)
-            fullPreflight(gIsTradeBook, gDataGuts, gDataCover);
+        else if (!gQuickPreflightTarget) {
+            full = true;
+            result = fullPreflight(gIsTradeBook, gDataGuts, gDataCover);
+        }
         else
             throw new Error("unknown target \"" + gQuickPreflightTarget + "\"");
     } catch (e) {
         result = e && e.message ? e.message : String(e);
         log(result);
+        // A full run that could not check is an error of the run, not a finding.
+        if (full) {
+            setArg("Tolva_scriptResult", result);
+            setArg("Tolva_scriptArgLogList", logList.join("\t"));
+            throw e;
+        }
     }
     setArg("Tolva_scriptResult", result);
     setArg("Tolva_scriptArgLogList", logList.join("\t"));

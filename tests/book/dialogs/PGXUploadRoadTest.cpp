@@ -1,0 +1,834 @@
+// The upload road from the project dialog's Upload button against the stand-in service:
+// each place where it can stop, with what the user is told, the usage event that goes out
+// and what reached the service; the preflight data text; the PDF export of two products.
+#include <curl/curl.h>
+#include <jansson.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include "DialogTestKit.h"
+#include "Signer.h"
+#include "book/data/IPGXBookData.h"
+#include "book/data/PGXBookData.h"
+#include "book/data/PGXBookDataEnv.h"
+#include "book/data/ProjectManager.h"
+#include "book/dialog/PGXAuthorTextValidation.h"
+#include "book/dialog/PGXBooksTreeView.h"
+#include "book/dialog/PGXPDFProofDialog.h"
+#include "book/dialog/PGXTemplateScriptData.h"
+#include "book/dialog/PGXProjectDialog.h"
+#include "book/foundation/PGXFileUtils.h"
+#include "book/service/PGXBookLogInDialog.h"
+#include "endpoints/BookService.h"
+#include "host/Document.h"
+#include "host/DocumentExport.h"
+#include "host/FileChooser.h"
+#include "host/HostObjectModel.h"
+#include "host/ScriptArgs.h"
+#include "host/ScriptEngine.h"
+#include "pgx_printservice_paths.h"
+#include "platform/Platform.h"
+#include "shared/events/PGXAnalyticsEventsMgr.h"
+#include "shared/events/PGXProjectObserverIdleTask.h"
+#include "testing/StandIn.h"
+
+namespace dialogtest {
+namespace {
+
+using namespace pgxdlg;
+using host::steps::AnswerAlert;
+using host::steps::CancelDialog;
+using host::steps::Choose;
+using host::steps::PickFile;
+using host::steps::Press;
+using host::steps::SetText;
+
+InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
+InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
+InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
+InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
+InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
+InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
+InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
+InterfaceFactory<PGXPDFProofDialogObserver> gProofObserver(kPrefix + 0x1D);
+InterfaceFactory<PGXPDFProofDialogController> gProofController(kPrefix + 0x1E);
+InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
+InterfaceFactory<PGXProjectObserverIdleTask> gIdleTask(kPrefix + 0x1B);
+
+constexpr uint32 kUser = kPrefix + 0x2F;
+constexpr uint32 kPassword = kPrefix + 0x30;
+constexpr uint32 kProofOK = 1538;
+
+const char* kSquare = "Small Square, 7 x 7 in (18 x 18 cm)";
+
+host::UserStep CancelProgress() {
+    host::UserStep s;
+    s.kind = "cancel-progress";
+    s.args["at"] = "0";
+    return s;
+}
+
+// One usage event as it reached the service: its name and its data members.
+struct SentEvent {
+    std::string name;
+    std::map<std::string, std::string> data;
+    std::vector<std::string> keys;  // in the order sent
+};
+
+class UploadRoadTest : public DialogSession {
+public:
+    static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
+    static void TearDownTestSuite() { curl_global_cleanup(); }
+
+    void SetUp() override {
+        DialogSession::SetUp();
+        ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
+        support = home.LocalAppData() / "Leafcraft";
+        data = support / "Tolva Data";
+        std::filesystem::create_directories(support);
+        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", data,
+                              std::filesystem::copy_options::recursive);
+        for (const char* s : {"scr.jsx", "scrres.jsx", "swc.jsx", "scribl.jsx", "scromni.jsx"}) Sign(s);
+        projectsFile = support / "Projects.xml";
+        docs = home.Root() / "Documents";
+        std::filesystem::create_directories(docs);
+
+        ASSERT_TRUE(standIn.Start());
+        ASSERT_TRUE(standIn.WriteUrlOverrides(home.Desktop()));
+        ASSERT_TRUE(standIn.InstallCA(data / "Resources"));
+        auto settings = printservice::GetBookServiceSettings(standIn.Service());
+        settings.pollsBeforeFinal = 0;
+        printservice::SetBookServiceSettings(standIn.Service(), settings);
+
+        // The export preset as start-up installs it.
+        const std::filesystem::path presets = host::PDFExportPresetFolder();
+        std::filesystem::create_directories(presets);
+        std::filesystem::copy_file(
+            std::filesystem::path(PGX_SOURCE_DIR) / "resources" / "book" / "Tolva_PDF_Export.joboptions",
+            presets / "Tolva_PDF_Export.joboptions", std::filesystem::copy_options::overwrite_existing);
+        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
+
+        previousOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
+            opened.push_back(kind + " " + target);
+            return onOpen ? onOpen(kind, target) : true;
+        });
+        previousQuick = PGXProjectDialogObserver::SetQuickPreflight(
+            [this](const std::string& target, const IDFile&,
+                   PGXProjectDialogObserver::QuickPreflightFindings& f) {
+                auto& args = host::ScriptArgs::Instance();
+                args.SetUTF8("Tolva_scriptResult", quickVerdict[target]);
+                if (target == "pages" && !mismatch.empty())
+                    args.SetUTF8("Tolva_projectAndDocPagecountMismatch", mismatch);
+                f = {};
+                f.hasISBNPlaceholder = target == "cover" && coverHasISBN;
+                if (target == "pages") f.gutPageCount = mismatch.empty() ? 20 : 22;
+                return 0;
+            });
+
+        host::ScriptArgs::Instance().Reset();
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(bookData);
+        bookData->LoadBookData();
+        ASSERT_TRUE(bookData->GetIsBookDataValid());
+
+        PGXFileUtils::InitTolvaEventMgr();
+        PGXFileUtils::SetDoAnalyticsFlag(true);
+        PGXFileUtils::DoStartEventMgrIdleTask();
+    }
+
+    void TearDown() override {
+        PGXFileUtils::CleanUpTolvaEventMgr();
+        bookData.reset();
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        host::ScriptArgs::Instance().Reset();
+        PGXProjectDialogObserver::SetQuickPreflight(std::move(previousQuick));
+        platform::SetOpener(std::move(previousOpener));
+        DialogSession::TearDown();
+        PGXBookDataEnv::SetPresetInstaller(nullptr);
+    }
+
+    void Sign(const std::string& name) {
+        testsupport::WriteFile(data / (name + "_unlock"),
+                               signer.CompanionFor(testsupport::ReadFile(data / name)));
+    }
+    void Open() {
+        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
+        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
+        ASSERT_NE(dialog, nullptr);
+        bookData->SetProjectDialog(dialog);
+        dialog->Open();
+    }
+    void Do(std::vector<host::UserStep> steps) {
+        for (const auto& s : steps) {
+            std::string err;
+            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
+        }
+    }
+    void Answer(std::vector<host::UserStep> steps) {
+        for (auto& s : steps) session.User().Append(std::move(s));
+    }
+    // A book (by default the small square one) with both templates built, ready to upload.
+    void ReadyProject(const std::string& title, const char* size = kSquare, const char* paper = "Standard",
+                      const char* cover = "Softcover") {
+        Do({Press(kAdd), SetText(kTitle, title), SetText(kAuthor, "Ada Lovelace"), Choose(kSize, size),
+            Choose(kPaper, paper), Choose(kCover, cover)});
+        Answer({PickFile(docs / (title + " Pages.indd"))});
+        Do({Press(kCreatePages)});
+        Answer({AnswerAlert("OK"), PickFile(docs / (title + " Cover.indd"))});
+        Do({Press(kCreateCover)});
+        ASSERT_TRUE(std::filesystem::exists(docs / (title + " Cover.indd")));
+    }
+    BookItem Record(int n) {
+        ProjectManager pm;
+        pm.LoadProjectsFromFilePath(projectsFile.string(), false);
+        BookItem* item = pm.GetNthBookItem(n);
+        return item ? *item : BookItem();
+    }
+    std::filesystem::path PDFFolder() const { return docs / "Tolva PDF Files For Upload"; }
+
+    // The usage events of the road that reached the service.
+    std::vector<SentEvent> RoadEvents() {
+        PGXAnalyticsEventsMgr* mgr = PGXFileUtils::GetEventMgr();
+        mgr->BuildEventSets();
+        mgr->StartUploadThread();
+        mgr->WaitForSendingRun();
+        static const std::vector<std::string> kRoad = {"quickPreflightPagesFailed",
+                                                       "quickPreflightCoverFailed",
+                                                       "userCancelledUpload",
+                                                       "fullPreflightScriptError",
+                                                       "fullPreflightFail",
+                                                       "pdfProofRejected",
+                                                       "pdfProofEdited",
+                                                       "uploadFail",
+                                                       "uploadSuccess"};
+        std::vector<SentEvent> out;
+        for (const std::string& batch : standIn.Service().Notices()) {
+            json_t* doc = json_loads(batch.c_str(), 0, nullptr);
+            json_t* events = json_object_get(doc, "events");
+            for (size_t i = 0; i < json_array_size(events); ++i) {
+                json_t* dataObj = json_object_get(json_array_get(events, i), "data");
+                const char* key;
+                json_t* value;
+                json_object_foreach(dataObj, key, value) {
+                    if (std::find(kRoad.begin(), kRoad.end(), key) == kRoad.end()) continue;
+                    SentEvent e;
+                    e.name = key;
+                    const char* k;
+                    json_t* v;
+                    json_object_foreach(value, k, v) {
+                        e.keys.push_back(k);
+                        e.data[k] = json_is_string(v) ? json_string_value(v) : "<not a string>";
+                    }
+                    out.push_back(std::move(e));
+                }
+            }
+            json_decref(doc);
+        }
+        return out;
+    }
+    std::vector<std::string> AlertTexts() {
+        std::vector<std::string> out;
+        for (const std::string& line : Transcript("alert"))
+            if (line.rfind("answer", 0) != 0) out.push_back(line);
+        return out;
+    }
+    // The plug-in's log, shown with a failure.
+    std::string Log() {
+        std::string all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(support))
+            if (e.path().extension() == ".log") all += testsupport::ReadFile(e.path());
+        return all;
+    }
+    int Sent(const std::string& endpoint) { return standIn.Service().RequestCount(endpoint); }
+
+    printservice::Signer signer;
+    printservice::testing::StandIn standIn;
+    std::filesystem::path support, data, projectsFile, docs;
+    InterfacePtr<IPGXBookData> bookData;
+    platform::Opener previousOpener;
+    PGXProjectDialogObserver::QuickPreflightFn previousQuick;
+    std::vector<std::string> opened;
+    std::function<bool(const std::string&, const std::string&)> onOpen;
+    std::map<std::string, std::string> quickVerdict;
+    std::string mismatch;
+    bool coverHasISBN = true;
+};
+
+// What the user does after pressing Upload until the transfer starts: the note before the
+// viewer, the proof accepted, the log-in.
+std::vector<host::UserStep> UpToTheService() {
+    return {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"),
+            SetText(kPassword, "open sesame"), Press(1538)};
+}
+
+std::vector<host::UserStep> Join(std::vector<host::UserStep> a, const std::vector<host::UserStep>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void FlipMiddleByte(const std::string& path) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = std::filesystem::file_size(path);
+    f.seekg(static_cast<std::streamoff>(size / 2));
+    char c = 0;
+    f.read(&c, 1);
+    c = static_cast<char>(c ^ 0x20);
+    f.seekp(static_cast<std::streamoff>(size / 2));
+    f.write(&c, 1);
+}
+
+std::string PathOfFileURL(const std::string& target) {
+    return target.rfind("file://", 0) == 0 ? target.substr(7) : target;
+}
+
+struct StopCase {
+    const char* name;
+    std::function<void(UploadRoadTest&)> arrange;
+    std::vector<host::UserStep> user;  // answers after the Upload press
+    std::vector<std::string> told;     // texts the alerts hold, in order
+    const char* event;                 // the road's usage event ("" none)
+    int newBooks, finishes;            // what reached the service
+    bool pageOpened;                   // the book's page went to the browser
+    int logInDialogs = -1;             // how often the log-in dialog opened (-1: any)
+};
+
+const std::string kStopped = "The upload was stopped.";
+
+const std::vector<StopCase>& StopCases() {
+    static const std::vector<StopCase> cases = {
+        {"quick preflight of the pages finds another page count",
+         [](UploadRoadTest& t) { t.mismatch = "The pages document has 22 pages, the project 20."; },
+         {AnswerAlert("OK")},
+         {"The pages document has 22 pages"},
+         "quickPreflightPagesFailed",
+         0,
+         0,
+         false},
+        {"quick preflight of the cover cancelled by the user",
+         [](UploadRoadTest& t) { t.quickVerdict["cover"] = "User Cancelled"; },
+         {},
+         {},
+         "quickPreflightCoverFailed",
+         0,
+         0,
+         false},
+        {"ISBN question answered Cancel",
+         [](UploadRoadTest& t) { t.Do({Choose(kISBN, "Own ISBN")}); },
+         {AnswerAlert("Cancel")},
+         {"ISBN"},
+         "userCancelledUpload",
+         0,
+         0,
+         false},
+        {"the ISBN area cannot be added to the cover",
+         [](UploadRoadTest& t) {
+             t.Do({Choose(kISBN, "Own ISBN")});
+             t.coverHasISBN = false;
+             testsupport::WriteFile(t.data / "scrres.jsx",
+                                    "var gData; eval(app.scriptArgs.get('Tolva_resize_gData'));"
+                                    "app.scriptArgs.set('Tolva_resize_scriptResult',"
+                                    " gData.runMode === 'isbn' ? 'The ISBN area could not be added.' : '');");
+             t.Sign("scrres.jsx");
+         },
+         {AnswerAlert("OK")},
+         {"An error occurred while resizing the document."},
+         "quickPreflightCoverFailed",
+         0,
+         0,
+         false},
+        {"preflight script fails to run",
+         [](UploadRoadTest& t) {
+             testsupport::WriteFile(t.data / "scromni.jsx", "throw new Error('broken');");
+             t.Sign("scromni.jsx");
+         },
+         {AnswerAlert("OK")},
+         {"An error occurred during the preflight check"},
+         "fullPreflightScriptError",
+         0,
+         0,
+         false},
+        {"preflight finds a page of another size",
+         [](UploadRoadTest& t) {
+             host::Document* d =
+                 host::DocumentList::GetAppDocumentList()->FindDoc(IDFile(t.docs / "Book Pages.indd"));
+             ASSERT_NE(d, nullptr);
+             d->Pages()[3].width = 600;
+         },
+         {AnswerAlert("OK")},
+         {"Page 4 of the pages document is 600 x 504 pt; the book's pages are 504 x 504 pt.\n\n" + kStopped},
+         "fullPreflightFail",
+         0,
+         0,
+         false},
+        {"the PDF cannot be written",
+         [](UploadRoadTest&) {
+             std::filesystem::remove(host::PDFExportPresetFolder() / "Tolva_PDF_Export.joboptions");
+         },
+         {AnswerAlert("OK")},
+         {"The PDF export preset \"Tolva_PDF_Export\" is not installed."},
+         "",
+         0,
+         0,
+         false},
+        {"proof not accepted",
+         nullptr,
+         {AnswerAlert("OK"), CancelDialog()},
+         {"Your print files have been exported"},
+         "pdfProofRejected",
+         0,
+         0,
+         false},
+        {"a PDF edited in the viewer keeping its size",
+         [](UploadRoadTest& t) {
+             t.onOpen = [](const std::string&, const std::string& target) {
+                 if (target.find("Pages.pdf") != std::string::npos) FlipMiddleByte(PathOfFileURL(target));
+                 return true;
+             };
+         },
+         {AnswerAlert("OK"), Press(kProofOK), AnswerAlert("OK")},
+         {"Your print files have been exported", "A print file was changed after it was exported."},
+         "pdfProofEdited",
+         0,
+         0,
+         false},
+        {"a PDF removed while the proof was shown",
+         [](UploadRoadTest& t) {
+             t.onOpen = [](const std::string&, const std::string& target) {
+                 if (target.find("Cover.pdf") != std::string::npos)
+                     std::filesystem::remove(PathOfFileURL(target));
+                 return true;
+             };
+         },
+         {AnswerAlert("OK"), Press(kProofOK), AnswerAlert("OK")},
+         {"Your print files have been exported", "The upload failed."},
+         "uploadFail",
+         0,
+         0,
+         false},
+        {"log-in dialog cancelled",
+         nullptr,
+         {AnswerAlert("OK"), Press(kProofOK), CancelDialog()},
+         {"Your print files have been exported"},
+         "",
+         0,
+         0,
+         false},
+        {"log-in refused, then given up",
+         nullptr,
+         {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"),
+          SetText(kPassword, "wrong"), Press(1538), CancelDialog()},
+         {"Your print files have been exported"},
+         "",
+         0,
+         0,
+         false},
+        {"log-in refused six times",
+         nullptr,
+         [] {
+             std::vector<host::UserStep> steps = {AnswerAlert("OK"), Press(kProofOK)};
+             for (int i = 0; i < 6; ++i)
+                 steps = Join(
+                     steps, {SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"), Press(1538)});
+             return steps;
+         }(),
+         {"Your print files have been exported"},
+         "",
+         0,
+         0,
+         false,
+         6},
+        {"new book refused",
+         [](UploadRoadTest& t) { t.standIn.Service().SetMisbehaviour("new_book", {.status = 500}); },
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported", "did not create a book for this project"},
+         "uploadFail",
+         1,
+         0,
+         false},
+        {"chunk upload cancelled",
+         nullptr,
+         Join(UpToTheService(), {CancelProgress()}),
+         {"Your print files have been exported"},
+         "",
+         1,
+         0,
+         false},
+        {"chunk upload fails",
+         [](UploadRoadTest& t) { t.standIn.Service().SetMisbehaviour("part", {.status = 500}); },
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported", "The upload failed."},
+         "",
+         1,
+         0,
+         false},
+        {"processing fails",
+         [](UploadRoadTest& t) {
+             auto s = printservice::GetBookServiceSettings(t.standIn.Service());
+             s.finalStatus = "failure";
+             printservice::SetBookServiceSettings(t.standIn.Service(), s);
+         },
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported", "The upload failed."},
+         "",
+         1,
+         2,
+         false},
+        {"uploaded and processed",
+         nullptr,
+         UpToTheService(),
+         {"Your print files have been exported"},
+         "uploadSuccess",
+         1,
+         2,
+         true},
+    };
+    return cases;
+}
+
+class RoadStops : public UploadRoadTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(RoadStops, TellsTheUserSendsItsEventAndAsksTheServiceNoMore) {
+    const StopCase& c = StopCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    Open();
+    ReadyProject("Book");
+    if (c.arrange) c.arrange(*this);
+    const size_t alertsBefore = AlertTexts().size();
+    Answer(c.user);
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+
+    const auto all = AlertTexts();
+    std::vector<std::string> alerts(all.begin() + static_cast<long>(alertsBefore), all.end());
+    ASSERT_EQ(alerts.size(), c.told.size()) << ::testing::PrintToString(alerts) << Log();
+    for (size_t i = 0; i < c.told.size(); ++i)
+        EXPECT_NE(alerts[i].find(c.told[i]), std::string::npos) << alerts[i];
+
+    const auto events = RoadEvents();
+    if (*c.event) {
+        ASSERT_EQ(events.size(), 1u) << c.event;
+        EXPECT_EQ(events[0].name, c.event);
+        // The upload step's events carry the service's project id, which a new project lacks.
+        if (c.newBooks == 0) {
+            EXPECT_FALSE(events[0].data.at("projectID").empty());
+        }
+    } else {
+        EXPECT_TRUE(events.empty()) << events[0].name;
+    }
+    EXPECT_EQ(Sent("new_book"), c.newBooks);
+    EXPECT_EQ(Sent("finish"), c.finishes);
+    bool page = false;
+    for (const std::string& o : opened)
+        if (o.rfind("url https://127.0.0.1", 0) == 0) page = true;
+    EXPECT_EQ(page, c.pageOpened) << ::testing::PrintToString(opened);
+    EXPECT_TRUE(bookData->GetProjectDialogState()) << "the dialog is shown again";
+    if (c.logInDialogs >= 0) {
+        int shown = 0;
+        for (const std::string& d : Transcript("dialog"))
+            if (d.rfind("open VIEW 4800", 0) == 0) ++shown;
+        EXPECT_EQ(shown, c.logInDialogs);
+    }
+}
+
+std::string StopName(const ::testing::TestParamInfo<size_t>& info) {
+    std::string n;
+    for (char ch : std::string(StopCases()[info.param].name))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoadStops, ::testing::Range<size_t>(0, StopCases().size()), StopName);
+
+// The successful road in detail: the files on the service are the exported PDFs, the record
+// keeps their paths, and the success event carries the project's settings as texts.
+TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
+    Open();
+    ReadyProject("Holiday");
+    Do({Choose(kLogo, "White logo page")});
+    Answer(UpToTheService());
+    Do({Press(kUpload)});
+
+    const BookItem record = Record(0);
+    const std::filesystem::path pagesPDF = PDFFolder() / "Holiday Pages.pdf";
+    const std::filesystem::path coverPDF = PDFFolder() / "Holiday Cover.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pagesPDF));
+    ASSERT_TRUE(std::filesystem::exists(coverPDF));
+    EXPECT_EQ(const_cast<BookItem&>(record).GetPDFPagesFilePath(), pagesPDF.string());
+    EXPECT_EQ(const_cast<BookItem&>(record).GetPDFCoverFilePath(), coverPDF.string());
+
+    auto& state = printservice::BookService(standIn.Service());
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        ASSERT_EQ(state.books.size(), 1u);
+        EXPECT_EQ(state.books.begin()->second.title, "Holiday");
+        EXPECT_EQ(state.books.begin()->second.pages, 20);
+        EXPECT_EQ(state.books.begin()->second.filesFit, 1);
+        int files = 0;
+        for (const auto& [id, f] : state.files) {
+            const auto& local = f.kind == "cover" ? coverPDF : pagesPDF;
+            EXPECT_EQ(testsupport::ReadFile(f.assembledPath), testsupport::ReadFile(local)) << f.kind;
+            ++files;
+        }
+        EXPECT_EQ(files, 2);
+    }
+    const auto events = RoadEvents();
+    ASSERT_EQ(events.size(), 1u);
+    const SentEvent& e = events[0];
+    EXPECT_EQ(e.name, "uploadSuccess");
+    const std::vector<std::string> keys = {"projectID",         "trimSize",         "paperType",
+                                           "coverType",         "pageCount",        "logoPageSetting",
+                                           "pagesINDDFilepath", "pagesPDFFilepath", "pagesPDFFileSize_MB",
+                                           "coverINDDFilepath", "coverPDFFilepath", "coverPDFFileSize_MB"};
+    EXPECT_EQ(e.keys, keys);
+    EXPECT_EQ(e.data.at("trimSize"), "square");
+    EXPECT_EQ(e.data.at("pageCount"), "20");
+    EXPECT_EQ(e.data.at("logoPageSetting"), "white");
+    EXPECT_EQ(e.data.at("pagesPDFFileSize_MB"), std::to_string(std::filesystem::file_size(pagesPDF)));
+    EXPECT_EQ(e.data.at("coverPDFFilepath"), coverPDF.string());
+
+    // A second run writes new files beside the first ones; the user, still logged in, is not
+    // asked again.
+    Answer({AnswerAlert("OK"), Press(kProofOK)});
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext());
+    EXPECT_EQ(Sent("new_book"), 2);
+    EXPECT_TRUE(std::filesystem::exists(PDFFolder() / "Holiday Pages 2.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(PDFFolder() / "Holiday Cover 2.pdf"));
+    EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
+}
+
+// What the upload button checks before anything runs: each incomplete project is named.
+struct IncompleteCase {
+    const char* name;
+    std::function<void(UploadRoadTest&)> arrange;
+    const char* told;  // a word of the alert, lower case
+};
+
+const std::vector<IncompleteCase>& IncompleteCases() {
+    static const std::vector<IncompleteCase> cases = {
+        {"blank title", [](UploadRoadTest& t) { t.Do({SetText(kTitle, "   ")}); }, "title"},
+        {"blank author", [](UploadRoadTest& t) { t.Do({SetText(kAuthor, " \t ")}); }, "author"},
+        {"cover document moved",
+         [](UploadRoadTest& t) {
+             std::filesystem::rename(t.docs / "Book Cover.indd", t.docs / "elsewhere.indd");
+         },
+         "cover"},
+        {"pages document moved",
+         [](UploadRoadTest& t) {
+             std::filesystem::rename(t.docs / "Book Pages.indd", t.docs / "elsewhere.indd");
+         },
+         "pages"},
+    };
+    return cases;
+}
+
+class IncompleteProjects : public UploadRoadTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(IncompleteProjects, AreNamedAndNothingRuns) {
+    const IncompleteCase& c = IncompleteCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    Open();
+    ReadyProject("Book");
+    c.arrange(*this);
+    const size_t before = AlertTexts().size();
+    Answer({AnswerAlert("OK")});
+    Do({Press(kUpload)});
+    const auto alerts = AlertTexts();
+    ASSERT_EQ(alerts.size(), before + 1);
+    std::string lower = alerts.back();
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_NE(lower.find(c.told), std::string::npos) << alerts.back();
+    EXPECT_FALSE(std::filesystem::exists(PDFFolder()));
+    EXPECT_EQ(Sent("new_book"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IncompleteProjects, ::testing::Range<size_t>(0, IncompleteCases().size()));
+
+// --- The PDF export -------------------------------------------------------------------------------
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// Page count and the size of every page as pdfinfo reads them.
+std::pair<int, std::vector<std::pair<double, double>>> ReadPdf(const std::filesystem::path& pdf) {
+    std::string q = "'";
+    for (char c : pdf.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    q += "'";
+    int pages = 0;
+    std::smatch m;
+    const std::string summary = Shell("pdfinfo " + q + " 2>&1");
+    if (std::regex_search(summary, m, std::regex(R"(Pages:\s+(\d+))"))) pages = std::stoi(m[1]);
+    std::vector<std::pair<double, double>> sizes;
+    if (pages == 0) return {0, sizes};
+    const std::string perPage = Shell("pdfinfo -f 1 -l " + std::to_string(pages) + " " + q + " 2>&1");
+    const std::regex size(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
+    for (auto it = std::sregex_iterator(perPage.begin(), perPage.end(), size); it != std::sregex_iterator();
+         ++it)
+        sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return {pages, sizes};
+}
+
+// The two PDFs of the full preflight, for two products: one PDF page per document page, each
+// the page with the document's bleed.
+TEST_F(UploadRoadTest, ExportedPDFsOfTwoProducts) {
+    const struct {
+        const char* title;
+        const char* size;
+        const char* paper;
+        const char* cover;
+        int pages;
+        double pageW, pageH;    // trim plus bleed
+        double coverW, coverH;  // cover spread plus bleed
+    } cases[] = {
+        {"Square", kSquare, "Standard", "Softcover", 20, 522, 522, 1116, 558},
+        {"Landscape", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap",
+         20, 954, 810, 0, 0},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ReadyProject(c.title, c.size, c.paper, c.cover);
+        Answer({AnswerAlert("OK"), CancelDialog()});  // looked at, not accepted
+        Do({Press(kUpload)});
+        const auto pages = ReadPdf(PDFFolder() / (std::string(c.title) + " Pages.pdf"));
+        const auto cover = ReadPdf(PDFFolder() / (std::string(c.title) + " Cover.pdf"));
+        ASSERT_EQ(pages.first, c.pages);
+        ASSERT_EQ(pages.second.size(), static_cast<size_t>(c.pages));
+        for (const auto& [w, h] : pages.second) {
+            EXPECT_NEAR(w, c.pageW, 0.5);
+            EXPECT_NEAR(h, c.pageH, 0.5);
+        }
+        ASSERT_EQ(cover.first, 1);
+        auto doc = host::Document::Load(IDFile(docs / (std::string(c.title) + " Cover.indd")));
+        ASSERT_TRUE(doc);
+        const auto& b = doc->GetBleed();
+        EXPECT_NEAR(cover.second[0].first, doc->Pages()[0].width + b.left + b.right, 0.5);
+        EXPECT_NEAR(cover.second[0].second, doc->Pages()[0].height + b.top + b.bottom, 0.5);
+        if (c.coverW > 0) {
+            EXPECT_NEAR(cover.second[0].first, c.coverW, 0.5);
+            EXPECT_NEAR(cover.second[0].second, c.coverH, 0.5);
+        }
+        EXPECT_EQ(Sent("new_book"), 0);
+    }
+}
+
+// --- The preflight data text --------------------------------------------------------------------
+
+PGXPreflightValues FullValues() {
+    PGXPreflightValues v;
+    v.rootDataPath = "/C/Data";
+    v.bookSizeCode = "square";
+    v.coverTypeCode = "softcover";
+    v.paperTypeCode = "standard_paper";
+    v.projectDefinedPageCount = 20;
+    v.minPageCount = 20;
+    v.maxPageCount = 200;
+    v.minSpinePageCount = 18;
+    v.maxSpinePageCount = 60;
+    v.localeName = "enUS";
+    v.localePageSizeName = "Small Square";
+    v.localePaperTypeName = "Standard";
+    v.localeCoverTypeName = "Softcover";
+    v.pgxVersion = "2.10.7.0d37";
+    v.pagesDocumentPath = "/C/Docs/Book Pages.indd";
+    v.pagesPDFExportFilePath = "/C/Docs/Tolva PDF Files For Upload/Book Pages.pdf";
+    v.userPageCountModVal = 2;
+    v.mfgPageCountModVal = 4;
+    v.coverDocumentPath = "/C/Docs/Book Cover.indd";
+    v.coverPDFExportFilePath = "/C/Docs/Tolva PDF Files For Upload/Book Cover.pdf";
+    v.addISBN = true;
+    v.addLogo = true;
+    return v;
+}
+
+TEST(PreflightHeader, FullRunGivesTheExactText) {
+    const std::string expected =
+        "var gIsEBook = false;\n"
+        "var gQuickPreflightTarget = \"\";\n"
+        "var gFileToBeLinked = \"\";\n"
+        "var gIsTradeBook = false;\n"
+        "var gDataGuts = { \n"
+        " rootDataPath:\"/C/Data\",\n"
+        " bookSizeCode:\"square\",\n"
+        " coverTypeCode:\"softcover\",\n"
+        " paperTypeCode:\"standard_paper\",\n"
+        " projectDefinedPageCount:20,\n"
+        " minPageCount:20,\n"
+        " maxPageCount:200,\n"
+        " minSpinePageCount:18,\n"
+        " maxSpinePageCount:60,\n"
+        " localeName:\"enUS\",\n"
+        " localePageSizeName:\"Small Square\",\n"
+        " localePaperTypeName:\"Standard\",\n"
+        " localeCoverTypeName:\"Softcover\",\n"
+        " pgxVersion:\"2.10.7.0d37\",\n"
+        " documentFullPath:\"/C/Docs/Book Pages.indd\",\n"
+        " PDFExportFilePath:\"/C/Docs/Tolva PDF Files For Upload/Book Pages.pdf\",\n"
+        " iccProfileName:\"U.S. Web Coated (SWOP) v2\",\n"
+        " PDFExportPresetName:\"Tolva_PDF_Export\",\n"
+        " minColorGrayRes:150,\n"
+        " minBitmapRes:550,\n"
+        " userPageCountModVal:2,\n"
+        " mfgPageCountModVal:4\n"
+        "}; \n\n"
+        "var gDataCover = {\n"
+        " documentFullPath:\"/C/Docs/Book Cover.indd\",\n"
+        " PDFExportFilePath:\"/C/Docs/Tolva PDF Files For Upload/Book Cover.pdf\",\n"
+        " minimumGlueArea:0.0,\n"
+        " maximumBleeedIntoGlueArea:0.0,\n"
+        " addISBN:true,\n"
+        " addLogo:true,\n"
+        "}; \n\n";
+    EXPECT_EQ(PGXPreflightScriptText(FullValues()), expected);
+}
+
+// Paths and names from the user's disk reach the script as the very same text, never as code.
+TEST(PreflightHeader, HostileTextsStayData) {
+    testsupport::TempHome home;
+    const std::string values[] = {
+        "a\"b\\c",
+        "line\nbreak",
+        "\"; app.scriptArgs.set('owned', 'yes'); var z = \"",
+        std::string("sep\u2028arator"),
+        "trailing\\",
+        "Ferien ✓",
+    };
+    auto& args = host::ScriptArgs::Instance();
+    for (const std::string& value : values) {
+        PGXPreflightValues v = FullValues();
+        v.pagesDocumentPath = value;
+        v.fileToBeLinked = value;
+        v.localePageSizeName = value;
+        args.Reset();
+        const std::string script = PGXPreflightScriptText(v) +
+                                   "app.scriptArgs.set('doc', gDataGuts.documentFullPath);"
+                                   "app.scriptArgs.set('linked', gFileToBeLinked);"
+                                   "app.scriptArgs.set('name', gDataGuts.localePageSizeName);"
+                                   "app.scriptArgs.set('isbn', String(gDataCover.addISBN));";
+        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "header"), 0)
+            << value << ": " << host::ScriptEngine::Instance().GetLastErrorText();
+        EXPECT_EQ(args.GetUTF8("doc"), value);
+        EXPECT_EQ(args.GetUTF8("linked"), value);
+        EXPECT_EQ(args.GetUTF8("name"), value);
+        EXPECT_EQ(args.GetUTF8("isbn"), "true");
+        EXPECT_FALSE(args.IsDefinedUTF8("owned")) << value;
+    }
+    args.Reset();
+}
+
+}  // namespace
+}  // namespace dialogtest
