@@ -38,6 +38,7 @@ const pgx::AlertCatalogue& Catalogue() {
             Q({P("ManditoryUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
         c["UpdaterUnexpectedError"] =
             M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
+        c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
         c["ReplaceWallArtTemplate"] =
             Q({P("ReplaceWallArtTemplateMain"), P("ReplaceWallArtTemplateSub")}, kYesNo, kInfo, kIndex);
         c["DeleteProjectItemConfirm"] =
@@ -145,6 +146,7 @@ bool DoOptionalPlugInUpdateAlert() { return Ask("OptionalPlugInUpdate"); }
 void DoMandatoryPlugInUpdateNonAdminAlert() { Show("MandatoryPlugInUpdateNonAdmin"); }
 bool DoMandatoryPlugInUpdateAlert() { return Ask("MandatoryPlugInUpdate"); }
 void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
+void DoInstallerNotVerifiedAlert(PMString path) { Show("InstallerNotVerified", {Text(std::move(path))}); }
 int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
 int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
 void DoPreflightErrorAlert() { Show("PreflightError"); }
