@@ -78,6 +78,7 @@ PGXUpdateEnv UpdateHandlerTest::Env() {
     PGXUpdateEnv env;
     env.edition = fEdition;
     env.rules = fRules;
+    env.sign = fEdition->textModeSignatureReads ? PSSignSettings::Panelcraft(nullptr) : PSSignSettings::Leafcraft(nullptr);
     env.log = [this](const std::string& l) { fLog.push_back(l); };
     env.updaterLog = [this](const std::string& m, bool startNew) {
         if (startNew) fUpdaterLog.clear();
