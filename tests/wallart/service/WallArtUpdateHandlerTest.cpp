@@ -11,6 +11,7 @@
 #include "Signer.h"
 #include "UpdateHandlerFixture.h"
 #include "shared/foundation/PGXMenuActionSteps.h"
+#include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/service/PGXWallArtUpdate.h"
 
 namespace fs = std::filesystem;
@@ -600,4 +601,12 @@ TEST(WallArtUpdateEnv, ProductionSetUpIsTheWallArtOne) {
     std::string data;
     ASSERT_EQ(env.dataFolder(data), 0);
     EXPECT_EQ(fs::path(data).filename(), "Tolva Wall Art Data");
+
+    // The feed's usage-event switch reaches the flag the usage events read.
+    PGXFileUtils::InitTolvaEventMgr();
+    for (bool on : {false, true, false}) {
+        env.setAnalyticsFlag(on);
+        EXPECT_EQ(PGXFileUtils::GetDoAnalyticsFlag(), on);
+    }
+    PGXFileUtils::CleanUpTolvaEventMgr();
 }
