@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "shared/foundation/PGXSharedFileUtils.h"
+#include "shared/PGXTextUtils.h"
 #include "shared/request/PGXRequestCore.h"
 
 namespace {
@@ -107,7 +107,7 @@ PGXRequestContext PGXUpdateHandler::RequestContext() const {
 }
 
 std::string PGXUpdateHandler::UIlanguage() const {
-    return PGXSharedFileUtils::FeedLanguageCode(fEnv.uiLanguageId ? fEnv.uiLanguageId() : 1);
+    return pgx::UILanguageCode(fEnv.uiLanguageId ? fEnv.uiLanguageId() : 1);
 }
 
 size_t PGXUpdateHandler::WriteStringCallback(char* data, size_t size, size_t count, void* target) {

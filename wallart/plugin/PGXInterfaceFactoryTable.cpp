@@ -2,6 +2,7 @@
 // the host calls anything. Each record goes to the head of the list, so the host is handed
 // them in the reverse order. Implementations whose dialogs join later answer IPMUnknown only.
 #include "shared/events/PGXProjectObserverIdleTask.h"
+#include "shared/plugin/PGXFactoryRecords.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/plugin/PGXID.h"
 #include "wallart/plugin/PGXPendingImpl.h"
@@ -23,13 +24,8 @@ KVRNWallArtItemDataMgr* MakeItemDataMgr(const std::string& productType) {
 void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
 [[maybe_unused]] const bool kItemDataMgrMakerSet = (PGXBookData::SetItemDataMgrMaker(&MakeItemDataMgr, &DeleteItemDataMgr), true);
 
-template <class Impl>
-using Factory = InterfaceFactory<Impl>;
-// Persistent implementations carry their read/write function.
-template <class Impl>
-struct Persistent : InterfaceFactory<Impl> {
-    explicit Persistent(ImplementationID id) : InterfaceFactory<Impl>(id, &Impl::ReadWrite) {}
-};
+using pgx::Factory;
+using pgx::Persistent;
 
 Factory<PGXAboutBoxDialogController> r01(kPGXAboutBoxDialogControllerImpl);
 Factory<PGXAboutBoxDialogObserver> r02(kPGXAboutBoxDialogObserverImpl);
