@@ -50,7 +50,6 @@ const pgx::AlertCatalogue& Catalogue() {
             Q({P("VisitLargeOrderWebpage", {Key("LargeOrderServices")})}, kOKCancel, kInfo, kIndex);
 
         // Messages
-        c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
         c["OptionalUpdateNonAdmin"] = M({P("OptionalUpdateWinXPVistaNonAdminMessage"),
                                          P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                         kInfo);
@@ -191,7 +190,6 @@ int16 DoVisitLargeOrderWebpageAlert() { return Show("VisitLargeOrderWebpage"); }
 
 // --- Messages ----------------------------------------------------------------------------------------------
 
-void DoInstallerNotVerifiedAlert(PMString path) { Show("InstallerNotVerified", {Text(std::move(path))}); }
 void DoOptionalUpdateNonAdminAlert() { Show("OptionalUpdateNonAdmin"); }
 void DoMandatoryUpdateNonAdminAlert() { Show("MandatoryUpdateNonAdmin"); }
 void DoShowDownloadProgressTextsAlert() { Show("ShowDownloadProgressTexts"); }

@@ -83,47 +83,16 @@ int32 PGXBookDownloadTolvaData() { return DownloadTolvaData(); }
 
 int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloadAttemptedOut,
                                                bool* freshDataFolderOut) {
-    const std::string where = "PGXFileUtils::HandleTolvaDataFileMissing()";
     bool attempted = false;
     bool fresh = false;
     int32 result = 0;
-    if (Exists(file)) {
-        // nothing to do
-    } else {
-        LogMessage(where + " missing file: " + Quoted(file.GetString()) + ".");
-        if (!AskWantToUpdateDataFiles()) {
-            LogMessage("User did not attempt to download Tolva Data folder in " + where + ".");
-        } else {
-            attempted = true;
-            if (DownloadTolvaData() == 0) {
-                fresh = true;
-            } else {
-                LogMessage("Download of Tolva Data folder failed in " + where + ".");
-                while (AskDataUpdateFailed()) {
-                    LogMessage("User chose to retry download of Tolva Data folder in " + where + ".");
-                    if (DownloadTolvaData() == 0) {
-                        LogMessage("Retry successfull in " + where + ".");
-                        fresh = true;
-                        break;
-                    }
-                    LogMessage("Retry failed in " + where + ".");
-                }
-                if (!fresh) {
-                    LogMessage("User chose NOT to retry download of Tolva Data folder in " + where + ".");
-                }
-            }
-            // Without a fresh folder the user has just pressed Cancel on the retry question:
-            // nothing more is asked or shown about this download.
-            if (!fresh) {
-                LogMessage("No Tolva Data folder was downloaded in " + where + ". [HTDFM:001]");
-            } else {
-                LogMessage("Download of Tolva Data folder success in " + where + ".");
-                if (!Exists(file)) {
-                    LogMessage("File missing in fresh Tolva Data folder in " + where + ": " + Quoted(file.GetString()) + ".");
-                    result = 1;
-                }
-            }
-        }
+    if (!Exists(file)) {
+        LogMessage("PGXFileUtils::HandleTolvaDataFileMissing() missing file: " + Quoted(file.GetString()) + ".");
+        DataFolderOffer offer;
+        offer.wantToUpdate = &AskWantToUpdateDataFiles;
+        offer.tryAgain = &AskDataUpdateFailed;
+        offer.download = &DownloadTolvaData;
+        result = OfferFreshDataFolder(file, offer, attempted, fresh);
     }
     if (downloadAttemptedOut) *downloadAttemptedOut = attempted;
     if (freshDataFolderOut) *freshDataFolderOut = fresh;

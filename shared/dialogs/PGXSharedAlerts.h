@@ -38,6 +38,10 @@ inline bool DoMandatoryPlugInUpdateAlert() {
 inline void DoUpdaterUnexpectedErrorAlert(PMString errorCode) {
     ShowCatalogueRow("UpdaterUnexpectedError", {pgx::AlertText(std::move(errorCode))});
 }
+// A downloaded installer failed its check and was not started; path: where it is kept.
+inline void DoInstallerNotVerifiedAlert(PMString path) {
+    ShowCatalogueRow("InstallerNotVerified", {pgx::AlertText(std::move(path))});
+}
 inline int16 DoDeleteProjectItemConfirmAlert() {
     return ShowCatalogueRow("DeleteProjectItemConfirm");
 }

@@ -1,5 +1,6 @@
 // What a kill in the middle of a write or a data update leaves behind: the data folder is put
-// back before it is looked up, and start-up sweeps the plug-in's own folders.
+// back before it is looked up, and start-up sweeps the plug-in's own folders. And the offer of
+// a fresh data folder when a file of it is missing.
 #include <filesystem>
 
 #include "shared/foundation/PGXSharedFileUtils.h"
@@ -59,4 +60,44 @@ void PGXSharedFileUtils::RemoveInterruptedWriteLeftovers() {
     removed += platform::RemoveInterruptedStoreWrites();
     if (removed > 0)
         Log("Removed " + std::to_string(removed) + " file(s) left by interrupted saves. [PGXStartupShutdown::Startup]");
+}
+
+int32 PGXSharedFileUtils::OfferFreshDataFolder(const IDFile& file, const DataFolderOffer& offer, bool& attempted,
+                                               bool& fresh) {
+    const std::string where = "PGXFileUtils::HandleTolvaDataFileMissing()";
+    attempted = false;
+    fresh = false;
+    if (!offer.wantToUpdate || !offer.wantToUpdate()) {
+        Log("User did not attempt to download Tolva Data folder in " + where + ".");
+        return 0;
+    }
+    attempted = true;
+    auto download = [&offer]() { return offer.download ? offer.download() : 1; };
+    if (download() == 0) {
+        fresh = true;
+    } else {
+        Log("Download of Tolva Data folder failed in " + where + ".");
+        while (offer.tryAgain && offer.tryAgain()) {
+            Log("User chose to retry download of Tolva Data folder in " + where + ".");
+            if (download() == 0) {
+                Log("Retry successfull in " + where + ".");
+                fresh = true;
+                break;
+            }
+            Log("Retry failed in " + where + ".");
+        }
+        if (!fresh) Log("User chose NOT to retry download of Tolva Data folder in " + where + ".");
+    }
+    // Without a fresh folder the user has just pressed Cancel on the retry question: nothing
+    // more is asked or shown about this download.
+    if (!fresh) {
+        Log("No Tolva Data folder was downloaded in " + where + ". [HTDFM:001]");
+        return 0;
+    }
+    Log("Download of Tolva Data folder success in " + where + ".");
+    if (!FileUtils::DoesFileExist(file)) {
+        Log("File missing in fresh Tolva Data folder in " + where + ": \"" + file.GetString() + "\".");
+        return 1;
+    }
+    return 0;
 }

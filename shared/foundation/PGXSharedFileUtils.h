@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,20 @@ public:
     static void RecoverDataFolderIfInterrupted(bool atStartup);
     // Start-up: the above, and the files aside that killed saves left in our own folders.
     static void RemoveInterruptedWriteLeftovers();
+    // What the offer of a fresh data folder asks and does: the "update data files?" question,
+    // the "try again?" question after a failed download (true: try again), and the download
+    // and install (0 when a fresh data folder is in place).
+    struct DataFolderOffer {
+        bool (*wantToUpdate)() = nullptr;
+        bool (*tryAgain)() = nullptr;
+        std::function<int32()> download;
+    };
+    // The recovery of a data-folder file found missing (the caller has logged it): offers a
+    // fresh data folder, downloads it, and asks whether to try again for as long as downloads
+    // fail and the user says so. attempted: the user accepted; fresh: a fresh folder is in.
+    // 1 only when a fresh folder still lacks the file; otherwise 0. A download the user gave
+    // up on is only logged (the user has just answered "Cancel").
+    static int32 OfferFreshDataFolder(const IDFile& file, const DataFolderOffer& offer, bool& attempted, bool& fresh);
     static std::string GetTolvaDataFolderURLStr();
     static std::string GetTolvaDataFolderPath();
     static int32 GetPGXProjectsFile(IDFile* fileOut, std::string* pathOut);

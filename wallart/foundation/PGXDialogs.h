@@ -26,6 +26,8 @@ bool DoOptionalPlugInUpdateAlert();
 void DoMandatoryPlugInUpdateNonAdminAlert();
 bool DoMandatoryPlugInUpdateAlert();
 void DoUpdaterUnexpectedErrorAlert(PMString errorCode);
+// A downloaded installer failed its check and was not started; path: where it is kept.
+void DoInstallerNotVerifiedAlert(PMString path);
 int16 DoReplaceWallArtTemplateAlert();
 int16 DoDeleteProjectItemConfirmAlert();
 void DoPreflightErrorAlert();

@@ -7,6 +7,7 @@
 #include "shared/foundation/PGXStartupSteps.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
+#include "wallart/service/PGXWallArtUpdate.h"
 
 void PGXStartupShutdown::Startup() {
     // 1. Fresh seed for the JSON library's hash tables (0: drawn from the system's random source).
@@ -30,7 +31,9 @@ void PGXStartupShutdown::Startup() {
     PGXFileUtils::InitTolvaEventMgr();
     // 8. Alerts may show again.
     bookData->SetSuppressErrorAlerts(false);
-    // 9. The application observer.
+    // 9. The application observer, once the update handling is connected (the project action's
+    //    update decision, the offer of a fresh data folder for a missing or damaged data file).
+    PGXConnectWallArtUpdates();
     pgx::AttachAppObserverAtStartup();
 }
 

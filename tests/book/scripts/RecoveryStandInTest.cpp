@@ -2,7 +2,7 @@
 // the build's packed and signed sample folder, downloaded by the real update handler.
 #include <deque>
 
-#include "../service/UpdateHandlerFixture.h"
+#include "UpdateHandlerFixture.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXScriptServices.h"

@@ -1,12 +1,12 @@
-// The download operations of PGXUpdateHandler: one file under the host's progress bar, the
-// data folder (companion first, verified, unpacked into a staging folder and swapped in by
-// rename) and the plug-in installer (run only when its own companion verifies).
+// The download operations of PGXUpdateHandler (both editions): one file under the host's
+// progress bar, the data folder (companion first, verified, unpacked into a staging folder and
+// swapped in by rename) and the plug-in installer (run only when its own companion verifies).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "book/service/PGXUpdateHandler.h"
+#include "shared/update/PGXUpdateHandler.h"
 #include "shared/PGXDataFolderSwap.h"
 #include "shared/request/PGXRequestCore.h"
 
@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDataTitle = "0x16f100kDownloadDataProgressBarTitle";
-constexpr const char* kDataTask = "0x16f100kDownloadingData";
-constexpr const char* kInstallerTitle = "0x16f100kDownloadProgressBarTitle";
-constexpr const char* kInstallerTask = "0x16f100kDownloadProgressBarTaskText";
+// Progress-bar texts: translation keys of the edition's string table.
+constexpr const char* kDataTitle = "DownloadDataProgressBarTitle";
+constexpr const char* kDataTask = "DownloadingData";
+constexpr const char* kInstallerTitle = "DownloadProgressBarTitle";
+constexpr const char* kInstallerTask = "DownloadProgressBarTaskText";
 constexpr const char* kDataPlace = "[PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall]";
 
 struct Transfer {
@@ -74,6 +75,16 @@ std::string FileNameOfURL(const std::string& url) {
     return name;
 }
 
+// Downloads are binary files: their check covers their bytes exactly as they are stored and
+// unpacked or run, in either edition (a text-mode reading would refuse a correctly signed
+// archive whose bytes hold CR LF, and would pass one with a CR added before a LF).
+PSSignSettings DownloadSignSettings(const PGXUpdateEnv& env) {
+    PSSignSettings sign = env.sign;
+    sign.textModeReads = false;
+    sign.log = env.log;
+    return sign;
+}
+
 bool IsTlsError(CURLcode c) {
     switch (static_cast<int>(c)) {
         case 35: case 53: case 54: case 58: case 59: case 60: case 64:
@@ -89,7 +100,8 @@ bool IsTlsError(CURLcode c) {
 int32_t PGXUpdateHandler::GetCreateUpdateFolderIDFile(std::string& folder, bool startEmpty) {
     std::string support;
     if (!fEnv.supportFolder || fEnv.supportFolder(support) != 0) {
-        Log("PGXAppendPath error in PGXUpdateHandler::GetCreateUpdateFolderIDFile() appending \"Leafcraft\". [Err: 1]");
+        Log(std::string("PGXAppendPath error in PGXUpdateHandler::GetCreateUpdateFolderIDFile() appending \"") +
+            Ed().productFolder + "\". [Err: 1]");
         return 1;
     }
     const fs::path updater = fs::path(support) / "Updater";
@@ -137,7 +149,7 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     const std::string shownURL = PGXRequestCore::MaskSecrets(url);
-    if (code == CURLE_OK && status == 200) {
+    if (code == CURLE_OK && (status == 200 || (fEnv.rules.accepts202 && status == 202))) {
         result = 0;
     } else if (code == CURLE_OK) {
         Log("   Failed: HTTP status code of " + std::to_string(status) + " in PGXUpdateHandler::DownloadFile().");
@@ -169,23 +181,29 @@ int32_t PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall(std::string url) {
     const std::string archivePath = (fs::path(updater) / name).string();
     const std::string companionPath = archivePath + "_unlock";
 
-    if (DownloadFile(url + "_unlock", companionPath, kDataTitle, kDataTask, false) != 0) {
+    const std::string dataTitle = Ed().StringKey(kDataTitle);
+    const std::string dataTask = Ed().StringKey(kDataTask);
+    if (DownloadFile(url + "_unlock", companionPath, dataTitle, dataTask, false) != 0) {
         Log(std::string("DownloadFile() failed when downloading the file, \"Tolva_Data.zip_unlock\". ") + kDataPlace);
         return 1;
     }
     Log("The file \"Tolva Data.zip_unlock\", was successfully downloaded PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
-    if (DownloadFile(url, archivePath, kDataTitle, kDataTask, true) != 0) {
+    if (DownloadFile(url, archivePath, dataTitle, dataTask, true) != 0) {
         Log(std::string("DownloadFile() failed when downloading the file, \"Tolva_Data.zip\". ") + kDataPlace);
         return 1;
     }
     Log("The file \"Tolva_Data.zip\", was successfully downloaded in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
-    PSSignSettings sign = fEnv.sign;
-    sign.log = fEnv.log;
-    if (!PSSignTool(sign).GetIsFileValid(archivePath)) {
+    if (!PSSignTool(DownloadSignSettings(fEnv)).GetIsFileValid(archivePath)) {
         Log(std::string("The file \"Tolva Data.zip\", failed validation. ") + kDataPlace);
         return 1;
     }
-    Log(std::string("The file \"Tolva_Data.zip\", was successfully validated. ") + kDataPlace);
+    Log(std::string("The file \"") + Ed().dataArchiveName + "\", was successfully validated. " + kDataPlace);
+    // The edition that unpacks only its own archive name refuses another one before anything
+    // changes (the installed data folder stays).
+    if (fEnv.rules.archiveMustHaveEditionName && name != Ed().dataArchiveName) {
+        Log("The .zip file doesn't exist in PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall().");
+        return 1;
+    }
     return InstallDataArchive(archivePath) ? 0 : 1;
 }
 
@@ -212,7 +230,7 @@ bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
         fs::remove_all(staging, ec);
         return false;
     }
-    // An archive whose only top entry is the folder "Tolva Data" brings that folder; one with
+    // An archive whose only top entry is the data folder (by its name) brings that folder; one with
     // the data files at its top level is the folder itself.
     fs::path fresh = staging;
     int entries = 0;
@@ -253,11 +271,11 @@ int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
     const std::string local = (fs::path(updater) / name).string();
 
     // The installer runs only when it passes the same check as the data archive.
-    const bool haveCompanion = DownloadFile(url + "_unlock", local + "_unlock", kInstallerTitle, kInstallerTask, false) == 0;
-    if (DownloadFile(url, local, kInstallerTitle, kInstallerTask, true) != 0) return 1;
-    PSSignSettings sign = fEnv.sign;
-    sign.log = fEnv.log;
-    if (!haveCompanion || !PSSignTool(sign).GetIsFileValid(local)) {
+    const std::string title = Ed().StringKey(kInstallerTitle);
+    const std::string task = Ed().StringKey(kInstallerTask);
+    const bool haveCompanion = DownloadFile(url + "_unlock", local + "_unlock", title, task, false) == 0;
+    if (DownloadFile(url, local, title, task, true) != 0) return 1;
+    if (!haveCompanion || !PSSignTool(DownloadSignSettings(fEnv)).GetIsFileValid(local)) {
         Log("The installer \"" + name +
             "\" failed validation and was not started; it is kept in the Updater folder. "
             "[PGXUpdateHandler::DownloadPlugInUpdateAndInstall]");

@@ -1,5 +1,6 @@
 // A fake plug-in around PGXUpdateHandler: a stand-in service, a temporary home, a scripted
-// clock, recorded log lines, alerts, questions, progress bars and opened files.
+// clock, recorded log lines, alerts, questions, progress bars and opened files. The book
+// plug-in's edition and rules unless a test sets fEdition and fRules (UseWallArtEdition).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "book/service/PGXUpdateHandler.h"
+#include "shared/update/PGXUpdateHandler.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 
@@ -27,10 +28,14 @@ public:  // the case tables of the tests reach the fixture through lambdas
     void SetUp() override;
 
     PGXUpdateEnv Env();
-    std::filesystem::path Support() const { return fHome.LocalAppData() / "Leafcraft"; }
-    std::filesystem::path DataFolder() const { return Support() / "Tolva Data"; }
+    // The wall-art plug-in's edition, rules, running version and stand-in feed.
+    void UseWallArtEdition();
+    std::filesystem::path Support() const { return fHome.LocalAppData() / fEdition->productFolder; }
+    std::filesystem::path DataFolder() const { return Support() / fEdition->dataFolderName; }
     std::filesystem::path CachedFeed() const { return Support() / "Last Update Check.xml"; }
     std::filesystem::path CachedVolume() const { return Support() / "Last Volume Prices.xml"; }
+    // An updater log line as the fake writes it: "<time> [<version>_w] <message>".
+    std::string UpdaterLine(int64_t seconds, const std::string& message) const;
     bool Logged(const std::string& line) const;
     bool LoggedPart(const std::string& part) const;
     // An old data folder with a marker file that must survive every failed install.
@@ -41,6 +46,10 @@ public:  // the case tables of the tests reach the fixture through lambdas
 
     testsupport::TempHome fHome;
     printservice::testing::StandIn fStandIn;
+
+    const pgx::Edition* fEdition = &pgx::kLeafcraft;
+    PGXUpdateRules fRules = PGXUpdateRules::Leafcraft();
+    std::string fLogVersion = "2.10.7.0d1";  // the version text of the updater log lines
 
     // What the fake plug-in records and answers.
     std::vector<std::string> fLog;

@@ -63,12 +63,26 @@ std::string MakeZip(const std::filesystem::path& where, const std::vector<ZipEnt
 
 void UpdateHandlerTest::SetUp() { ASSERT_TRUE(fStandIn.Start()); }
 
+void UpdateHandlerTest::UseWallArtEdition() {
+    fEdition = &pgx::kPanelcraft;
+    fRules = PGXUpdateRules::Panelcraft();
+    fRunningVersion = "1.0.5.0d1";
+    fLogVersion = "1.0.5.0d1";
+}
+
+std::string UpdateHandlerTest::UpdaterLine(int64_t seconds, const std::string& message) const {
+    return TimeText(seconds) + " [" + fLogVersion + "_w] " + message;
+}
+
 PGXUpdateEnv UpdateHandlerTest::Env() {
     PGXUpdateEnv env;
+    env.edition = fEdition;
+    env.rules = fRules;
+    env.sign = fEdition->textModeSignatureReads ? PSSignSettings::Panelcraft(nullptr) : PSSignSettings::Leafcraft(nullptr);
     env.log = [this](const std::string& l) { fLog.push_back(l); };
     env.updaterLog = [this](const std::string& m, bool startNew) {
         if (startNew) fUpdaterLog.clear();
-        fUpdaterLog.push_back(TimeText(fClock) + " [2.10.7.0d1_w] " + m);
+        fUpdaterLog.push_back(UpdaterLine(fClock, m));
     };
     env.readUpdaterLog = [this](std::vector<std::string>& lines) {
         lines = fUpdaterLog;
@@ -92,8 +106,9 @@ PGXUpdateEnv UpdateHandlerTest::Env() {
     env.appPath = [] { return std::string("/opt/host/headless-host"); };
     env.bookData = [this](PGXUpdateURLs& u) {
         if (!fHasBookData) return false;
-        u.updatesFileURL = fStandIn.FeedUrl();
-        u.volumeDiscountsURL = fStandIn.Url() + "/api/v4/volume_prices";
+        const bool wallArt = fEdition == &pgx::kPanelcraft;
+        u.updatesFileURL = wallArt ? fStandIn.WallArtFeedUrl() : fStandIn.FeedUrl();
+        if (!wallArt) u.volumeDiscountsURL = fStandIn.Url() + "/api/v4/volume_prices";
         u.overridesEnabled = fOverrides;
         u.downloadUpdaterURL = fDownloadUpdaterURL;
         return true;
@@ -129,7 +144,7 @@ bool UpdateHandlerTest::LoggedPart(const std::string& part) const {
 
 void UpdateHandlerTest::MakeOldDataFolder() {
     testsupport::WriteFile(DataFolder() / "old-marker.txt", "old");
-    testsupport::WriteFile(DataFolder() / "version.txt", "0");
+    testsupport::WriteFile(DataFolder() / fEdition->dataVersionFileName, "0");
 }
 
 bool UpdateHandlerTest::OldDataFolderIntact() const {
@@ -138,7 +153,8 @@ bool UpdateHandlerTest::OldDataFolderIntact() const {
 
 bool UpdateHandlerTest::NoLeftovers() const {
     std::error_code ec;
-    return !std::filesystem::exists(Support() / ".Tolva Data.staging", ec) &&
-           !std::filesystem::exists(Support() / ".Tolva Data.new", ec) &&
-           !std::filesystem::exists(Support() / ".Tolva Data.old", ec);
+    const std::string name = fEdition->dataFolderName;
+    return !std::filesystem::exists(Support() / ("." + name + ".staging"), ec) &&
+           !std::filesystem::exists(Support() / ("." + name + ".new"), ec) &&
+           !std::filesystem::exists(Support() / ("." + name + ".old"), ec);
 }

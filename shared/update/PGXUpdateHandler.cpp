@@ -1,4 +1,4 @@
-#include "book/service/PGXUpdateHandler.h"
+#include "shared/update/PGXUpdateHandler.h"
 
 #include <tinyxml.h>
 
@@ -71,7 +71,21 @@ std::vector<std::string> SplitVersion(const std::string& text) {
 
 }  // namespace
 
-PGXUpdateHandler::PGXUpdateHandler() : PGXUpdateHandler(PGXUpdateEnv::Default()) {}
+PGXUpdateRules PGXUpdateRules::Panelcraft() {
+    PGXUpdateRules r;
+    r.feedFreshHours = 1.0;
+    r.feedSeconds = 3;
+    r.accepts202 = true;
+    r.volumeDiscounts = false;
+    r.failLineForEveryCacheRead = false;
+    r.unusableFeedReadsCache = true;
+    r.dataDownloadFailureIsError = false;
+    r.curlErrorAlerts = false;
+    r.feedXmlErrorLead = "XML load error";
+    r.archiveMustHaveEditionName = true;
+    r.dataURLFollowsInstallerURLs = true;
+    return r;
+}
 
 PGXUpdateHandler::PGXUpdateHandler(const PGXUpdateEnv& env) : fEnv(env) { Initialize(); }
 
@@ -80,8 +94,6 @@ PGXUpdateHandler::~PGXUpdateHandler() = default;
 void PGXUpdateHandler::Log(const std::string& line) const {
     if (fEnv.log) fEnv.log(line);
 }
-
-std::string PGXUpdateHandler::LanguageCode(int32_t id) { return pgx::UILanguageCode(id); }
 
 PGXRequestContext PGXUpdateHandler::RequestContext() const {
     PGXUpdateURLs urls;
@@ -94,13 +106,16 @@ PGXRequestContext PGXUpdateHandler::RequestContext() const {
     return ctx;
 }
 
-std::string PGXUpdateHandler::UIlanguage() const { return LanguageCode(fEnv.uiLanguageId ? fEnv.uiLanguageId() : 1); }
+std::string PGXUpdateHandler::UIlanguage() const {
+    return pgx::UILanguageCode(fEnv.uiLanguageId ? fEnv.uiLanguageId() : 1);
+}
 
 size_t PGXUpdateHandler::WriteStringCallback(char* data, size_t size, size_t count, void* target) {
     return PGXRequestCore::WriteStringCallback(data, size, count, target);
 }
 
 void PGXUpdateHandler::Initialize() {
+    const PGXUpdateRules& rules = fEnv.rules;
     // 1.
     fIsValid = false;
     fFeedDoc.reset();
@@ -117,12 +132,13 @@ void PGXUpdateHandler::Initialize() {
         Log("GetPGXSupportFolder() error in PGXUpdateHandler::Initialize().");
         return;
     }
-    const std::string feedPath = (std::filesystem::path(support) / "Last Update Check.xml").string();
-    const std::string volumePath = (std::filesystem::path(support) / "Last Volume Prices.xml").string();
+    const std::string feedPath = (std::filesystem::path(support) / Ed().cachedUpdatesFileName).string();
+    const std::string volumePath = (std::filesystem::path(support) / Ed().cachedProductFileName).string();
     std::error_code ec;
     const bool updaterLogValid = fEnv.updaterLogValid ? fEnv.updaterLogValid() : false;
 
-    // 3.
+    // 3. A fetched feed is trusted for the edition's hours (both ends included; a time in the
+    // future or none at all is not fresh).
     bool fresh = false;
     bool cachedExists = std::filesystem::is_regular_file(feedPath, ec);
     if (!cachedExists) {
@@ -130,10 +146,10 @@ void PGXUpdateHandler::Initialize() {
     } else if (!updaterLogValid) {
         fresh = true;
     } else {
-        const std::string last = GetLastSuccessfulCheckTime();
+        const std::string last = GetLastUpdateCheckSucceeded();
         const std::string now = fEnv.nowDateTimeStr ? fEnv.nowDateTimeStr() : std::string();
         const double hours = fEnv.hoursBetween ? fEnv.hoursBetween(last, now) : -1.0;
-        fresh = hours >= 0.0 && hours <= 0.25;
+        fresh = hours >= 0.0 && hours <= rules.feedFreshHours;
     }
 
     // 4.
@@ -155,6 +171,7 @@ void PGXUpdateHandler::Initialize() {
             if (!cantConnectShown && (requestFailed || (fromNetwork && !feedParsed)) && fEnv.alert) {
                 fEnv.alert(PGXUpdateAlert::kUpdaterUnexpectedError, "Error:[UH:001]");
             }
+            if (!rules.failLineForEveryCacheRead && requestFailed && fEnv.updaterLog) fEnv.updaterLog("fail", false);
             fFeedDoc.reset();
             fVolumeDoc.reset();
         }
@@ -162,44 +179,72 @@ void PGXUpdateHandler::Initialize() {
 
     // 5., 6.
     if (!fresh) {
-        reply = GetStringDataFromHTTP(urls.updatesFileURL, 15);
+        reply = GetStringDataFromHTTP(urls.updatesFileURL, rules.feedSeconds);
         if (reply.empty()) {
             requestFailed = true;
         } else {
             fromNetwork = true;
         }
     }
-    if (!fromNetwork) {
+    // Reading the cached copy: false (the handler stays invalid) when there is none after a
+    // failed request. A request that was answered with no usable feed could contact the
+    // server: it is not told as "could not contact".
+    auto useCache = [&](bool contacted) {
         cachedExists = std::filesystem::is_regular_file(feedPath, ec);
         if (requestFailed && !cachedExists) {
-            Log("Version check skipped: Could not contact: \"" + PGXRequestCore::MaskSecrets(urls.updatesFileURL) +
-                "\", and cached updates XML file does not exist. [PGXUpdateHandler::Initialize]");
-            if (fEnv.alert) fEnv.alert(PGXUpdateAlert::kCantConnectToTolvaUpdates, {});
-            cantConnectShown = true;
-            finish();
-            return;
+            if (!contacted) {
+                Log("Version check skipped: Could not contact: \"" + PGXRequestCore::MaskSecrets(urls.updatesFileURL) +
+                    "\", and cached updates XML file does not exist. [PGXUpdateHandler::Initialize]");
+                if (fEnv.alert) fEnv.alert(PGXUpdateAlert::kCantConnectToTolvaUpdates, {});
+                cantConnectShown = true;
+            }
+            return false;
         }
-        if (fEnv.updaterLog) fEnv.updaterLog("fail", false);
-    }
-
-    // 7.
-    fFeedDoc = std::make_unique<TiXmlDocument>(feedPath.c_str());
-    if (fromNetwork) {
-        fFeedDoc->Parse(reply.c_str());
-    } else {
-        fFeedDoc->LoadFile();
-    }
-    if (fFeedDoc->Error()) {
-        Log("Updates XML load error in PGXUpdateHandler::Initialize() [row-" + std::to_string(fFeedDoc->ErrorRow()) +
-            ":col-" + std::to_string(fFeedDoc->ErrorCol()) + "]: Error " + feedPath + ": \"" + fFeedDoc->ErrorDesc() +
-            "\". [PGXUpdateHandler::Initialize]");
+        if (rules.failLineForEveryCacheRead && fEnv.updaterLog) fEnv.updaterLog("fail", false);
+        return true;
+    };
+    if (!fromNetwork && !useCache(false)) {
         finish();
         return;
     }
-    // 8.
-    const TiXmlElement* root = fFeedDoc->FirstChildElement("TolvaIndesign");
+
+    // 7., 8. The feed document and its root.
+    auto parseFeed = [&]() -> const TiXmlElement* {
+        fFeedDoc = std::make_unique<TiXmlDocument>(feedPath.c_str());
+        if (fromNetwork) {
+            fFeedDoc->Parse(reply.c_str());
+        } else {
+            fFeedDoc->LoadFile();
+        }
+        if (fFeedDoc->Error()) {
+            Log(std::string(rules.feedXmlErrorLead) + " in PGXUpdateHandler::Initialize() [row-" +
+                std::to_string(fFeedDoc->ErrorRow()) + ":col-" + std::to_string(fFeedDoc->ErrorCol()) +
+                "]: Error " + feedPath + ": \"" + fFeedDoc->ErrorDesc() + "\". [PGXUpdateHandler::Initialize]");
+            return nullptr;
+        }
+        const TiXmlElement* root = fFeedDoc->FirstChildElement("TolvaIndesign");
+        if (!root) {
+            Log("Didn't find the first child node named <TolvaIndesign> in XML updater file. "
+                "[PGXUpdateHandler::Initialize]");
+        }
+        return root;
+    };
+    const TiXmlElement* root = parseFeed();
+    if (!root && fromNetwork && rules.unusableFeedReadsCache) {
+        // A reply that is no usable feed is a failed fetch: the cached copy is read instead,
+        // and the time of the last good fetch stays as it was.
+        Log("The update feed from \"" + PGXRequestCore::MaskSecrets(urls.updatesFileURL) +
+            "\" cannot be used; reading the cached copy instead. [PGXUpdateHandler::Initialize]");
+        fromNetwork = false;
+        requestFailed = true;
+        reply.clear();
+        if (!useCache(true)) {
+            finish();
+            return;
+        }
+        root = parseFeed();
+    }
     if (!root) {
-        Log("Didn't find the first child node named <TolvaIndesign> in XML updater file. [PGXUpdateHandler::Initialize]");
         finish();
         return;
     }
@@ -213,7 +258,9 @@ void PGXUpdateHandler::Initialize() {
         if (const TiXmlElement* urlsEl = platformEntry->FirstChildElement("DownloadUrlsR1")) {
             for (int i = 0; i < 7; ++i) fDownloadURLs[i] = Trim(ElementText(urlsEl->FirstChildElement(kLanguages[i])));
         }
-        if (const TiXmlElement* data = platformEntry->FirstChildElement("DownloadTolvaDataUrl")) {
+        const bool readOn = rules.dataURLFollowsInstallerURLs ? platformEntry->FirstChildElement("DownloadUrlsR1") != nullptr
+                                                              : true;
+        if (const TiXmlElement* data = platformEntry->FirstChildElement("DownloadTolvaDataUrl"); data && readOn) {
             fDataArchiveURL = Trim(ElementText(data->FirstChildElement("en")));
         }
     }
@@ -228,9 +275,9 @@ void PGXUpdateHandler::Initialize() {
     }
 
     // 11. A failing volume-discount reply is logged; the cached file or the defaults stay.
-    const bool volumeCached = std::filesystem::is_regular_file(volumePath, ec);
-    if (fromNetwork || !volumeCached) {
-        const std::string volumeReply = GetStringDataFromHTTP(urls.volumeDiscountsURL, 15);
+    const bool volumeCached = rules.volumeDiscounts && std::filesystem::is_regular_file(volumePath, ec);
+    if (rules.volumeDiscounts && (fromNetwork || !volumeCached)) {
+        const std::string volumeReply = GetStringDataFromHTTP(urls.volumeDiscountsURL, rules.feedSeconds);
         if (volumeReply.empty()) {
             if (!volumeCached) {
                 Log("Volume Updates download skipped: Could not contact: \"" +
@@ -267,7 +314,7 @@ void PGXUpdateHandler::Initialize() {
     finish();
 }
 
-std::string PGXUpdateHandler::GetLastSuccessfulCheckTime() {
+std::string PGXUpdateHandler::GetLastUpdateCheckSucceeded() {
     std::vector<std::string> lines;
     if (!fEnv.readUpdaterLog || !fEnv.readUpdaterLog(lines) || lines.empty()) return {};
     const std::string& first = lines.front();
@@ -280,11 +327,13 @@ std::string PGXUpdateHandler::GetStringDataFromHTTP(const std::string& url, int3
     return PGXRequestCore::GetStringData(url, seconds, RequestContext(), fEnv.maxReplyBytes, place,
                                          [this, &place](CURL* curl, CURLcode code, const std::string& u) {
                                              if (fEnv.logCurlError)
-                                                 fEnv.logCurlError(curl, code, u, place, "[Alert:GSDFH]", true);
-                                         });
+                                                 fEnv.logCurlError(curl, code, u, place, "[Alert:GSDFH]",
+                                                                   fEnv.rules.curlErrorAlerts);
+                                         },
+                                         fEnv.rules.accepts202);
 }
 
-int32_t PGXUpdateHandler::CompareWithRunningVersion(const std::string& version, bool& pluginNewer, bool& dataNewer) {
+int32_t PGXUpdateHandler::ParseVersionString(const std::string& version, bool& pluginNewer, bool& dataNewer) {
     pluginNewer = true;
     dataNewer = false;
     const std::string running = fEnv.runningVersion ? fEnv.runningVersion() : std::string();
@@ -318,11 +367,11 @@ int32_t PGXUpdateHandler::GetUpdateTypeByVersionNumbers(const std::string& avail
     const std::string running = fEnv.runningVersion ? fEnv.runningVersion() : std::string();
     if (available == running) return 0;
     bool p = false, d = false, pm = false, dm = false;
-    if (CompareWithRunningVersion(available, p, d) != 0) {
+    if (ParseVersionString(available, p, d) != 0) {
         Log("ERROR: Checking Available Version in GetUpdateTypeByVersionNumbers().");
         return 5;
     }
-    if (CompareWithRunningVersion(minimum, pm, dm) != 0) {
+    if (ParseVersionString(minimum, pm, dm) != 0) {
         Log("ERROR: Checking Minimum Version in GetUpdateTypeByVersionNumbers().");
         return 5;
     }
@@ -342,7 +391,7 @@ void PGXUpdateHandler::GetIsPluginEOL(bool& isEOL, std::string& message) {
         undetermined();
         return;
     }
-    const std::string feedPath = (std::filesystem::path(support) / "Last Update Check.xml").string();
+    const std::string feedPath = (std::filesystem::path(support) / Ed().cachedUpdatesFileName).string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(feedPath, ec)) {
         Log("updateXMLFile does not exist in PGXUpdateHandler::GetIsPluginEOL()");
@@ -447,7 +496,8 @@ int32_t PGXUpdateHandler::GetIsUserUpdating(bool& isUpdating, bool& dataUpdated)
                                   : "DownloadPlugInUpdateAndInstall() FAILED. [UH:005]"));
             unexpected(mandatory ? "Error:[UH:004]" : "Error:[UH:005]");
             isUpdating = mandatory;
-            return rc;
+            // The failure has been told; with the wall-art rules it is a decision, not an error.
+            return fEnv.rules.dataDownloadFailureIsError ? rc : 0;
         }
         case 5:
             Log("GetIsUserUpdating() could not determine if an update is needed due to an error.");
@@ -456,4 +506,9 @@ int32_t PGXUpdateHandler::GetIsUserUpdating(bool& isUpdating, bool& dataUpdated)
             Log("GetIsUserUpdating() received an unknown UpdateType.");
             return 1;
     }
+}
+
+int32_t PGXUpdateHandler::GetIsUserUpdating(bool& isUpdating) {
+    bool dataUpdated = false;
+    return GetIsUserUpdating(isUpdating, dataUpdated);
 }
