@@ -1,6 +1,8 @@
 // Panelcraft's registration table: one record per implementation, made in this order before
 // the host calls anything. Each record goes to the head of the list, so the host is handed
 // them in the reverse order. Implementations whose dialogs join later answer IPMUnknown only.
+#include "shared/dialogs/PGXAlertDialog.h"
+#include "shared/dialogs/PGXCustomWidgetViews.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/plugin/PGXID.h"
@@ -46,16 +48,16 @@ Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
 Factory<PGXBookData> r08(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapter> r09(kPGXBooksTreeViewAdapterImpl);
 Factory<PGXBooksTVWidgetMgr> r10(kPGXBooksTVWidgetMgrImpl);
-Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXColorInfoStaticTextWidgetControlView, pgx::kPanelcraft>> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
 Factory<PGXLogInDialogControllerPending> r12(kPGXLogInDialogControllerImpl);
 Factory<PGXLogInDialogObserverPending> r13(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTask> r14(kPGXProjectObserverIdleTaskImpl);
-Persistent<PGXPNGPictureWidgetControlViewPending> r15(kPGXPNGPictureWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXPNGPictureWidgetControlView, pgx::kPanelcraft>> r15(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r16(kPGXProjectDialogControllerImpl);
 Factory<PGXProjectDialogCreatorPending> r17(kPGXProjectDialogCreatorImpl);
 Factory<PGXProjectDialogObserver> r18(kPGXProjectDialogObserverImpl);
-Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r19(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXPNGRollOverIconButtonWidgetControlView, pgx::kPanelcraft>> r19(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
 Factory<PGXStartupShutdown> r20(kPGXStartupShutdownImpl);
-Persistent<PGXColorButtonWidgetControlViewPending> r21(kPGXColorButtonWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXColorButtonWidgetControlView, pgx::kPanelcraft>> r21(kPGXColorButtonWidgetControlViewImpl);
 
 }  // namespace
