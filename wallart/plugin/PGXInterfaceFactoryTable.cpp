@@ -13,6 +13,8 @@
 #include "wallart/products/PGXBooksTreeView.h"
 #include "wallart/products/PGXProjectDialogController.h"
 #include "wallart/products/PGXProjectDialogObserver.h"
+#include "wallart/service/PGXWallArtLogIn.h"
+#include "wallart/service/PGXWallArtLogInDialog.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
 // The project dialog re-selects the project chosen last time once it is open.
 void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogController::AutoSelectTreeViewNode(controller); }
 [[maybe_unused]] const bool kTreeNodeSelectorSet = (PGXActionComponent::SetTreeNodeSelector(&SelectRememberedProject), true);
+// The dialog's log-in button logs in with what the log-in dialog left in the session.
+[[maybe_unused]] const bool kLogInSet = (PGXProjectDialogObserver::SetLogInProcedure(&PGXDoLogInWithUserPass), true);
 
 template <class Impl>
 using Factory = InterfaceFactory<Impl>;
@@ -49,8 +53,8 @@ Factory<PGXBookData> r08(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapter> r09(kPGXBooksTreeViewAdapterImpl);
 Factory<PGXBooksTVWidgetMgr> r10(kPGXBooksTVWidgetMgrImpl);
 Persistent<pgx::Editioned<pgx::PGXColorInfoStaticTextWidgetControlView, pgx::kPanelcraft>> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
-Factory<PGXLogInDialogControllerPending> r12(kPGXLogInDialogControllerImpl);
-Factory<PGXLogInDialogObserverPending> r13(kPGXLogInDialogObserverImpl);
+Factory<PGXLogInDialogController> r12(kPGXLogInDialogControllerImpl);
+Factory<PGXLogInDialogObserver> r13(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTask> r14(kPGXProjectObserverIdleTaskImpl);
 Persistent<pgx::Editioned<pgx::PGXPNGPictureWidgetControlView, pgx::kPanelcraft>> r15(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r16(kPGXProjectDialogControllerImpl);
