@@ -15,6 +15,7 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "shared/dialogs/PGXDialogHelpers.h"
+#include "shared/dialogs/PGXLogInStatus.h"
 
 using namespace pgxdlg;
 
@@ -968,9 +969,7 @@ void PGXProjectDialogObserver::SetLogoPageTypeDropDownItems() {
 void PGXProjectDialogObserver::SetText(uint32 widget, const std::string& utf8) {
     PGXProjectDialogController* controller = Controller();
     if (!controller) return;
-    PMString text(utf8);
-    text.SetTranslatable(false);
-    controller->SetTextControlData(WidgetID(widget), text, nullptr, true, false);
+    controller->SetTextControlData(WidgetID(widget), pgx::DataText(utf8), nullptr, true, false);
     UpdateControlsEnableSettings();
 }
 
@@ -1100,19 +1099,9 @@ void PGXProjectDialogObserver::SetLogInStatusText() {
     bool pending = false, remember = false;
     bookData->GetLogInInfo(user, password, session, pending, remember);
     std::fill(password.begin(), password.end(), '\0');
-    if (!session.empty()) {
-        PMString text = Key("LoggedInKey");
-        text.Translate();
-        text.ReplaceStringParameters({PMString(user)});
-        text.SetTranslatable(false);
+    pgx::ShowLogInStatus(pgx::kLeafcraft, user, !session.empty(), [&](const PMString& text) {
         controller->SetTextControlData(WidgetID(kLogInStatus), text, nullptr, true, false);
-        logIn->Hide();
-        logOut->Show(true);
-    } else {
-        controller->SetTextControlData(WidgetID(kLogInStatus), Key("NotLoggedInKey"), nullptr, true, false);
-        logIn->Show(true);
-        logOut->Hide();
-    }
+    }, logIn, logOut);
 }
 
 void PGXProjectDialogObserver::SetProjectDialogShown(bool shown) {

@@ -7,6 +7,7 @@
 
 #include "host/Session.h"
 #include "shared/dialogs/PGXDialogHelpers.h"
+#include "shared/dialogs/PGXLogInStatus.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/foundation/PGXFoundation.h"
 #include "shared/login/PGXLogInDialog.h"
@@ -371,7 +372,7 @@ void PGXProjectDialogObserver::HandleListAddButton() {
     }
     const NodeID node = PGXBooksNodeID::Create(pgx::DataText(t.projects->GetNthBookItem(0)->GetKVRNID()));
     t.mgr->NodeAdded(node);
-    t.ctl->DeselectAll(false, true);
+    t.ctl->DeselectAll(true, false);
     t.mgr->ScrollToNode(node);
     t.ctl->Select(node, true, true);
 }
@@ -580,17 +581,7 @@ void PGXProjectDialogObserver::SetLogInStatusText() {
     bool pending = false, remember = false;
     bookData->GetLogInInfo(user, password, session, pending, remember);
     std::fill(password.begin(), password.end(), '\0');
-    if (!session.empty()) {
-        PMString text = Key("LoggedInKey");
-        text.Translate();
-        text.ReplaceStringParameters({pgx::DataText(user)});
-        text.SetTranslatable(false);
+    pgx::ShowLogInStatus(pgx::kPanelcraft, user, !session.empty(), [&](const PMString& text) {
         controller->SetTextControlData(WidgetID(kLogInStatus), text, nullptr, true, false);
-        logIn->Hide();
-        logOut->Show(true);
-    } else {
-        controller->SetTextControlData(WidgetID(kLogInStatus), Key("NotLoggedInKey"), nullptr, true, false);
-        logIn->Show(true);
-        logOut->Hide();
-    }
+    }, logIn, logOut);
 }

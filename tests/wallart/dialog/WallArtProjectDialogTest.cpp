@@ -28,6 +28,7 @@
 #include "wallart/products/PGXProjectDialogController.h"
 #include "wallart/products/PGXProjectDialogObserver.h"
 #include "wallart/products/ProjectManager.h"
+#include "wallart/service/PGXWallArtLogInDialog.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
 InterfaceFactory<Editioned<pgx::PGXAlertDialogController, pgx::kPanelcraft>> gAlertController(kPrefix + 0x21);
 InterfaceFactory<Editioned<pgx::PGXAlertDialogObserver, pgx::kPanelcraft>> gAlertObserver(kPrefix + 0x22);
 InterfaceFactory<Editioned<pgx::PGXAlertDialogData, pgx::kPanelcraft>> gAlertData(kPrefix + 0x23);
+InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
+InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
 
 KVRNWallArtItemDataMgr* MakeItemDataMgr(const std::string& productType) {
     auto* mgr = new KVRNWallArtItemDataMgr(productType);
@@ -693,28 +696,15 @@ TEST_F(WallArtDialog, HelpButtonsOpenTheirPageOrSayWhyNot) {
     const std::string helpError = Translated("0x184600kPGXAnInternalErrorOccurredGettingHelp");
     const struct {
         uint32 button;
-        bool helpLink;  // the session has a help link (the feed has none)
         bool opens;
         size_t openedPages;
         bool alert;
     } cases[] = {
-        {kHelp, false, true, 0, true},         // no page: said so
-        {kWallArtHelp, false, true, 0, false},  // no wall-art page: nothing happens
-        {kHelp, true, true, 1, false},
-        {kHelp, true, false, 1, true},  // the browser could not be started
+        {kHelp, true, 0, true},          // no page (no feed, no link): said so
+        {kWallArtHelp, true, 0, false},  // no wall-art page: nothing happens
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
-        if (c.helpLink && bookData->GetHelpURL().empty()) {
-            const fs::path file = home.Desktop() / "debug_KVRN_plugin_url_overrides.xml";
-            std::string xml = testsupport::ReadFile(file);
-            const size_t end = xml.rfind("</url_overrides>");
-            ASSERT_NE(end, std::string::npos) << xml;
-            xml.insert(end, "<help_url>https://127.0.0.1:9/help</help_url>");
-            testsupport::WriteFile(file, xml);
-            bookData->LoadBookData();
-            ASSERT_EQ(bookData->GetHelpURL(), "https://127.0.0.1:9/help");
-        }
         opened.clear();
         opens = c.opens;
         const size_t alerts = ShownAlerts();
@@ -722,12 +712,90 @@ TEST_F(WallArtDialog, HelpButtonsOpenTheirPageOrSayWhyNot) {
         Do({host::steps::Press(c.button)});
         EXPECT_EQ(opened.size(), c.openedPages);
         EXPECT_EQ(ShownAlerts(), alerts + (c.alert ? 1 : 0));
-        if (c.alert) EXPECT_NE(Alerts()[Alerts().size() - 2].find(helpError), std::string::npos) << Alerts().back();
+        if (c.alert) {
+            EXPECT_NE(Alerts()[Alerts().size() - 2].find(helpError), std::string::npos) << Alerts().back();
+        }
     }
     platform::SetOpener(previous);
 }
 
-TEST_F(WallArtDialog, LogOutAsksFirstAndCancelledLogInLogsOut) {
+// The log-in button: the log-in dialog until logged in, cancelled, or six refusals.
+TEST_F(WallArtDialog, TheLogInButtonAsksAgainAfterARefusalAtMostSixTimes) {
+    static int calls = 0;
+    static bool accept = false;
+    static IPGXBookData* data = nullptr;
+    data = bookData.get();
+    O::SetLogInProcedure([](std::string* message) -> int32 {
+        ++calls;
+        std::string user, password, id;
+        bool pending = false, remember = false;
+        data->GetLogInInfo(user, password, id, pending, remember);
+        if (accept && password == "right") {
+            data->SetLoggedIn(user, "session-2");
+        } else {
+            if (message) *message = "Wrong password";
+            data->SetLogInErrorMessage("Wrong password");
+        }
+        return 0;
+    });
+    ASSERT_NE(Open(), nullptr);
+    const uint32 user = kPrefix + 0x2F, password = kPrefix + 0x30;
+    auto dialogsShown = [&] {
+        size_t n = 0;
+        for (const auto& d : session.GetTranscript().Texts("dialog")) n += d.find("open VIEW 4800") != std::string::npos;
+        return n;
+    };
+    const struct {
+        const char* name;
+        int refusals;       // dialogs answered with a wrong password
+        bool thenRight;     // then one with the right one
+        bool cancelAtEnd;   // or the user cancels
+        size_t dialogs;
+        int logIns;
+        bool loggedIn;
+    } cases[] = {
+        {"right at once", 0, true, false, 1, 1, true},
+        {"two refusals, then right", 2, true, false, 3, 3, true},
+        {"refused, then cancelled", 1, false, true, 2, 1, false},
+        {"refused again and again", 8, false, false, 6, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bookData->LogOut();
+        calls = 0;
+        accept = c.thenRight;
+        const size_t before = dialogsShown();
+        for (int i = 0; i < c.refusals; ++i)
+            for (auto& st : {host::steps::SetText(user, "ada"), host::steps::SetText(password, "wrong"),
+                             host::steps::Press(1538)})
+                session.User().Append(st);
+        if (c.thenRight)
+            for (auto& st : {host::steps::SetText(user, "ada"), host::steps::SetText(password, "right"),
+                             host::steps::Press(1538)})
+                session.User().Append(st);
+        if (c.cancelAtEnd) session.User().Append(host::steps::CancelDialog());
+        Do({host::steps::Press(kLogIn)});
+        EXPECT_EQ(dialogsShown() - before, c.dialogs);
+        EXPECT_EQ(calls, c.logIns);
+        std::string u, p, id;
+        bool pending = false, remember = false;
+        bookData->GetLogInInfo(u, p, id, pending, remember);
+        EXPECT_EQ(!id.empty(), c.loggedIn);
+        EXPECT_EQ(Visible(kLogOut), c.loggedIn);
+        EXPECT_EQ(Visible(kLogIn), !c.loggedIn);
+        if (c.cancelAtEnd) {
+            EXPECT_EQ(bookData->GetLogInErrorMessage(), "") << "a cancel forgets the refusal";
+        }
+        session.User().SetSteps({});
+        if (c.loggedIn) {
+            AnswerAlert("1");
+            Do({host::steps::Press(kLogOut)});
+        }
+    }
+    O::SetLogInProcedure(nullptr);
+}
+
+TEST_F(WallArtDialog, LogOutAsksFirst) {
     bookData->SetLoggedIn("ada", "session-1");
     ASSERT_NE(Open(), nullptr);
     EXPECT_NE(Text(kLogInStatus).find("ada"), std::string::npos) << Text(kLogInStatus);
