@@ -6,18 +6,14 @@
 //
 //   scripts/bench upload                      (1 GiB; PGX_BENCH_UPLOAD_MIB=4096 for 4 GiB)
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchHome.h"
+#include "UploadBenchKit.h"
 #include "PrintService.h"
 #include "UrlOverrides.h"
 #include "book/data/BookItem.h"
@@ -26,14 +22,7 @@
 #include "shared/service/PGXServerUploadData.h"
 #include "testing/StandIn.h"
 
-extern char** environ;
-
 namespace {
-
-uint64_t FileMiB() {
-    const char* v = std::getenv("PGX_BENCH_UPLOAD_MIB");
-    return v ? std::strtoull(v, nullptr, 10) : 1024;
-}
 
 struct World {
     BenchHome home;
@@ -50,28 +39,24 @@ struct World {
         printservice::WriteBookUrlOverrides(home.Root() / "Desktop", standIn->Url());
         bookData = std::make_unique<PGXBookData>();
         env = PGXMakeBookServiceEnv();
-        env.log = [](const std::string&) {};
-        env.caFile = [] { return printservice::Options::Defaults().caFile; };
+        uploadbench::QuietServiceEnv(env);
         env.bookData = [this]() -> IPGXBookData* { return bookData.get(); };
-        env.sleepMs = [](int64_t) {};  // the status poll's pauses are not what is measured
-        env.openURL = [](const std::string&) { return true; };
         pages = home.Root() / "pages.pdf";
         cover = home.Root() / "cover.pdf";
-        std::ofstream p(pages, std::ios::binary), c(cover, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
-        p << "%PDF-1.7\n";
-        c << "%PDF-1.7\n";
-        c.write(block.data(), 4096);
-        for (uint64_t i = 0; i < FileMiB(); ++i) {
-            block[0] = static_cast<char>(i);
-            p.write(block.data(), static_cast<std::streamsize>(block.size()));
+        bool written = uploadbench::WriteBenchFile(pages, "%PDF-1.7\n", uploadbench::FileMiB(1024));
+        {
+            std::ofstream c(cover, std::ios::binary);
+            std::vector<char> block(4096);
+            for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
+            c << "%PDF-1.7\n";
+            c.write(block.data(), static_cast<std::streamsize>(block.size()));
+            written = written && c;
         }
         PGXUploader up(env);
         std::string message;
         up.DoTolvaLogIn("reader@tolva.test", "open sesame", &session, &message);
         bookData->SetLogInSession("reader@tolva.test", session);
-        ok = !session.empty() && p && c;
+        ok = !session.empty() && written;
     }
 };
 
@@ -80,18 +65,9 @@ World& TheWorld() {
     return w;
 }
 
-long PeakRSSKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 void BM_UploadDriver(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!uploadbench::Ready(state, w.ok)) return;
     const uint64_t bytes = std::filesystem::file_size(w.pages);
     for (auto _ : state) {
         PGXUploader up(w.env);
@@ -112,50 +88,15 @@ void BM_UploadDriver(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRSSKiB()) / 1024.0;
-}
-
-// Runs curl with the arguments; true when it exits 0 (with -f: no HTTP error either).
-bool RunCurl(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    state.counters["peak_rss_MiB"] = static_cast<double>(uploadbench::PeakRSSKiB()) / 1024.0;
 }
 
 // Reference 1: one `curl -T` of the whole file. The stand-in stores and hashes it as it
 // arrives and answers the byte count it stored; anything short of the whole file fails.
 void BM_CurlWholeFile(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
-    const uint64_t bytes = std::filesystem::file_size(w.pages);
-    const std::string url = w.standIn->Url() + "/raw/bench.pdf";
-    const std::string ca = printservice::Options::Defaults().caFile;
-    const std::filesystem::path reply = w.home.Root() / "raw-reply.txt";
-    for (auto _ : state) {
-        if (!RunCurl({"curl", "-s", "-S", "-f", "-o", reply.string(), "--cacert", ca, "-T", w.pages.string(), url})) {
-            state.SkipWithError("curl -T failed (HTTP error or transfer error)");
-            return;
-        }
-        if (ReadAll(reply) != std::to_string(bytes) + "\n") {
-            state.SkipWithError("the stand-in did not store the whole file");
-            return;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    uploadbench::CurlWholeFile(state, w.ok, w.pages, w.standIn->Url() + "/raw/bench.pdf",
+                               printservice::Options::Defaults().caFile, w.home.Root() / "raw-reply.txt");
 }
 
 // Reference 2: curl sends the same 5 MiB parts, in order, to the part addresses of a real
@@ -163,10 +104,7 @@ void BM_CurlWholeFile(benchmark::State& state) {
 // files are cut once beforehand; asking for the book and the plan is not timed.
 void BM_CurlSameParts(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!uploadbench::Ready(state, w.ok)) return;
     const uint64_t bytes = std::filesystem::file_size(w.pages);
     const uint64_t partSize = w.env.limits.chunkSize;
     const std::filesystem::path parts = w.home.Root() / "parts";
@@ -211,7 +149,7 @@ void BM_CurlSameParts(benchmark::State& state) {
             args.insert(args.end(), {"-T", partFiles[i], "-o", "/dev/null", plan.GetGutsUploadInfo()->GetPartUploadURL(i)});
         }
         state.ResumeTiming();
-        if (!RunCurl(args)) {
+        if (!uploadbench::RunCurl(args)) {
             state.SkipWithError("curl failed on a part (HTTP error or transfer error)");
             return;
         }

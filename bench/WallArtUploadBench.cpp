@@ -6,19 +6,15 @@
 //
 //   scripts/bench upload-wallart              (300 MiB; PGX_BENCH_UPLOAD_MIB=1024 for 1 GiB)
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchHome.h"
+#include "UploadBenchKit.h"
 #include "PrintService.h"
 #include "UrlOverrides.h"
 #include "shared/request/PGXRequestCore.h"
@@ -27,14 +23,7 @@
 #include "wallart/products/PGXBookData.h"
 #include "wallart/service/PGXWallArtUpload.h"
 
-extern char** environ;
-
 namespace {
-
-uint64_t FileMiB() {
-    const char* v = std::getenv("PGX_BENCH_UPLOAD_MIB");
-    return v ? std::strtoull(v, nullptr, 10) : 300;
-}
 
 class NoBoss : public IPMUnknown {
 public:
@@ -79,26 +68,16 @@ struct World {
         printservice::WriteWallArtUrlOverrides(home.Root() / "Desktop", standIn->Url());
         data = std::make_unique<PGXBookData>(&boss);
         env = PGXMakeWallArtServiceEnv();
-        env.log = [](const std::string&) {};
-        env.caFile = [] { return printservice::Options::Defaults().caFile; };
+        uploadbench::QuietServiceEnv(env);
         env.bookData = [this]() -> IPGXBookData* { return data.get(); };
         env.progress = nullptr;
         env.event = nullptr;
-        env.sleepMs = [](int64_t) {};  // the status poll's pauses are not what is measured
-        env.openURL = [](const std::string&) { return true; };
         jpeg = home.Root() / "art.jpg";
         report = home.Root() / "report.xml";
-        std::ofstream j(jpeg, std::ios::binary), r(report, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
-        j << "\xFF\xD8\xFF\xE0";
-        for (uint64_t i = 0; i < FileMiB(); ++i) {
-            block[0] = static_cast<char>(i);
-            j.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-        r << "<?xml version=\"1.0\"?><report/>\n";
+        const bool written = uploadbench::WriteBenchFile(jpeg, "\xFF\xD8\xFF\xE0", uploadbench::FileMiB(300)) &&
+                             uploadbench::WriteBenchFile(report, "<?xml version=\"1.0\"?><report/>\n", 0);
         session = LogIn(data->GetLogInURL(), printservice::Options::Defaults().caFile);
-        ok = !session.empty() && j && r;
+        ok = !session.empty() && written;
     }
 };
 
@@ -107,18 +86,9 @@ World& TheWorld() {
     return w;
 }
 
-long PeakRSSKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 void BM_WallArtUploadDriver(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
+    if (!uploadbench::Ready(state, w.ok)) return;
     const uint64_t bytes = std::filesystem::file_size(w.jpeg);
     for (auto _ : state) {
         PGXUploadOutcome outcome{};
@@ -129,46 +99,15 @@ void BM_WallArtUploadDriver(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["peak_rss_MiB"] = static_cast<double>(PeakRSSKiB()) / 1024.0;
-}
-
-bool RunCurl(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    state.counters["peak_rss_MiB"] = static_cast<double>(uploadbench::PeakRSSKiB()) / 1024.0;
 }
 
 // The reference: one request of the whole JPEG; the stand-in stores and hashes it and
 // answers the byte count it stored.
 void BM_CurlWholeFile(benchmark::State& state) {
     World& w = TheWorld();
-    if (!w.ok) {
-        state.SkipWithError("stand-in or log-in not ready");
-        return;
-    }
-    const uint64_t bytes = std::filesystem::file_size(w.jpeg);
-    const std::filesystem::path reply = w.home.Root() / "raw-reply.txt";
-    for (auto _ : state) {
-        if (!RunCurl({"curl", "-s", "-S", "-f", "-o", reply.string(), "--cacert",
-                      printservice::Options::Defaults().caFile, "-T", w.jpeg.string(),
-                      w.standIn->Url() + "/raw/art.jpg"})) {
-            state.SkipWithError("curl failed (HTTP error or transfer error)");
-            return;
-        }
-        std::ifstream in(reply);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text != std::to_string(bytes) + "\n") {
-            state.SkipWithError("the stand-in did not store the whole file");
-            return;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    uploadbench::CurlWholeFile(state, w.ok, w.jpeg, w.standIn->Url() + "/raw/art.jpg",
+                               printservice::Options::Defaults().caFile, w.home.Root() / "raw-reply.txt");
 }
 
 }  // namespace

@@ -54,3 +54,34 @@ macro(pgx_add_subdirs)
     endif()
   endforeach()
 endmacro()
+
+# pgx_plugin_module(Name RESOURCES dir SOURCES files... LIBS libs... DEFS defs...): a plug-in
+# library the host loads. It exports only GetPlugIn (exports.map beside the caller) and goes
+# into plugins/ of the build; its host resources are copied into "(Name Resources)" beside it
+# (the stand-in's build adds its "cacert.pem" there too, so the folder is updated, never
+# emptied).
+function(pgx_plugin_module name)
+  cmake_parse_arguments(P "" "RESOURCES" "SOURCES;LIBS;DEFS" ${ARGN})
+  add_library(${name} MODULE ${P_SOURCES})
+  pgx_code(${name})
+  target_compile_definitions(${name} PRIVATE ${P_DEFS})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/exports.map -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/plugins
+    LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
+
+  string(TOLOWER ${name} _lower)
+  set(_res_dst "${PROJECT_BINARY_DIR}/plugins/(${name} Resources)")
+  file(GLOB_RECURSE _res_files CONFIGURE_DEPENDS ${P_RESOURCES}/*)
+  add_custom_command(
+    OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${_lower}_resources.stamp
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_RESOURCES} ${_res_dst}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/${_lower}_resources.stamp
+    DEPENDS ${_res_files}
+    COMMENT "Copying the ${name} resources"
+    VERBATIM)
+  add_custom_target(${_lower}_resources ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${_lower}_resources.stamp)
+  add_dependencies(${name} ${_lower}_resources)
+endfunction()

@@ -94,4 +94,16 @@ std::string OSVersionText(std::int32_t major, std::int32_t minor) {
     return "Windows " + name + " (64 Bit)";
 }
 
+std::string UILanguageCode(std::int32_t uiLanguageId) {
+    switch (uiLanguageId) {
+        case 3: return "de";
+        case 4: return "fr";
+        case 6: return "es";
+        case 7: return "pt";
+        case 10: return "nl";
+        case 11: return "it";
+        default: return "en";
+    }
+}
+
 }  // namespace pgx

@@ -28,5 +28,8 @@ std::string AppLocaleFromLanguageID(std::int32_t languageID);
 inline std::int32_t NormalisedLanguageID(std::int32_t id) { return (id == 39 || id == 40) ? 1 : id; }
 // "Windows <name> (64 Bit)" for a system major and minor version.
 std::string OSVersionText(std::int32_t major, std::int32_t minor);
+// The two-letter code of a UI language ID as the service's feeds take it: "de", "fr", "es",
+// "pt", "nl", "it"; "en" for every other ID.
+std::string UILanguageCode(std::int32_t uiLanguageId);
 
 }  // namespace pgx

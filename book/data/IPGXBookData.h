@@ -9,6 +9,7 @@
 #include "host/HostTypes.h"
 #include "host/IPMUnknown.h"
 #include "host/PMString.h"
+#include "shared/IPGXSessionData.h"
 #include "shared/PGXSessionRecords.h"
 
 // Interface and implementation IDs (the plug-in's prefix 0x16F100 plus their offsets).
@@ -16,16 +17,11 @@ inline constexpr uint32 kPGXBookDataPrefix = 0x16F100;
 inline constexpr PMIID IID_IPGXBOOKDATA = kPGXBookDataPrefix + 0x00;
 inline constexpr ImplementationID kPGXBookDataImpl = kPGXBookDataPrefix + 0x10;
 
-class IPGXBookData : public IPMUnknown {
+class IPGXBookData : public pgx::IPGXSessionData {
 public:
     static constexpr uint32 kDefaultIID = IID_IPGXBOOKDATA;
 
     // --- Product tables ------------------------------------------------------------------
-    virtual void LoadBookData() = 0;
-    virtual void SetSuppressErrorAlerts(bool suppress) = 0;
-    virtual bool GetSuppressErrorAlerts() const = 0;
-    virtual bool GetIsBookDataValid() const = 0;
-    virtual WideString GetTestString() const = 0;
     virtual void ClearBookData() = 0;
 
     // --- Codes and localized names (kind: 0 cover, 1 size, 2 paper) ---------------------
@@ -51,20 +47,12 @@ public:
     // --- Service addresses ---------------------------------------------------------------
     virtual bool GetAreDebugURLOverridesEnabled() const = 0;
     virtual std::string GetLoginURL() const = 0;
-    virtual std::string GetGenericURL() const = 0;
     virtual std::string GetPricingURL() const = 0;
     virtual std::string GetVolumePricingURL() const = 0;
-    virtual std::string GetUpdatesFileURL() const = 0;
     virtual std::string GetVolumeDiscountsURL() const = 0;
     virtual std::string GetStartBookUploadURL() const = 0;
     virtual std::string GetCreateBookIDURL() const = 0;
     virtual std::string GetBookStatusURL() const = 0;
-    virtual std::string GetDownloadUpdaterURL() const = 0;
-    virtual std::string GetJoinTodayURL() const = 0;
-    virtual std::string GetForgotPasswordURL() const = 0;
-    virtual std::string GetValidateHTTPS() const = 0;
-    virtual std::string GetSpareURL() const = 0;
-    virtual std::string GetCTEventsURL() const = 0;
 
     // --- Page counts and availability --------------------------------------------------
     // Code forms take the codes (an absent code is nullptr); name forms the localized names;
@@ -94,10 +82,6 @@ public:
     virtual std::vector<uint64> GetPaperTypeIndexesExcept(const std::vector<uint64>& leaveOut) const = 0;
     virtual std::vector<PMString> GetPaperTypeNamesExcept(const std::vector<uint64>& leaveOut) const = 0;
 
-    // --- Dialog state ----------------------------------------------------------------------
-    virtual bool GetIsProjectDialogOpen() const = 0;
-    virtual void SetIsProjectDialogOpen(bool open) = 0;
-
     // --- Name lists and current book settings -------------------------------------------
     virtual void GetCoverTypeNames(std::vector<PMString>& names) const = 0;
     virtual void GetPaperTypeNames(std::vector<PMString>& names) const = 0;
@@ -111,8 +95,6 @@ public:
                                         int32& pageCount) const = 0;
 
     // --- Log-in record -------------------------------------------------------------------
-    virtual void GetLogInInfo(std::string& userName, std::string& password, std::string& sessionID,
-                              bool& pending, bool& remember) const = 0;
     virtual void SetLogInCredentials(const std::string& userName, const std::string& password, bool remember) = 0;
     virtual void SetLogInSession(const std::string& userName, const std::string& sessionID) = 0;
     virtual void ClearLogInInfo() = 0;
@@ -132,8 +114,6 @@ public:
     virtual IPMUnknown* GetProjectDialog() const = 0;
     virtual void SetProjectDialogState(bool on) = 0;
     virtual bool GetProjectDialogState() const = 0;
-    virtual int64 GetServerTimeOffset() const = 0;
-    virtual void SetServerTimeOffset(int64 seconds) = 0;
     virtual void SetPDFProofAccepted(bool accepted) = 0;
     virtual bool GetPDFProofAccepted() const = 0;
     virtual std::string GetSessionID() const = 0;

@@ -5,33 +5,10 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/FileUtils.h"
-#include "shared/foundation/PGXMenuActionSteps.h"
-#include "shared/dialogs/PGXPlugInActions.h"
 
 namespace {
 
-bool gFontsRegistered = false;
-PGXActionComponent::UpdateCheck gUpdateCheck = nullptr;
-PGXActionComponent::TreeNodeSelector gTreeNodeSelector = nullptr;
-
-void RegisterFonts() {
-    pgx::RegisterInterfaceFonts(pgx::kLeafcraft);
-    gFontsRegistered = true;
-}
-
-IDialog* CreateDialog(int32 rsrcID, int32 type, bool f1, bool f2, bool f3) {
-    return pgx::CreatePlugInDialog(pgx::kLeafcraft, rsrcID, type, f1, f2, f3);
-}
-
-// The version text, read while the book data suppresses error alerts.
-std::optional<std::string> AboutVersionText() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    if (!bookData) return std::nullopt;
-    bookData->SetSuppressErrorAlerts(true);
-    std::string version = PGXFileUtils::GetVersionStr(true);
-    bookData->SetSuppressErrorAlerts(false);
-    return version;
-}
+std::optional<std::string> AboutVersionText() { return pgx::SessionAboutVersionText(pgx::kLeafcraft); }
 
 // Whether the front document carries the plug-in's stamp (its keywords hold a version text).
 bool IsTolvaDocumentFrontmost() { return PGXFileUtils::GetIsTolvaDocumentFrontmost(); }
@@ -58,73 +35,27 @@ void ValidateScriptUnlocks() {
                               pgx::kAlertIconWarning);
 }
 
+void AfterAbout() {
+    if (PGXFileUtils::GetDoValidateScriptUnlocksFlag()) ValidateScriptUnlocks();
+}
+
 void ShowUploadReminder() { PGXDialogs::DoUploadPDFFromLKFAlert(); }
 
-// Whether the session data reports the project dialog open; nothing without session data.
-std::optional<bool> IsProjectDialogOpen() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    if (!bookData) return std::nullopt;
-    return bookData->GetIsProjectDialogOpen();
+void KeepProjectDialog(pgx::IPGXSessionData& data, IDialog* dialog) {
+    static_cast<IPGXBookData&>(data).SetProjectDialog(dialog);
 }
 
 }  // namespace
 
+pgx::ActionEdition kLeafcraftActions{pgx::kLeafcraft,
+                                     kPGXAboutActionID,
+                                     kPGXProjectDialogActionID,
+                                     kPGXProjectDialogRsrcID,
+                                     "debug_pgx_show_all_dialogs.txt",
+                                     &PGXDialogs::DoShowAllAlerts,
+                                     &AfterAbout,
+                                     &PGXDialogs::DoUpdaterUnexpectedErrorAlert,
+                                     &KeepProjectDialog};
+
 const pgx::AboutEdition kLeafcraftAbout{pgx::kLeafcraft, &AboutVersionText};
 const pgx::AppObserverEdition kLeafcraftAppObserver{pgx::kLeafcraft, &IsTolvaDocumentFrontmost, &ShowUploadReminder};
-
-PGXActionComponent::PGXActionComponent(IPMUnknown* boss) : CActionComponent(boss) {}
-
-void PGXActionComponent::SetUpdateCheck(UpdateCheck check) { gUpdateCheck = check; }
-void PGXActionComponent::SetTreeNodeSelector(TreeNodeSelector selector) { gTreeNodeSelector = selector; }
-
-bool PGXActionComponent::GetFontsRegistered() { return gFontsRegistered; }
-void PGXActionComponent::ResetFontsRegisteredForTesting() { gFontsRegistered = false; }
-
-void PGXActionComponent::DoAction(IActiveContext*, ActionID actionID, const void*, IPMUnknown*) {
-    if (!gFontsRegistered) RegisterFonts();
-    if (actionID == ActionID(kPGXAboutActionID)) {
-        DoAbout();
-    } else if (actionID == ActionID(kPGXProjectDialogActionID)) {
-        DoCreateTemplateDialog();
-    }
-}
-
-void PGXActionComponent::UpdateActionStates(IActiveContext* ac, ActionStateList& list, const void*, IPMUnknown*) {
-    pgx::EnableProjectActionWhileDialogClosed(ac, list, ActionID(kPGXProjectDialogActionID), &IsProjectDialogOpen);
-}
-
-void PGXActionComponent::DoAbout() {
-    if (pgx::AboutDebugMarkerExists("debug_pgx_show_all_dialogs.txt")) PGXDialogs::DoShowAllAlerts();
-    if (IDialog* dialog = CreateDialog(pgx::kAboutDialogRsrcID, 1, true, true, false)) dialog->Open(nullptr, true);
-    if (PGXFileUtils::GetDoValidateScriptUnlocksFlag()) ValidateScriptUnlocks();
-}
-
-void PGXActionComponent::DoCreateTemplateDialog() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    if (!bookData) return;
-    bookData->LoadBookData();
-    if (!bookData->GetIsBookDataValid()) return;
-
-    UpdateCheckResult update;
-    if (gUpdateCheck && gUpdateCheck(update)) {
-        if (!pgx::ProjectActionMayProceed(update, &PGXDialogs::DoUpdaterUnexpectedErrorAlert)) return;
-        if (update.dataUpdated) {
-            bookData->LoadBookData();
-            if (!bookData->GetIsBookDataValid()) {
-                LogMessage("A new Tolva Data folder was dowmloaded, but the bookData is not valid in "
-                           "PGXActionComponent::DoCreateTemplateDialog().");
-                return;
-            }
-        }
-    }
-
-    // Usage events, when the update feed enables them: the idle task is installed once per run.
-    if (PGXFileUtils::GetDoAnalyticsFlag()) PGXFileUtils::DoStartEventMgrIdleTask();
-
-    IDialog* dialog = CreateDialog(kPGXProjectDialogRsrcID, 2, false, false, false);
-    if (!dialog) return;
-    bookData->SetProjectDialog(dialog);
-    dialog->Open(nullptr, true);
-    InterfacePtr<IDialogController> controller(dialog->GetDialogPanel(), host::kDialogControllerIID);
-    if (controller && gTreeNodeSelector) gTreeNodeSelector(controller);
-}

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "shared/Edition.h"
+#include "shared/dialogs/PGXSharedAlertRows.h"
 
 namespace PGXDialogs {
 
@@ -28,33 +29,16 @@ Row ModMatched(const char* first, const char* second, int32 step) {
 const pgx::AlertCatalogue& Catalogue() {
     static const pgx::AlertCatalogue rows = [] {
         pgx::AlertCatalogue c;
+        pgx::AddSharedAlertRows(c);
         // Questions
-        c["OptionalPlugInUpdate"] =
-            Q({P("OptionalUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
-        c["MandatoryPlugInUpdate"] =
-            Q({P("ManditoryUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
-        c["MandatoryDataUpdate"] = Q({P("ManditoryTolvaDataUpdateMessage1"),
-                                      P("ManditoryTolvaDataUpdateMessage2", {}, Sep::kBlank),
-                                      P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-                                     kYesNo, kInfo, kBool);
-        c["OptionalDataUpdate"] = Q({P("OptionalTolvaDataUpdateMessage1"),
-                                     P("ManditoryTolvaDataUpdateMessage2", {}, Sep::kBlank),
-                                     P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-                                    kYesNo, kInfo, kBool);
         c["WantToUpdateDataFiles"] =
             Q({P("UpdateDataFilesAskToInstall"), P("WantToUpdateDataFiles", {Key("Update")}, Sep::kBlank),
                P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
               {"k:Update", "k:NoButtonText"}, kInfo, kBool);
-        c["DataUpdateFailed"] = Q({P("DataUpdateFailed"), P("TryAgainConnectedToInternet", {Key("TryAgain")}),
-                                   P("InDesignWillNotNeedToQuit")},
-                                  {"k:TryAgain", "k:CancelButtonText"}, kInfo, kBool);
         c["ReplacePagesTemplate"] =
             Q({P("ReplacePagesTemplateMain"), P("ReplacePagesTemplateSub")}, kYesNo, kInfo, kIndex);
         c["ReplaceCoverTemplate"] =
             Q({P("ReplaceCoverTemplateMain"), P("ReplaceCoverTemplateSub")}, kYesNo, kInfo, kIndex);
-        c["DeleteProjectItemConfirm"] =
-            Q({P("DeleteProjectItemConfirm1"), P("DeleteProjectItemConfirm2")}, kYesNo, kWarn, kIndex, 0x00);
-        c["ReallyLogOutNow"] = Q({P("ReallyLogOutNow")}, kYesNo, kInfo, kIndex);
         c["BeforeCoverCreation"] = Q({P("BeforeCoverCreationMsg")}, kOKCancel, kInfo, kIndex);
         c["ConfirmAddingISBN"] =
             Q({P("ConfirmAddingISBN1"), P("ConfirmAddingISBNPhotoBook2", {Key("CancelButtonText"), Key("NoISBN")}),
@@ -66,37 +50,19 @@ const pgx::AlertCatalogue& Catalogue() {
             Q({P("VisitLargeOrderWebpage", {Key("LargeOrderServices")})}, kOKCancel, kInfo, kIndex);
 
         // Messages
-        Row message;
-        message.passThrough = true;
-        c["Message"] = message;
-        c["CantConnectToTolvaUpdates"] = M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
         c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
-        c["UpdaterUnexpectedError"] =
-            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
         c["OptionalUpdateNonAdmin"] = M({P("OptionalUpdateWinXPVistaNonAdminMessage"),
                                          P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                         kInfo);
         c["MandatoryUpdateNonAdmin"] = M({P("ManditoryUpdateWinXPVistaNonAdminMessage"),
                                           P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                          kInfo);
-        c["MissingUpdatesXMLFile"] =
-            M({P("MissingUpdatesXMLFile1"), P("MissingUpdatesXMLFile2"), P("MissingUpdatesXMLFile3")}, kInfo);
         c["ShowDownloadProgressTexts"] =
             M({Literal("Simulated download progress bar text below: Line 1 is the Window Title. Line 2 is the "
                        "progress bar Task Text."),
                P("DownloadProgressBarTitle"), P("DownloadProgressBarTaskText")},
               kInfo);
         c["CannotUpdatePDFPreset"] = M({P("CannotUpdatePDFPresetPara1"), P("CannotUpdatePDFPresetPara2")}, kWarn);
-        c["FailedOperationDueToBadData"] = M({P("FailedOperationDueToBadData1"), P("FailedOperationDueToBadData2"),
-                                              P("FailedOperationDueToBadData3")},
-                                             kInfo);
-        Part detail = CodedError(0);
-        detail.omitWhenArgEmpty = true;
-        c["NoInternetConnection"] = M({P("NoInternetConnection1"), P("NoInternetConnection2"), detail}, kInfo);
-        c["ErrorGettingHelp"] = M({P("PGXAnInternalErrorOccurredGettingHelp")}, kWarn);
-        c["ErrorOpeningJoinToday"] = M({P("ErrorOpeningJoinToday")}, kWarn);
-        c["UnknownServerLoginError"] = M({P("UnknowServerLoginError"), P("PleaseLogInLater")}, kInfo);
-        c["UnknownInternalLoginError"] = M({P("UnknowInternalLoginError"), P("PleaseLogInLater")}, kInfo);
         c["RemoveLegacyBrochureBook"] = M({P("RemoveLegacyBrochureBook1", {ArgKey(0)})}, kInfo);
         c["RemoveLegacyBrochureOrMagazineBook"] = M(
             {P("RemoveLegacyBrochureBook1", {Key("Brochure")}), P("RemoveLegacyBrochureBook2", {Key("Magazine"), Key("Brochure")})},
@@ -138,12 +104,10 @@ const pgx::AlertCatalogue& Catalogue() {
         c["CannotFindCoverINDDFile"] = M({P("CannotFindCoverINDDFile1"), P("CannotFindCoverINDDFile2")}, kWarn);
         c["CannotFindPagesINDDFile"] = M({P("CannotFindPagesINDDFile1"), P("CannotFindPagesINDDFile2")}, kWarn);
         c["PagesCoverFilesNotCreated"] = M({P("PagesCoverFilesNotCreated")}, kInfo);
-        c["CanOnlyLinkToINDDFile"] = M({P("PGXCanOnlyLinkToINDDFile")}, kWarn);
         c["BoundsLoaderScriptError"] = M({P("PGXBoundsLoaderScriptErrorStringKey")}, kWarn);
         c["OpenMissingPagesFile"] = M({P("OpenMissingPagesFile"), P("UseLinkButtonToRelink")}, kInfo);
         c["OpenMissingCoverFile"] = M({P("OpenMissingCoverFile"), P("UseLinkButtonToRelink")}, kInfo);
         c["PreflightErrorLinkCancelled"] = M({P("PGXPreflightErrorStringKey"), P("LinkCancelled")}, kWarn);
-        c["LinkingError"] = M({P("LinkingError"), P("LinkCancelled")}, kWarn);
         c["ResizingError"] = M({P("ResizingError")}, kWarn);
         c["SaveConvertedDocBeforeOpenCover"] =
             M({P("SaveConvertedDocBeforeOpenCover1"), P("SaveConvertedDocBeforeOpen2", {Arg(0)})}, kWarn);
@@ -161,7 +125,6 @@ const pgx::AlertCatalogue& Catalogue() {
         c["SaveConvertedDocAfterOpenPagesUploadStopped"] = M(
             {P("SaveConvertedDocAfterOpenPages1"), P("SaveConvertedDocAfterOpen2"), P("UploadProcessStopped")}, kInfo,
             true);
-        c["PreflightError"] = M({P("PGXPreflightErrorStringKey")}, kWarn);
         c["BeforeViewingPDFFiles"] = M({P("BeforeViewingPDFFiles1"), P("BeforeViewingPDFFiles2")}, kInfo);
         c["ErrorDisplayingPDF"] = M({P("PGXAnInternalErrorOccurredDisplayingPDF1"), P("InstallPDFViewerApp"),
                                      P("PGXAnInternalErrorOccurredDisplayingPDF2")},
@@ -185,12 +148,12 @@ int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
     return pgx::ShowCatalogueAlert(pgx::kLeafcraft, Catalogue(), rowName, args);
 }
 
-bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
-
 AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
 AlertArg Num(int32 n) { return pgx::AlertNumber(n); }
 
 }  // namespace
+
+int16 ShowCatalogueRow(const std::string& rowName, const std::vector<AlertArg>& args) { return Show(rowName, args); }
 
 std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
 
@@ -219,16 +182,8 @@ int16 DoCustomAlert(const PMString& message, const PMString& button1, const PMSt
 
 // --- Questions -------------------------------------------------------------------------------------------
 
-bool DoOptionalPlugInUpdateAlert() { return Ask("OptionalPlugInUpdate"); }
-bool DoMandatoryPlugInUpdateAlert() { return Ask("MandatoryPlugInUpdate"); }
-bool DoMandatoryDataUpdateAlert() { return Ask("MandatoryDataUpdate"); }
-bool DoOptionalDataUpdateAlert() { return Ask("OptionalDataUpdate"); }
-bool DoWantToUpdateDataFilesAlert() { return Ask("WantToUpdateDataFiles"); }
-bool DoDataUpdateFailedAlert() { return Ask("DataUpdateFailed"); }
 int16 DoReplacePagesTemplateAlert() { return Show("ReplacePagesTemplate"); }
 int16 DoReplaceCoverTemplateAlert() { return Show("ReplaceCoverTemplate"); }
-int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
-int16 DoReallyLogOutNowAlert() { return Show("ReallyLogOutNow"); }
 int16 DoBeforeCoverCreationAlert() { return Show("BeforeCoverCreation"); }
 int16 DoConfirmAddingISBNAlert() { return Show("ConfirmAddingISBN"); }
 int16 DoConfirmAddingISBNTradeBookAlert() { return Show("ConfirmAddingISBNTradeBook"); }
@@ -236,21 +191,11 @@ int16 DoVisitLargeOrderWebpageAlert() { return Show("VisitLargeOrderWebpage"); }
 
 // --- Messages ----------------------------------------------------------------------------------------------
 
-void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
-void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
 void DoInstallerNotVerifiedAlert(PMString path) { Show("InstallerNotVerified", {Text(std::move(path))}); }
-void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
 void DoOptionalUpdateNonAdminAlert() { Show("OptionalUpdateNonAdmin"); }
 void DoMandatoryUpdateNonAdminAlert() { Show("MandatoryUpdateNonAdmin"); }
-void DoMissingUpdatesXMLFileAlert() { Show("MissingUpdatesXMLFile"); }
 void DoShowDownloadProgressTextsAlert() { Show("ShowDownloadProgressTexts"); }
 void DoCannotUpdatePDFPresetAlert() { Show("CannotUpdatePDFPreset"); }
-void DoFailedOperationDueToBadDataAlert() { Show("FailedOperationDueToBadData"); }
-void DoNoInternetConnectionAlert(PMString detail) { Show("NoInternetConnection", {Text(std::move(detail))}); }
-void DoErrorGettingHelpAlert() { Show("ErrorGettingHelp"); }
-void DoErrorOpeningJoinTodayAlert() { Show("ErrorOpeningJoinToday"); }
-void DoUnknownServerLoginErrorAlert() { Show("UnknownServerLoginError"); }
-void DoUnknownInternalLoginErrorAlert() { Show("UnknownInternalLoginError"); }
 void DoRemoveLegacyBrochureBookAlert(PMString bookTypeName) {
     Show("RemoveLegacyBrochureBook", {Text(std::move(bookTypeName))});
 }
@@ -289,12 +234,10 @@ void DoPlansmithAppLaunchFailedWarningAlert() { Show("PlansmithAppLaunchFailedWa
 void DoCannotFindCoverINDDFileAlert() { Show("CannotFindCoverINDDFile"); }
 void DoCannotFindPagesINDDFileAlert() { Show("CannotFindPagesINDDFile"); }
 void DoPagesCoverFilesNotCreatedAlert() { Show("PagesCoverFilesNotCreated"); }
-void DoCanOnlyLinkToINDDFileAlert() { Show("CanOnlyLinkToINDDFile"); }
 void DoBoundsLoaderScriptErrorAlert() { Show("BoundsLoaderScriptError"); }
 void DoOpenMissingPagesFileAlert() { Show("OpenMissingPagesFile"); }
 void DoOpenMissingCoverFileAlert() { Show("OpenMissingCoverFile"); }
 void DoPreflightErrorLinkCancelledAlert() { Show("PreflightErrorLinkCancelled"); }
-void DoLinkingErrorAlert() { Show("LinkingError"); }
 void DoResizingErrorAlert() { Show("ResizingError"); }
 void DoSaveConvertedDocBeforeOpenCoverAlert(PMString documentName) {
     Show("SaveConvertedDocBeforeOpenCover", {Text(std::move(documentName))});
@@ -302,14 +245,10 @@ void DoSaveConvertedDocBeforeOpenCoverAlert(PMString documentName) {
 void DoSaveConvertedDocBeforeOpenPagesAlert(PMString documentName) {
     Show("SaveConvertedDocBeforeOpenPages", {Text(std::move(documentName))});
 }
-void DoSaveConvertedDocUploadAlert(PMString documentName) {
-    Show("SaveConvertedDocUpload", {Text(std::move(documentName))});
-}
 void DoSaveConvertedDocAfterOpenCoverAlert() { Show("SaveConvertedDocAfterOpenCover"); }
 void DoSaveConvertedDocAfterOpenPagesAlert() { Show("SaveConvertedDocAfterOpenPages"); }
 void DoSaveConvertedDocAfterOpenCoverUploadStoppedAlert() { Show("SaveConvertedDocAfterOpenCoverUploadStopped"); }
 void DoSaveConvertedDocAfterOpenPagesUploadStoppedAlert() { Show("SaveConvertedDocAfterOpenPagesUploadStopped"); }
-void DoPreflightErrorAlert() { Show("PreflightError"); }
 void DoBeforeViewingPDFFilesAlert() { Show("BeforeViewingPDFFiles"); }
 void DoErrorDisplayingPDFAlert() { Show("ErrorDisplayingPDF"); }
 void DoPDFWasEditedAlert() { Show("PDFWasEdited"); }
@@ -317,8 +256,6 @@ void DoCannotUploadDueToNoBookIDAlert() { Show("CannotUploadDueToNoBookID"); }
 void DoCannotUploadBadBookSetupAlert(PMString firstCount, PMString secondCount) {
     Show("CannotUploadBadBookSetup", {Text(std::move(firstCount)), Text(std::move(secondCount))});
 }
-void DoUploadSuccessfulAlert() { Show("UploadSuccessful"); }
-void DoUploadFailedAlert() { Show("UploadFailed"); }
 
 void DoUploadPDFFromLKFAlert(int32 dontShowID) {
     AlertContent c;

@@ -125,3 +125,5 @@ bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args,
 std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
 
 }  // namespace PGXDialogs
+
+#include "shared/dialogs/PGXSharedAlerts.h"  // the routines both plug-ins have alike

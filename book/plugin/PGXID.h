@@ -7,32 +7,9 @@
 
 inline constexpr uint32 kPGXPrefix = 0x16F100;
 
-// Interfaces
-inline constexpr PMIID IID_IPGXIDLETASK = kPGXPrefix + 0x01;     // usage-event idle task, on the session
-inline constexpr PMIID IID_IPGXAPPOBSERVER = kPGXPrefix + 0x04;  // application observer, on the application
+#include "shared/plugin/PGXPlugInIDs.h"  // the IDs both plug-ins register
 
-// Implementations
-inline constexpr ImplementationID kPGXActionComponentImpl = kPGXPrefix + 0x00;
-inline constexpr ImplementationID kPGXAboutBoxDialogControllerImpl = kPGXPrefix + 0x01;
-inline constexpr ImplementationID kPGXAboutBoxDialogObserverImpl = kPGXPrefix + 0x02;
-inline constexpr ImplementationID kPGXPNGPictureWidgetControlViewImpl = kPGXPrefix + 0x03;
-inline constexpr ImplementationID kPGXStartupShutdownImpl = kPGXPrefix + 0x06;
-inline constexpr ImplementationID kPGXPNGRollOverIconButtonWidgetControlViewImpl = kPGXPrefix + 0x0C;
-inline constexpr ImplementationID kPGXBookDataImplID = kPGXPrefix + 0x10;
-inline constexpr ImplementationID kPGXLogInDialogControllerImpl = kPGXPrefix + 0x14;
-inline constexpr ImplementationID kPGXLogInDialogObserverImpl = kPGXPrefix + 0x15;
-inline constexpr ImplementationID kPGXBooksTreeViewAdapterImpl = kPGXPrefix + 0x16;
-inline constexpr ImplementationID kPGXBooksTVWidgetMgrImpl = kPGXPrefix + 0x17;
-inline constexpr ImplementationID kPGXProjectDialogControllerImpl = kPGXPrefix + 0x18;
-inline constexpr ImplementationID kPGXProjectDialogObserverImpl = kPGXPrefix + 0x19;
-inline constexpr ImplementationID kPGXProjectDialogCreatorImpl = kPGXPrefix + 0x1A;
-inline constexpr ImplementationID kPGXProjectObserverIdleTaskImpl = kPGXPrefix + 0x1B;
-inline constexpr ImplementationID kPGXColorButtonWidgetControlViewImpl = kPGXPrefix + 0x1C;
+// The book plug-in's own implementations
 inline constexpr ImplementationID kPGXPDFProofDialogObserverImpl = kPGXPrefix + 0x1D;
 inline constexpr ImplementationID kPGXPDFProofDialogControllerImpl = kPGXPrefix + 0x1E;
 inline constexpr ImplementationID kPGXAuthorTextValidationImpl = kPGXPrefix + 0x1F;
-inline constexpr ImplementationID kPGXAppObserverImpl = kPGXPrefix + 0x20;
-inline constexpr ImplementationID kPGXAlertDialogControllerImpl = kPGXPrefix + 0x21;
-inline constexpr ImplementationID kPGXAlertDialogObserverImpl = kPGXPrefix + 0x22;
-inline constexpr ImplementationID kPGXAlertDialogDataImpl = kPGXPrefix + 0x23;
-inline constexpr ImplementationID kPGXColorInfoStaticTextWidgetControlViewImpl = kPGXPrefix + 0x24;

@@ -13,6 +13,7 @@
 #include "book/service/PGXBookLogInDialog.h"
 #include "shared/dialogs/PGXCustomWidgetViews.h"
 #include "shared/dialogs/PGXProjectDialogCreator.h"
+#include "shared/plugin/PGXFactoryRecords.h"
 
 #ifdef PGX_HAVE_EVENTS_IDLE_TASK
 #include "shared/events/PGXProjectObserverIdleTask.h"
@@ -23,13 +24,8 @@ using PGXProjectObserverIdleTaskImpl = PGXProjectObserverIdleTaskPending;
 
 namespace {
 
-template <class Impl>
-using Factory = InterfaceFactory<Impl>;
-// Persistent implementations carry their read/write function.
-template <class Impl>
-struct Persistent : InterfaceFactory<Impl> {
-    explicit Persistent(ImplementationID id) : InterfaceFactory<Impl>(id, &Impl::ReadWrite) {}
-};
+using pgx::Factory;
+using pgx::Persistent;
 
 Factory<PGXAboutBoxDialogController> r01(kPGXAboutBoxDialogControllerImpl);
 Factory<PGXAboutBoxDialogObserver> r02(kPGXAboutBoxDialogObserverImpl);

@@ -6,14 +6,7 @@
 #include "host/Actions.h"
 #include "host/IdleTask.h"
 #include "host/ObjectModel.h"
-
-template <uint32 Offset>
-class PGXPendingImpl : public CPMUnknown<IPMUnknown> {
-public:
-    explicit PGXPendingImpl(IPMUnknown* boss) : CPMUnknown<IPMUnknown>(boss) {}
-    // Persistent implementations read and write nothing yet.
-    static void ReadWrite(IPMUnknown*, void*, ImplementationID) {}
-};
+#include "shared/plugin/PGXPendingImpl.h"
 
 using PGXAboutBoxDialogControllerPending = PGXPendingImpl<0x01>;
 using PGXAboutBoxDialogObserverPending = PGXPendingImpl<0x02>;

@@ -1,12 +1,4 @@
-// Leafcraft's start-up and shut-down service: Startup runs once when the host has started,
-// Shutdown once when it quits.
+// Leafcraft's start-up and shut-down service (the steps are in PGXStartupShutdown.cpp).
 #pragma once
 
-#include "host/IStartupShutdownService.h"
-
-class PGXStartupShutdown : public CPMUnknown<IStartupShutdownService> {
-public:
-    explicit PGXStartupShutdown(IPMUnknown* boss) : CPMUnknown<IStartupShutdownService>(boss) {}
-    void Startup() override;
-    void Shutdown() override;
-};
+#include "shared/plugin/PGXStartupShutdown.h"

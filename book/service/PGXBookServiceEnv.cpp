@@ -15,16 +15,8 @@ PGXServiceEnv PGXMakeBookServiceEnv() {
         InterfacePtr<IPGXBookData> data(PGXBookDataEnv::QuerySessionBookData());
         return data.get();
     };
-    env.alert = [](const std::string& name) {
-        if (name == "DoUploadSuccessfulAlert") {
-            PGXDialogs::DoUploadSuccessfulAlert();
-        } else if (name == "DoNoInternetConnectionAlert") {
-            PGXDialogs::DoNoInternetConnectionAlert(PMString(""));
-        } else if (name == "DoUnknownServerLoginErrorAlert") {
-            PGXDialogs::DoUnknownServerLoginErrorAlert();
-        } else if (name == "DoUnknownInternalLoginErrorAlert") {
-            PGXDialogs::DoUnknownInternalLoginErrorAlert();
-        }
-    };
+    env.alert = PGXServiceAlertByName({&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
+                                       &PGXDialogs::DoUnknownServerLoginErrorAlert,
+                                       &PGXDialogs::DoUnknownInternalLoginErrorAlert});
     return env;
 }

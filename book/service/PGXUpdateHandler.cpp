@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "shared/PGXTextUtils.h"
 #include "shared/request/PGXRequestCore.h"
 
 namespace {
@@ -80,17 +81,7 @@ void PGXUpdateHandler::Log(const std::string& line) const {
     if (fEnv.log) fEnv.log(line);
 }
 
-std::string PGXUpdateHandler::LanguageCode(int32_t id) {
-    switch (id) {
-        case 3: return "de";
-        case 4: return "fr";
-        case 6: return "es";
-        case 7: return "pt";
-        case 10: return "nl";
-        case 11: return "it";
-        default: return "en";
-    }
-}
+std::string PGXUpdateHandler::LanguageCode(int32_t id) { return pgx::UILanguageCode(id); }
 
 PGXRequestContext PGXUpdateHandler::RequestContext() const {
     PGXUpdateURLs urls;

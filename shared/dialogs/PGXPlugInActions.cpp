@@ -40,7 +40,7 @@ IDialog* CreatePlugInDialog(const Edition& edition, int32 rsrcID, int32 dialogTy
 }
 
 void EnableProjectActionWhileDialogClosed(IActiveContext* ac, ActionStateList& list, ActionID projectAction,
-                                          std::optional<bool> (*dialogOpen)()) {
+                                          const std::function<std::optional<bool>()>& dialogOpen) {
     if (!ac) return;
     for (int32 i = 0; i < list.Length(); ++i) {
         if (list.GetNthAction(i) != projectAction) continue;

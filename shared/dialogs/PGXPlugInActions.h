@@ -2,6 +2,7 @@
 // per run, at the first action) and make one of the plug-in's dialogs from its 'VIEW' resource.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "host/Actions.h"
@@ -22,6 +23,6 @@ IDialog* CreatePlugInDialog(const Edition& edition, int32 rsrcID, int32 dialogTy
 // (dialogOpen answers nothing without session data: the entry stays as the host gave it).
 // Nothing happens without an active context.
 void EnableProjectActionWhileDialogClosed(IActiveContext* ac, ActionStateList& list, ActionID projectAction,
-                                          std::optional<bool> (*dialogOpen)());
+                                          const std::function<std::optional<bool>()>& dialogOpen);
 
 }  // namespace pgx

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "host/Session.h"
+#include "shared/PGXTextUtils.h"
 #include "shared/XmlFiles.h"
 #include "shared/XmlText.h"
 #include "shared/foundation/PGXFileUtilsInternal.h"
@@ -45,17 +46,7 @@ bool HasSessionData() {
 
 }  // namespace
 
-std::string PGXSharedFileUtils::FeedLanguageCode(int32 uiLanguageId) {
-    switch (uiLanguageId) {
-        case 3: return "de";
-        case 4: return "fr";
-        case 6: return "es";
-        case 7: return "pt";
-        case 10: return "nl";
-        case 11: return "it";
-        default: return "en";
-    }
-}
+std::string PGXSharedFileUtils::FeedLanguageCode(int32 uiLanguageId) { return pgx::UILanguageCode(uiLanguageId); }
 
 std::string PGXSharedFileUtils::GetCachedFeedValue(const FeedLookup& l) {
     if (!HasSessionData()) {

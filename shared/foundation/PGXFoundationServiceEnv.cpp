@@ -55,3 +55,17 @@ PGXServiceEnv PGXMakeFoundationServiceEnv() {
     env.createUUID = [] { return PGXSharedFileUtils::CreateUUIDString(); };
     return env;
 }
+
+std::function<void(const std::string&)> PGXServiceAlertByName(const PGXServiceAlerts& alerts) {
+    return [alerts](const std::string& name) {
+        if (name == "DoUploadSuccessfulAlert") {
+            alerts.uploadSuccessful();
+        } else if (name == "DoNoInternetConnectionAlert") {
+            alerts.noInternetConnection(PMString(""));
+        } else if (name == "DoUnknownServerLoginErrorAlert") {
+            alerts.unknownServerLogInError();
+        } else if (name == "DoUnknownInternalLoginErrorAlert") {
+            alerts.unknownInternalLogInError();
+        }
+    };
+}

@@ -4,6 +4,23 @@
 // session data, translations, alerts and usage events.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "host/PMString.h"
 #include "shared/service/PGXServiceEnv.h"
 
 PGXServiceEnv PGXMakeFoundationServiceEnv();
+
+// The alerts service clients name (PGXServiceEnv::alert), each the plug-in's own routine.
+struct PGXServiceAlerts {
+    void (*uploadSuccessful)();
+    void (*noInternetConnection)(PMString detail);
+    void (*unknownServerLogInError)();
+    void (*unknownInternalLogInError)();
+};
+
+// Shows the named alert ("DoUploadSuccessfulAlert", "DoNoInternetConnectionAlert" with no
+// detail, "DoUnknownServerLoginErrorAlert", "DoUnknownInternalLoginErrorAlert"); any other
+// name shows nothing.
+std::function<void(const std::string&)> PGXServiceAlertByName(const PGXServiceAlerts& alerts);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/Edition.h"
+#include "shared/PGXTextUtils.h"
 #include "shared/XmlFiles.h"
 #include "support/TempHome.h"
 
@@ -15,6 +16,18 @@ TEST(EditionTest, NamesOfBothPlugIns) {
     EXPECT_EQ(pgx::kPanelcraft.StringKey("X"), "0x184600kX");
     EXPECT_EQ(pgx::kLeafcraft.VersionText(""), "2.10.7.0d0");
     EXPECT_EQ(pgx::kPanelcraft.VersionText("3"), "1.0.5.0d3");
+}
+
+// The feed's language parameter and the updater's are one table: the six translated UI
+// languages by ID, English for every other ID (English itself, its variants 39 and 40, and
+// IDs the host does not know).
+TEST(EditionTest, UILanguageCodes) {
+    const struct {
+        int32_t id;
+        const char* code;
+    } cases[] = {{3, "de"}, {4, "fr"}, {6, "es"}, {7, "pt"}, {10, "nl"}, {11, "it"}, {1, "en"},
+                 {39, "en"}, {40, "en"}, {0, "en"}, {2, "en"}, {12, "en"}, {-1, "en"}};
+    for (const auto& c : cases) EXPECT_EQ(pgx::UILanguageCode(c.id), c.code) << c.id;
 }
 
 TEST(SharedFilesTest, TrimTable) {

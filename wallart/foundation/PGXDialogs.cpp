@@ -2,6 +2,7 @@
 #include "wallart/foundation/PGXDialogs.h"
 
 #include "shared/Edition.h"
+#include "shared/dialogs/PGXSharedAlertRows.h"
 
 namespace PGXDialogs {
 
@@ -17,40 +18,19 @@ constexpr ResultKind kIndex = ResultKind::kIndex;
 const pgx::AlertCatalogue& Catalogue() {
     static const pgx::AlertCatalogue rows = [] {
         pgx::AlertCatalogue c;
+        pgx::AddSharedAlertRows(c);
         c["QZAppLaunchFailedWarning"] = M({P("PGX_QZAppLaunchFailedWarning_StringKey")}, kWarn);
-        c["ErrorGettingHelp"] = M({P("PGXAnInternalErrorOccurredGettingHelp")}, kWarn);
-        Row message;
-        message.passThrough = true;
-        c["Message"] = message;
-        Part detail = CodedError(0);
-        detail.omitWhenArgEmpty = true;
-        c["NoInternetConnection"] = M({P("NoInternetConnection1"), P("NoInternetConnection2"), detail}, kInfo);
-        c["CantConnectToTolvaUpdates"] = M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
         c["OptionalPlugInUpdateNonAdmin"] = M({P("OptionalUpdateWinXPVistaNonAdminMessage"),
                                                P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                               kInfo);
-        c["OptionalPlugInUpdate"] =
-            Q({P("OptionalUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
         c["MandatoryPlugInUpdateNonAdmin"] = M({P("ManditoryUpdateWinXPVistaNonAdminMessage"),
                                                 P("WinXPVistaRunAsAdminMessage"), P("UpdateInfoWinXPVistaNonAdminMessage")},
                                                kInfo);
-        c["MandatoryPlugInUpdate"] =
-            Q({P("ManditoryUpdateMessage"), P("UpdateInfoMessage"), P("InDesignWillNeedToQuit")}, kYesNo, kInfo, kBool);
-        c["UpdaterUnexpectedError"] =
-            M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
         c["ReplaceWallArtTemplate"] =
             Q({P("ReplaceWallArtTemplateMain"), P("ReplaceWallArtTemplateSub")}, kYesNo, kInfo, kIndex);
-        c["DeleteProjectItemConfirm"] =
-            Q({P("DeleteProjectItemConfirm1"), P("DeleteProjectItemConfirm2")}, kYesNo, kWarn, kIndex, 0x00);
-        c["PreflightError"] = M({P("PGXPreflightErrorStringKey")}, kWarn);
         c["CannotFindWallArtINDDFile"] =
             M({P("CannotFindWallArtINDDFile1"), P("CannotFindWallartINDDFile2")}, kWarn);
-        c["UnknownServerLoginError"] = M({P("UnknowServerLoginError"), P("PleaseLogInLater")}, kInfo);
-        c["UnknownInternalLoginError"] = M({P("UnknowInternalLoginError"), P("PleaseLogInLater")}, kInfo);
-        c["ReallyLogOutNow"] = Q({P("ReallyLogOutNow")}, kYesNo, kInfo, kIndex);
         c["UploadSuccessful"] = M({P("UploadWallArtSuccessful1"), P("UploadWallArtSuccessful2")}, kInfo);
-        c["CanOnlyLinkToINDDFile"] = M({P("PGXCanOnlyLinkToINDDFile")}, kWarn);
-        c["ErrorOpeningJoinToday"] = M({P("ErrorOpeningJoinToday")}, kWarn);
         c["UploadFailed"] = M({P("KVRNUploadFailed1"), P("KVRNUploadFailed2")}, kInfo);
         c["CantChangeWallArtTemplateExists"] =
             M({P("CantChangeWallArtTemplateExists1"), P("CantChangeWallArtTemplateExists2")}, kInfo);
@@ -58,33 +38,16 @@ const pgx::AlertCatalogue& Catalogue() {
         c["OpenMissingWallArtDocFile"] = M({P("OpenMissingWallArtDocFile"), P("UseLinkButtonToRelinkProject")}, kInfo);
         c["RelinkSuccessful"] = M({P("RelinkSuccessfulKey")}, kInfo);
         c["RelinkDisallowed"] = M({P("RelinkDisallowedKey")}, kWarn);
-        c["LinkingError"] = M({P("LinkingError"), P("LinkCancelled")}, kWarn);
         c["SaveConvertedDocBeforeOpen"] =
             M({P("SaveConvertedDocBeforeOpenKVRN1"), P("SaveConvertedDocBeforeOpen2", {Arg(0)})}, kWarn);
         c["SaveConvertedDocUpload"] =
             M({P("SaveConvertedDocUploadKVRN1"), P("SaveConvertedDocUploadKVRN2", {Arg(0)})}, kWarn);
         c["SaveConvertedDocAfterOpen"] =
             M({P("SaveConvertedDocAfterOpenKVRN1"), P("SaveConvertedDocAfterOpen2")}, kWarn);
-        c["MandatoryDataUpdate"] = Q({P("ManditoryTolvaDataUpdateMessage1"),
-                                      P("ManditoryTolvaDataUpdateMessage2", {}, Sep::kBlank),
-                                      P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-                                     kYesNo, kInfo, kBool);
-        c["OptionalDataUpdate"] = Q({P("OptionalTolvaDataUpdateMessage1"),
-                                     P("ManditoryTolvaDataUpdateMessage2", {}, Sep::kBlank),
-                                     P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
-                                    kYesNo, kInfo, kBool);
         c["WantToUpdateDataFiles"] =
             Q({P("UpdateDataFilesAskToInstall"), P("WantToUpdateDataFiles", {Key("UpdateKey")}, Sep::kBlank),
                P("TolvaDataUpdateInfoMessage"), P("InDesignWillNotNeedToQuit")},
               {"k:UpdateKey", "k:NoButtonText"}, kInfo, kBool);
-        c["DataUpdateFailed"] = Q({P("DataUpdateFailed"), P("TryAgainConnectedToInternet", {Key("TryAgain")}),
-                                   P("InDesignWillNotNeedToQuit")},
-                                  {"k:TryAgain", "k:CancelButtonText"}, kInfo, kBool);
-        c["FailedOperationDueToBadData"] = M({P("FailedOperationDueToBadData1"), P("FailedOperationDueToBadData2"),
-                                              P("FailedOperationDueToBadData3")},
-                                             kInfo);
-        c["MissingUpdatesXMLFile"] =
-            M({P("MissingUpdatesXMLFile1"), P("MissingUpdatesXMLFile2"), P("MissingUpdatesXMLFile3")}, kInfo);
         c["MustSaveBeforeLink"] = Q({P("RelinkClickLinkToLinkKey")}, {"k:LinkKey", "k:CancelButtonText"}, kInfo, kIndex);
         Row mustSave = Q({P("RelinkClickLinkToLinkKey"), P("MustSaveBeforeLinkKey1")}, {"k:SaveAndLinkKey", "k:CancelButtonText"},
                          kInfo, kIndex);
@@ -112,11 +75,11 @@ int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
     return pgx::ShowCatalogueAlert(pgx::kPanelcraft, Catalogue(), rowName, args);
 }
 
-bool Ask(const std::string& rowName) { return Show(rowName) == 0; }
-
 AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
 
 }  // namespace
+
+int16 ShowCatalogueRow(const std::string& rowName, const std::vector<AlertArg>& args) { return Show(rowName, args); }
 
 std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
 
@@ -136,45 +99,19 @@ int16 DoAlert(const PMString& message, const PMString& button1, const PMString& 
 }
 
 void DoQZAppLaunchFailedWarningAlert() { Show("QZAppLaunchFailedWarning"); }
-void DoErrorGettingHelpAlert() { Show("ErrorGettingHelp"); }
-void DoMessageAlert(PMString message) { Show("Message", {Text(std::move(message))}); }
-void DoNoInternetConnectionAlert(PMString detail) { Show("NoInternetConnection", {Text(std::move(detail))}); }
-void DoCantConnectToTolvaUpdatesAlert() { Show("CantConnectToTolvaUpdates"); }
 void DoOptionalPlugInUpdateNonAdminAlert() { Show("OptionalPlugInUpdateNonAdmin"); }
-bool DoOptionalPlugInUpdateAlert() { return Ask("OptionalPlugInUpdate"); }
 void DoMandatoryPlugInUpdateNonAdminAlert() { Show("MandatoryPlugInUpdateNonAdmin"); }
-bool DoMandatoryPlugInUpdateAlert() { return Ask("MandatoryPlugInUpdate"); }
-void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpectedError", {Text(std::move(errorCode))}); }
 int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
-int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
-void DoPreflightErrorAlert() { Show("PreflightError"); }
 void DoCannotFindWallArtINDDFileAlert() { Show("CannotFindWallArtINDDFile"); }
-void DoUnknownServerLoginErrorAlert() { Show("UnknownServerLoginError"); }
-void DoUnknownInternalLoginErrorAlert() { Show("UnknownInternalLoginError"); }
-int16 DoReallyLogOutNowAlert() { return Show("ReallyLogOutNow"); }
-void DoUploadSuccessfulAlert() { Show("UploadSuccessful"); }
-void DoCanOnlyLinkToINDDFileAlert() { Show("CanOnlyLinkToINDDFile"); }
-void DoErrorOpeningJoinTodayAlert() { Show("ErrorOpeningJoinToday"); }
-void DoUploadFailedAlert() { Show("UploadFailed"); }
 void DoCantChangeWallArtTemplateExistsAlert() { Show("CantChangeWallArtTemplateExists"); }
 void DoErrorPreparingForUploadAlert() { Show("ErrorPreparingForUpload"); }
 void DoOpenMissingWallArtDocFileAlert() { Show("OpenMissingWallArtDocFile"); }
 void DoRelinkSuccessfulAlert() { Show("RelinkSuccessful"); }
 void DoRelinkDisallowedAlert() { Show("RelinkDisallowed"); }
-void DoLinkingErrorAlert() { Show("LinkingError"); }
 void DoSaveConvertedDocBeforeOpenAlert(PMString documentName) {
     Show("SaveConvertedDocBeforeOpen", {Text(std::move(documentName))});
 }
-void DoSaveConvertedDocUploadAlert(PMString documentName) {
-    Show("SaveConvertedDocUpload", {Text(std::move(documentName))});
-}
 void DoSaveConvertedDocAfterOpenAlert() { Show("SaveConvertedDocAfterOpen"); }
-bool DoMandatoryDataUpdateAlert() { return Ask("MandatoryDataUpdate"); }
-bool DoOptionalDataUpdateAlert() { return Ask("OptionalDataUpdate"); }
-bool DoWantToUpdateDataFilesAlert() { return Ask("WantToUpdateDataFiles"); }
-bool DoDataUpdateFailedAlert() { return Ask("DataUpdateFailed"); }
-void DoFailedOperationDueToBadDataAlert() { Show("FailedOperationDueToBadData"); }
-void DoMissingUpdatesXMLFileAlert() { Show("MissingUpdatesXMLFile"); }
 int16 DoMustSaveBeforeLinkAlert(bool mustSave) { return Show(mustSave ? "MustSaveBeforeLinkAndSave" : "MustSaveBeforeLink"); }
 void DoTitleTextRestrictionsAlert() { Show("TitleTextRestrictions"); }
 

@@ -4,6 +4,7 @@
 #include "shared/dialogs/PGXAlertDialog.h"
 #include "shared/dialogs/PGXCustomWidgetViews.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
+#include "shared/plugin/PGXFactoryRecords.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/plugin/PGXID.h"
 #include "wallart/plugin/PGXPendingImpl.h"
@@ -34,13 +35,8 @@ void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogCo
 // The dialog's log-in button logs in with what the log-in dialog left in the session.
 [[maybe_unused]] const bool kLogInSet = (PGXProjectDialogObserver::SetLogInProcedure(&PGXDoLogInWithUserPass), true);
 
-template <class Impl>
-using Factory = InterfaceFactory<Impl>;
-// Persistent implementations carry their read/write function.
-template <class Impl>
-struct Persistent : InterfaceFactory<Impl> {
-    explicit Persistent(ImplementationID id) : InterfaceFactory<Impl>(id, &Impl::ReadWrite) {}
-};
+using pgx::Factory;
+using pgx::Persistent;
 
 Factory<PGXAboutBoxDialogController> r01(kPGXAboutBoxDialogControllerImpl);
 Factory<PGXAboutBoxDialogObserver> r02(kPGXAboutBoxDialogObserverImpl);

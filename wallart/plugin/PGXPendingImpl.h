@@ -4,14 +4,10 @@
 #pragma once
 
 #include "host/ObjectModel.h"
+#include "shared/plugin/PGXPendingImpl.h"
 
 template <uint32 Offset>
-class PGXWallArtPendingImpl : public CPMUnknown<IPMUnknown> {
-public:
-    explicit PGXWallArtPendingImpl(IPMUnknown* boss) : CPMUnknown<IPMUnknown>(boss) {}
-    // Persistent implementations read and write nothing yet.
-    static void ReadWrite(IPMUnknown*, void*, ImplementationID) {}
-};
+using PGXWallArtPendingImpl = PGXPendingImpl<Offset>;
 
 using PGXPNGPictureWidgetControlViewPending = PGXWallArtPendingImpl<0x03>;
 using PGXPNGRollOverIconButtonWidgetControlViewPending = PGXWallArtPendingImpl<0x0C>;

@@ -10,6 +10,7 @@
 #include "host/HostTypes.h"
 #include "host/IPMUnknown.h"
 #include "host/PMString.h"
+#include "shared/IPGXSessionData.h"
 
 class IDialog;
 class KVRNWallArtItemDataMgr;
@@ -18,41 +19,22 @@ inline constexpr uint32 kPGXWallArtPrefix = 0x184600;
 inline constexpr PMIID IID_IPGXBOOKDATA = kPGXWallArtPrefix + 0x00;
 inline constexpr ImplementationID kPGXBookDataImpl = kPGXWallArtPrefix + 0x10;
 
-class IPGXBookData : public IPMUnknown {
+class IPGXBookData : public pgx::IPGXSessionData {
 public:
     static constexpr uint32 kDefaultIID = IID_IPGXBOOKDATA;
 
-    virtual void LoadBookData() = 0;
-    virtual void SetSuppressErrorAlerts(bool suppress) = 0;
-    virtual bool GetSuppressErrorAlerts() const = 0;
-    virtual bool GetIsBookDataValid() const = 0;
-    virtual WideString GetTestString() const = 0;
     virtual void UnloadBookData() = 0;
 
     // --- Service addresses ---------------------------------------------------------------
     virtual bool GetURLOverridesEnabled() const = 0;
     virtual std::string GetLogInURL() const = 0;
     virtual std::string GetHelpURL() const = 0;
-    virtual std::string GetGenericURL() const = 0;
-    virtual std::string GetUpdatesFileURL() const = 0;
     virtual std::string GetPricesURL() const = 0;
     virtual std::string GetDimensionsURL() const = 0;
     virtual std::string GetTolvaIDsURL() const = 0;
     virtual std::string GetTolvaPrintProdsURL() const = 0;
-    virtual std::string GetDownloadUpdaterURL() const = 0;
-    virtual std::string GetJoinTodayURL() const = 0;
-    virtual std::string GetForgotPasswordURL() const = 0;
-    virtual std::string GetValidateHTTPS() const = 0;
-    virtual std::string GetSpareURL() const = 0;
-    virtual std::string GetCTEventsURL() const = 0;
-
-    // --- The project dialog --------------------------------------------------------------
-    virtual bool GetIsProjectDialogOpen() const = 0;
-    virtual void SetIsProjectDialogOpen(bool open) = 0;
 
     // --- Log-in record -------------------------------------------------------------------
-    virtual void GetLogInInfo(std::string& userName, std::string& password, std::string& sessionID,
-                              bool& logInPending, bool& rememberMe) const = 0;
     // Stores the request, empties the session ID and raises the pending flag.
     virtual void SetLogInRequest(const std::string& userName, const std::string& password, bool rememberMe) = 0;
     // Stores the log-in; the password is wiped and both flags cleared.
@@ -73,8 +55,6 @@ public:
     virtual IDialog* GetKVRNDialog() const = 0;
     virtual void SetKVRNDialogState(bool enabled) = 0;
     virtual bool GetKVRNDialogState() const = 0;
-    virtual int64 GetServerTimeOffset() const = 0;
-    virtual void SetServerTimeOffset(int64 seconds) = 0;
 
     // --- Products and size texts -----------------------------------------------------------
     virtual KVRNWallArtItemDataMgr* GetWallArtItemDataMgr() const = 0;

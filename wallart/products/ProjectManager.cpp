@@ -1,11 +1,7 @@
 #include "wallart/products/ProjectManager.h"
 
-#include <tinyxml.h>
-
 #include <set>
 
-#include "platform/Platform.h"
-#include "shared/ProjectsFile.h"
 #include "shared/foundation/PGXFoundation.h"
 #include "wallart/foundation/PGXFileUtils.h"
 
@@ -19,19 +15,11 @@ PMString HostText(const std::string& utf8) {
 }
 }  // namespace
 
+ProjectManager::ProjectManager() : ProjectList(&Log) {}
+
 int ProjectManager::LoadProjectsFromFilePath(const std::string& path, bool createIfMissing) {
-    TiXmlDocument doc;
-    const auto opened = pgx::OpenProjectsFile(path, createIfMissing, doc, fPath, Log);
-    if (opened == pgx::ProjectsFileOpen::kCreated) return 0;
-    if (opened != pgx::ProjectsFileOpen::kLoaded) {
-        if (opened == pgx::ProjectsFileOpen::kCreateFailed) fItems.clear();
-        return 1;
-    }
-    const TiXmlElement* root = doc.RootElement();
-    for (const TiXmlElement* e = root->FirstChildElement("ProjectItem"); e; e = e->NextSiblingElement("ProjectItem"))
-        fItems.push_back(std::make_unique<WallArtItem>(e));
-    if (RepairIDs() && !fPath.empty()) SaveAllProjectsFile(fPath);
-    return 0;
+    return LoadProjects(
+        path, createIfMissing, [](const WallArtItem&) { return true; }, [this] { return RepairIDs(); });
 }
 
 bool ProjectManager::RepairIDs() {
@@ -55,55 +43,7 @@ bool ProjectManager::RepairIDs() {
     return changed;
 }
 
-std::string ProjectManager::RenderProjectsFile(int& result) const {
-    bool ok = false;
-    std::string text = pgx::RenderProjectsText(
-        fItems.size(), [this](size_t i, TiXmlDocument& scratch) { return fItems[i]->SaveToXML(scratch) == 0; }, ok);
-    result = ok ? 0 : 1;
-    return text;
-}
-
-int ProjectManager::SaveAllProjectsFile(const std::string& path) {
-    int result = 0;
-    const std::string text = RenderProjectsFile(result);
-    if (result != 0) return 1;
-    return pgx::WriteProjectsFileBytes(path, platform::ToTextMode(text)) ? 0 : 2;
-}
-
-int ProjectManager::SaveProjectsFile() {
-    if (fPath.empty()) return 1;
-    return SaveAllProjectsFile(fPath);
-}
-
-void ProjectManager::AddNewWallArtItem(const std::string& title) {
-    auto item = std::make_unique<WallArtItem>();
-    item->SetTitle(title);
-    item->SetProductCode("photo_print");
-    fItems.insert(fItems.begin(), std::move(item));
-}
-
-void ProjectManager::RemoveNthWallArtItem(int n) {
-    if (!InRange(n)) {
-        Log("Failed to remove project item. theNth [theNth = " + std::to_string(n) + "] is out-of-bounds. The project count is " +
-            std::to_string(GetBookItemCount()) + " ProjectManager::RemoveNthWallArtItem().");
-        return;
-    }
-    fItems.erase(fItems.begin() + n);
-}
-
-void ProjectManager::InsertWallArtItem(const WallArtItem& item, int n) {
-    const int at = n < 0 ? 0 : (n > GetBookItemCount() ? GetBookItemCount() : n);
-    fItems.insert(fItems.begin() + at, std::make_unique<WallArtItem>(item));
-}
-
-bool ProjectManager::SetNthWallArtItemTitle(const std::string& title, int n) {
-    WallArtItem* item = GetNthBookItem(n);
-    if (!item) return false;
-    item->SetTitle(title);
-    return true;
-}
-
-WallArtItem* ProjectManager::GetNthBookItem(int n) { return InRange(n) ? fItems[static_cast<size_t>(n)].get() : nullptr; }
+void ProjectManager::AddNewWallArtItem(const std::string& title) { AddNewItem(title).SetProductCode("photo_print"); }
 
 PMString ProjectManager::GetNthKVRNID(int n) const {
     if (!InRange(n)) {

@@ -11,6 +11,7 @@
 
 #include "shared/events/PGXJson.h"
 #include "shared/request/PGXRequestErrors.h"
+#include "shared/service/PGXServiceRequestContext.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
 
@@ -46,15 +47,8 @@ std::string CurlLine(const std::string& where, CURLcode rc) {
 }  // namespace
 
 PGXRequestContext PGXUploader::Context(IPGXBookData* bookData) const {
-    PGXRequestContext ctx;
-    ctx.log = [this](const std::string& l) { Log(l); };
-    ctx.caFile = fEnv.caFile ? fEnv.caFile() : std::string();
-    ctx.validateHTTPS = bookData ? bookData->GetValidateHTTPS() : std::string("true");
-    ctx.debugProxy = fEnv.debugProxy ? fEnv.debugProxy() : std::string();
-    if (bookData)
-        ctx.serverTimeOffset = [bookData] { return static_cast<int64_t>(bookData->GetServerTimeOffset()); };
-    ctx.now = [this] { return Now(); };
-    return ctx;
+    return PGXServiceRequestContext(
+        fEnv, bookData, [this](const std::string& l) { Log(l); }, [this] { return Now(); });
 }
 
 void PGXUploader::Log(const std::string& line) const {

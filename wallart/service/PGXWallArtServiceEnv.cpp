@@ -21,17 +21,9 @@ PGXServiceEnv PGXMakeWallArtServiceEnv() {
         InterfacePtr<IPGXBookData> data(GetExecutionContextSession(), UseDefaultIID());
         return data.get();
     };
-    env.alert = [](const std::string& name) {
-        if (name == "DoUploadSuccessfulAlert") {
-            PGXDialogs::DoUploadSuccessfulAlert();
-        } else if (name == "DoNoInternetConnectionAlert") {
-            PGXDialogs::DoNoInternetConnectionAlert(PMString(""));
-        } else if (name == "DoUnknownServerLoginErrorAlert") {
-            PGXDialogs::DoUnknownServerLoginErrorAlert();
-        } else if (name == "DoUnknownInternalLoginErrorAlert") {
-            PGXDialogs::DoUnknownInternalLoginErrorAlert();
-        }
-    };
+    env.alert = PGXServiceAlertByName({&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
+                                       &PGXDialogs::DoUnknownServerLoginErrorAlert,
+                                       &PGXDialogs::DoUnknownInternalLoginErrorAlert});
     env.event = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
         PGXWallArtEvents::Send(name, fields);
     };

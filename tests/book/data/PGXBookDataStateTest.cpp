@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "book/data/PGXBookData.h"
+#include "support/DataBoss.h"
 
 namespace {
 
@@ -153,18 +154,7 @@ TEST(PGXBookDataState, ProjectDialogState) {
 }
 
 // A boss that carries the book data: queries and references go to it.
-class FakeBoss : public IPMUnknown {
-public:
-    IPMUnknown* QueryInterface(PMIID iid) const override {
-        if (iid != IID_IPGXBOOKDATA || !fData) return nullptr;
-        AddRef();
-        return fData;
-    }
-    void AddRef() const override { ++fRefs; }
-    void Release() const override { --fRefs; }
-    IPMUnknown* fData = nullptr;
-    mutable int32 fRefs = 0;
-};
+using FakeBoss = testsupport::DataBoss<IID_IPGXBOOKDATA>;
 
 TEST(PGXBookDataState, ReferencesAndQueriesAreTheBosss) {
     FakeBoss boss;

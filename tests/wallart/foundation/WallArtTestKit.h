@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PlugInLog.h"
 #include "support/TempHome.h"
 
 namespace wallarttest {
@@ -15,18 +16,7 @@ inline std::filesystem::path SupportFolder(const testsupport::TempHome& home) {
 
 // The messages of the log's lines (without time stamp and version).
 inline std::vector<std::string> LogMessages(const testsupport::TempHome& home) {
-    std::string bytes = testsupport::ReadFile(SupportFolder(home) / "Panelcraft_2024.log");
-    std::vector<std::string> messages;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        std::size_t at = line.find("_w] ");
-        messages.push_back(at == std::string::npos ? line : line.substr(at + 4));
-        start = end + 3;
-    }
-    return messages;
+    return testsupport::LogFileMessages(SupportFolder(home) / "Panelcraft_2024.log");
 }
 
 }  // namespace wallarttest

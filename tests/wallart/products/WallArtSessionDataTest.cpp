@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/HostSession.h"
+#include "support/DataBoss.h"
 #include "support/TempHome.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/PGXBookData.h"
@@ -12,18 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A boss that carries the session data.
-class FakeBoss : public IPMUnknown {
-public:
-    IPMUnknown* QueryInterface(PMIID iid) const override {
-        if (iid != IID_IPGXBOOKDATA || !fData) return nullptr;
-        AddRef();
-        return fData;
-    }
-    void AddRef() const override { ++fRefs; }
-    void Release() const override { --fRefs; }
-    IPMUnknown* fData = nullptr;
-    mutable int32 fRefs = 0;
-};
+using FakeBoss = testsupport::DataBoss<IID_IPGXBOOKDATA>;
 
 class WallArtSessionData : public ::testing::Test {
 protected:

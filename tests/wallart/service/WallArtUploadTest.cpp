@@ -15,6 +15,7 @@
 #include "endpoints/BookService.h"
 #include "endpoints/WallArtService.h"
 #include "host/HostSession.h"
+#include "support/RecordedServiceEnv.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -33,27 +34,10 @@ public:
     void Release() const override {}
 };
 
-struct Bars {
-    std::vector<std::string> titles;
-    int cancelBar = -1;  // the bar (0-based) whose cancel button is pressed
-    int cancelAtCall = 1;
-    int aborted = 0;
-};
+using Bars = testsupport::BarScript;
+using Bar = testsupport::ScriptedBar;
 
-class Bar : public PGXProgressBar {
-public:
-    Bar(Bars& b, int index) : fB(b), fIndex(index) {}
-    void SetPosition(int32) override {}
-    bool WasCancelled(bool) override { return fIndex == fB.cancelBar && ++fCalls >= fB.cancelAtCall; }
-    void Abort() override { ++fB.aborted; }
-
-private:
-    Bars& fB;
-    int fIndex;
-    int fCalls = 0;
-};
-
-class WallArtUploadTest : public ::testing::Test {
+class WallArtUploadTest : public ::testing::Test, protected testsupport::ServiceRecorder {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fStandIn.Start());
@@ -69,36 +53,14 @@ protected:
             st.sessions.insert(kSession);
         }
         fEnv = PGXMakeWallArtServiceEnv();
-        fEnv.log = [this](const std::string& l) {
-            std::lock_guard<std::mutex> lock(fMutex);
-            fLog.push_back(l);
-        };
-        fEnv.translate = [](const std::string& key) { return "T(" + key + ")"; };
+        RecordInto(fEnv, [this] { return fStandIn.CaFile(); });
         fEnv.bookData = [this]() -> IPGXBookData* { return fData.get(); };
-        fEnv.caFile = [this] { return fStandIn.CaFile(); };
-        fEnv.debugProxy = [] { return std::string(); };
-        fEnv.now = [this] { return fBase + fAdvance.load(); };
-        fEnv.sleepMs = [this](int64_t ms) {
-            fSleeps.push_back(ms);
-            fAdvance += ms / 1000;
-        };
-        fEnv.progress = [this](const std::string& title,
-                               const std::string& task) -> std::unique_ptr<PGXProgressBar> {
-            fBars.titles.push_back(title + " / " + task);
-            return std::make_unique<Bar>(fBars, static_cast<int>(fBars.titles.size()) - 1);
-        };
-        fEnv.alert = [this](const std::string& name) { fAlerts.push_back(name); };
-        fEnv.openURL = [this](const std::string& url) {
-            fOpened.push_back(url);
-            return true;
-        };
         fEnv.event = [this](const std::string& name,
                             const std::vector<std::pair<std::string, std::string>>& f) {
             std::string e = name;
             for (const auto& [k, v] : f) e += " " + k + "=" + v;
             fEvents.push_back(e);
         };
-        fEnv.createUUID = [this] { return "uuid" + std::to_string(++fUUIDs); };
     }
 
     printservice::WallArtServiceSettings Settings() {
@@ -115,12 +77,6 @@ protected:
     static size_t Count(const std::vector<std::string>& wire, const std::string& prefix) {
         return static_cast<size_t>(std::count_if(
             wire.begin(), wire.end(), [&](const std::string& w) { return w.rfind(prefix, 0) == 0; }));
-    }
-    std::string AllLog() {
-        std::lock_guard<std::mutex> lock(fMutex);
-        std::string all;
-        for (const auto& l : fLog) all += l + "\n";
-        return all;
     }
     IDFile MakeFile(const std::string& name, uint64_t size, const std::string& head) {
         const auto p = fHome.Root() / name;
@@ -147,13 +103,7 @@ protected:
     NoBoss fBoss;
     std::unique_ptr<PGXBookData> fData;
     PGXServiceEnv fEnv;
-    int64_t fBase = 0;
-    std::atomic<int64_t> fAdvance{0};
-    std::mutex fMutex;
-    std::vector<std::string> fLog, fAlerts, fOpened, fEvents;
-    std::vector<int64_t> fSleeps;
-    Bars fBars;
-    int fUUIDs = 0;
+    std::vector<std::string> fEvents;
     PGXUploadOutcome fOutcome = PGXUploadOutcome::kFailed;
 };
 

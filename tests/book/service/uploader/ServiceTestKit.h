@@ -18,35 +18,16 @@
 #include "shared/service/PGXServiceEnv.h"
 #include "book/service/PGXUploader.h"
 #include "endpoints/BookService.h"
+#include "support/RecordedServiceEnv.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 
 namespace servicetest {
 
-// A progress bar that records its positions and says "cancelled" from a given call of
-// WasCancelled on.
-struct BarScript {
-    std::vector<std::string> titles;
-    std::vector<int> positions;
-    int cancelBar = -1;     // index of the bar that gets cancelled (-1: none)
-    int cancelAtCall = 0;   // its WasCancelled call (1-based) from which on it answers true
-    int aborted = 0;
-};
+using BarScript = testsupport::BarScript;
+using ScriptedBar = testsupport::ScriptedBar;
 
-class ScriptedBar : public PGXProgressBar {
-public:
-    ScriptedBar(BarScript& s, int index) : fS(s), fIndex(index) {}
-    void SetPosition(int32 p) override { fS.positions.push_back(p); }
-    bool WasCancelled(bool) override { return fIndex == fS.cancelBar && ++fCalls >= fS.cancelAtCall; }
-    void Abort() override { ++fS.aborted; }
-
-private:
-    BarScript& fS;
-    int fIndex;
-    int fCalls = 0;
-};
-
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public ::testing::Test, protected testsupport::ServiceRecorder {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fStandIn.Start());
@@ -61,29 +42,8 @@ protected:
         printservice::SetBookServiceSettings(fStandIn.Service(), settings);
 
         fEnv = PGXMakeBookServiceEnv();
-        fEnv.log = [this](const std::string& l) {
-            std::lock_guard<std::mutex> lock(fMutex);
-            fLog.push_back(l);
-        };
-        fEnv.translate = [](const std::string& key) { return "T(" + key + ")"; };
+        RecordInto(fEnv, [this] { return fStandIn.CaFile(); });
         fEnv.bookData = [this]() -> IPGXBookData* { return fHaveBookData ? fBookDataObject.get() : nullptr; };
-        fEnv.caFile = [this] { return fStandIn.CaFile(); };
-        fEnv.debugProxy = [] { return std::string(); };
-        fEnv.now = [this] { return fBase + fAdvance.load(); };
-        fEnv.sleepMs = [this](int64_t ms) {
-            fSleeps.push_back(ms);
-            fAdvance += ms / 1000;
-        };
-        fEnv.progress = [this](const std::string& title, const std::string& task) -> std::unique_ptr<PGXProgressBar> {
-            fBars.titles.push_back(title + " / " + task);
-            return std::make_unique<ScriptedBar>(fBars, static_cast<int>(fBars.titles.size()) - 1);
-        };
-        fEnv.alert = [this](const std::string& name) { fAlerts.push_back(name); };
-        fEnv.openURL = [this](const std::string& url) {
-            fOpened.push_back(url);
-            return true;
-        };
-        fEnv.createUUID = [this] { return "uuid" + std::to_string(++fUUIDs); };
     }
 
     printservice::BookServiceSettings Settings() { return printservice::GetBookServiceSettings(fStandIn.Service()); }
@@ -92,20 +52,6 @@ protected:
         auto& st = printservice::BookService(fStandIn.Service());
         std::lock_guard<std::mutex> lock(st.mutex);
         return st.wire;
-    }
-
-    bool Logged(const std::string& part) {
-        std::lock_guard<std::mutex> lock(fMutex);
-        for (const auto& l : fLog) {
-            if (l.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::string AllLog() {
-        std::lock_guard<std::mutex> lock(fMutex);
-        std::string all;
-        for (const auto& l : fLog) all += l + "\n";
-        return all;
     }
 
     // Logs in as the stand-in's user and keeps the session in the book data.
@@ -138,15 +84,6 @@ protected:
     std::unique_ptr<PGXBookData> fBookDataObject;
     bool fHaveBookData = true;
     PGXServiceEnv fEnv;
-    int64_t fBase = 0;
-    std::atomic<int64_t> fAdvance{0};
-    std::mutex fMutex;
-    std::vector<std::string> fLog;
-    std::vector<int64_t> fSleeps;
-    std::vector<std::string> fAlerts;
-    std::vector<std::string> fOpened;
-    BarScript fBars;
-    int fUUIDs = 0;
 };
 
 }  // namespace servicetest

@@ -1,0 +1,96 @@
+// What the service client tests of both plug-ins record: a service environment whose log,
+// clock, sleeps, progress bars, alerts, browser and UUIDs are the test's own (no test waits
+// for real time), and a progress bar that says "cancelled" when the test wants it to.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shared/service/PGXServiceEnv.h"
+
+namespace testsupport {
+
+// The bars a client made and their positions; bar cancelBar says "cancelled" from its
+// cancelAtCall-th call of WasCancelled (1-based) on.
+struct BarScript {
+    std::vector<std::string> titles;
+    std::vector<int> positions;
+    int cancelBar = -1;    // index of the bar that gets cancelled (-1: none)
+    int cancelAtCall = 0;  // its WasCancelled call (1-based) from which on it answers true
+    int aborted = 0;
+};
+
+class ScriptedBar : public PGXProgressBar {
+public:
+    ScriptedBar(BarScript& s, int index) : fS(s), fIndex(index) {}
+    void SetPosition(int32 p) override { fS.positions.push_back(p); }
+    bool WasCancelled(bool) override { return fIndex == fS.cancelBar && ++fCalls >= fS.cancelAtCall; }
+    void Abort() override { ++fS.aborted; }
+
+private:
+    BarScript& fS;
+    int fIndex;
+    int fCalls = 0;
+};
+
+class ServiceRecorder {
+protected:
+    // Points env's recorded functions here: translations are "T(key)", the clock is virtual
+    // (a sleep moves it on), the CA file is the one given.
+    void RecordInto(PGXServiceEnv& env, std::function<std::string()> caFile) {
+        env.log = [this](const std::string& l) {
+            std::lock_guard<std::mutex> lock(fMutex);
+            fLog.push_back(l);
+        };
+        env.translate = [](const std::string& key) { return "T(" + key + ")"; };
+        env.caFile = std::move(caFile);
+        env.debugProxy = [] { return std::string(); };
+        env.now = [this] { return fBase + fAdvance.load(); };
+        env.sleepMs = [this](int64_t ms) {
+            fSleeps.push_back(ms);
+            fAdvance += ms / 1000;
+        };
+        env.progress = [this](const std::string& title,
+                              const std::string& task) -> std::unique_ptr<PGXProgressBar> {
+            fBars.titles.push_back(title + " / " + task);
+            return std::make_unique<ScriptedBar>(fBars, static_cast<int>(fBars.titles.size()) - 1);
+        };
+        env.alert = [this](const std::string& name) { fAlerts.push_back(name); };
+        env.openURL = [this](const std::string& url) {
+            fOpened.push_back(url);
+            return true;
+        };
+        env.createUUID = [this] { return "uuid" + std::to_string(++fUUIDs); };
+    }
+
+    bool Logged(const std::string& part) {
+        std::lock_guard<std::mutex> lock(fMutex);
+        for (const auto& l : fLog) {
+            if (l.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::string AllLog() {
+        std::lock_guard<std::mutex> lock(fMutex);
+        std::string all;
+        for (const auto& l : fLog) all += l + "\n";
+        return all;
+    }
+
+    int64_t fBase = 0;
+    std::atomic<int64_t> fAdvance{0};
+    std::mutex fMutex;
+    std::vector<std::string> fLog;
+    std::vector<int64_t> fSleeps;
+    std::vector<std::string> fAlerts;
+    std::vector<std::string> fOpened;
+    BarScript fBars;
+    int fUUIDs = 0;
+};
+
+}  // namespace testsupport
