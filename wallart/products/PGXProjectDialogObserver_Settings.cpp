@@ -33,7 +33,6 @@ void SetShown(IControlView* v, bool on) {
     else v->Hide();
 }
 
-const char kNoController[] = "PGXProjectDialogObserver::GetMatAndSizeDropDownSettings() invalid controller";
 
 }  // namespace
 
