@@ -12,7 +12,9 @@
 #include "wallart/products/KVRNWallArtItemData.h"
 #include "wallart/products/PGXBookData.h"
 #include "wallart/products/PGXBooksTreeView.h"
-#include "wallart/products/PGXProjectDialog.h"
+#include "wallart/products/PGXProjectDialogController.h"
+#include "wallart/products/PGXProjectDialogObserver.h"
+#include "wallart/service/PGXWallArtLogIn.h"
 #include "wallart/service/PGXWallArtLogInDialog.h"
 
 namespace {
@@ -26,6 +28,12 @@ KVRNWallArtItemDataMgr* MakeItemDataMgr(const std::string& productType) {
 }
 void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
 [[maybe_unused]] const bool kItemDataMgrMakerSet = (PGXBookData::SetItemDataMgrMaker(&MakeItemDataMgr, &DeleteItemDataMgr), true);
+
+// The project dialog re-selects the project chosen last time once it is open.
+void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogController::AutoSelectTreeViewNode(controller); }
+[[maybe_unused]] const bool kTreeNodeSelectorSet = (PGXActionComponent::SetTreeNodeSelector(&SelectRememberedProject), true);
+// The dialog's log-in button logs in with what the log-in dialog left in the session.
+[[maybe_unused]] const bool kLogInSet = (PGXProjectDialogObserver::SetLogInProcedure(&PGXDoLogInWithUserPass), true);
 
 using pgx::Factory;
 using pgx::Persistent;

@@ -18,6 +18,8 @@ public:
 
     void AddNewWallArtItem(const std::string& title);
     void RemoveNthWallArtItem(int n) { RemoveNthItem(n, "ProjectManager::RemoveNthWallArtItem()"); }
+    // Puts a record back at position n (clamped to the list), as after an undone removal.
+    void InsertWallArtItem(const WallArtItem& item, int n) { InsertItem(item, n); }
     // False (and nothing changed) when n is out of range.
     bool SetNthWallArtItemTitle(const std::string& title, int n) { return SetNthItemTitle(title, n); }
     PMString GetNthKVRNID(int n) const;
