@@ -21,6 +21,7 @@
 #include "BenchHome.h"
 #include "PrintService.h"
 #include "UrlOverrides.h"
+#include "endpoints/WallArtService.h"
 #include "shared/request/PGXRequestCore.h"
 #include "shared/service/PGXLogInReply.h"
 #include "testing/StandIn.h"
@@ -91,7 +92,7 @@ struct World {
         std::ofstream j(jpeg, std::ios::binary), r(report, std::ios::binary);
         std::vector<char> block(1 << 20);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
-        j << "\xFF\xD8\xFF\xE0";
+        j << printservice::wallart::JPEGHeadWithPixelSize(1238, 1538);  // portrait_8x10 at 150 ppi
         for (uint64_t i = 0; i < FileMiB(); ++i) {
             block[0] = static_cast<char>(i);
             j.write(block.data(), static_cast<std::streamsize>(block.size()));

@@ -43,6 +43,8 @@ const pgx::AlertCatalogue& Catalogue() {
         c["DeleteProjectItemConfirm"] =
             Q({P("DeleteProjectItemConfirm1"), P("DeleteProjectItemConfirm2")}, kYesNo, kWarn, kIndex, 0x00);
         c["PreflightError"] = M({P("PGXPreflightErrorStringKey")}, kWarn);
+        c["PreflightBlockedUpload"] =
+            M({P("PreflightBlockedUpload1"), CallerText(0), P("PreflightBlockedUpload2")}, kWarn);
         c["CannotFindWallArtINDDFile"] =
             M({P("CannotFindWallArtINDDFile1"), P("CannotFindWallartINDDFile2")}, kWarn);
         c["UnknownServerLoginError"] = M({P("UnknowServerLoginError"), P("PleaseLogInLater")}, kInfo);
@@ -148,6 +150,7 @@ void DoUpdaterUnexpectedErrorAlert(PMString errorCode) { Show("UpdaterUnexpected
 int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
 int16 DoDeleteProjectItemConfirmAlert() { return Show("DeleteProjectItemConfirm"); }
 void DoPreflightErrorAlert() { Show("PreflightError"); }
+void DoPreflightBlockedUploadAlert(PMString findings) { Show("PreflightBlockedUpload", {Text(std::move(findings))}); }
 void DoCannotFindWallArtINDDFileAlert() { Show("CannotFindWallArtINDDFile"); }
 void DoUnknownServerLoginErrorAlert() { Show("UnknownServerLoginError"); }
 void DoUnknownInternalLoginErrorAlert() { Show("UnknownInternalLoginError"); }
@@ -191,6 +194,7 @@ void DoShowAllAlerts() {
     DoReplaceWallArtTemplateAlert();
     DoDeleteProjectItemConfirmAlert();
     DoPreflightErrorAlert();
+    DoPreflightBlockedUploadAlert(PMString("The page is 612 x 792 pt; this print needs 576 x 720 pt."));
     DoCannotFindWallArtINDDFileAlert();
     DoUnknownServerLoginErrorAlert();
     DoUnknownInternalLoginErrorAlert();
