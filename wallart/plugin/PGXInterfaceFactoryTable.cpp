@@ -9,7 +9,8 @@
 #include "wallart/products/KVRNWallArtItemData.h"
 #include "wallart/products/PGXBookData.h"
 #include "wallart/products/PGXBooksTreeView.h"
-#include "wallart/products/PGXProjectDialog.h"
+#include "wallart/products/PGXProjectDialogController.h"
+#include "wallart/products/PGXProjectDialogObserver.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ KVRNWallArtItemDataMgr* MakeItemDataMgr(const std::string& productType) {
 }
 void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
 [[maybe_unused]] const bool kItemDataMgrMakerSet = (PGXBookData::SetItemDataMgrMaker(&MakeItemDataMgr, &DeleteItemDataMgr), true);
+
+// The project dialog re-selects the project chosen last time once it is open.
+void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogController::AutoSelectTreeViewNode(controller); }
+[[maybe_unused]] const bool kTreeNodeSelectorSet = (PGXActionComponent::SetTreeNodeSelector(&SelectRememberedProject), true);
 
 template <class Impl>
 using Factory = InterfaceFactory<Impl>;

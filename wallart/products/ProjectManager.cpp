@@ -91,6 +91,11 @@ void ProjectManager::RemoveNthWallArtItem(int n) {
     fItems.erase(fItems.begin() + n);
 }
 
+void ProjectManager::InsertWallArtItem(const WallArtItem& item, int n) {
+    const int at = n < 0 ? 0 : (n > GetBookItemCount() ? GetBookItemCount() : n);
+    fItems.insert(fItems.begin() + at, std::make_unique<WallArtItem>(item));
+}
+
 bool ProjectManager::SetNthWallArtItemTitle(const std::string& title, int n) {
     WallArtItem* item = GetNthBookItem(n);
     if (!item) return false;

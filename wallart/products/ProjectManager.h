@@ -25,6 +25,8 @@ public:
 
     void AddNewWallArtItem(const std::string& title);
     void RemoveNthWallArtItem(int n);
+    // Puts a record back at position n (clamped to the list), as after an undone removal.
+    void InsertWallArtItem(const WallArtItem& item, int n);
     // False (and nothing changed) when n is out of range.
     bool SetNthWallArtItemTitle(const std::string& title, int n);
     // Record n, or nullptr. The pointer stays valid until that record is removed.

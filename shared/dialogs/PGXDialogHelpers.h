@@ -1,0 +1,44 @@
+// Small rules both project dialogs keep the same way: typed texts are data, a drop-down
+// position is checked against its table before it is read, and a record change is saved at
+// once or not at all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/PMString.h"
+
+namespace pgx {
+
+// A typed or stored text (a title, a name, a path) as the widgets show it: as it is, never
+// looked up as a translation key even when it spells one.
+inline PMString DataText(const std::string& utf8) {
+    PMString s(utf8);
+    s.SetTranslatable(false);
+    return s;
+}
+
+// The table entry a drop-down position stands for (entry = position - offset); nullptr for a
+// placeholder, a negative or a stale position beyond the table.
+template <class T>
+const T* EntryAtPosition(const std::vector<T>& table, int32 position, int32 offset) {
+    const int64 entry = static_cast<int64>(position) - offset;
+    if (entry < 0 || entry >= static_cast<int64>(table.size())) return nullptr;
+    return &table[static_cast<size_t>(entry)];
+}
+
+// Applies change to record and saves; when the save fails the record is put back as it was,
+// log is told why, and false returned.
+template <class Record>
+bool CommitRecordAndSave(Record& record, const std::function<void(Record&)>& change, const std::function<int()>& save,
+                         const std::function<void()>& logFailure) {
+    const Record before = record;
+    change(record);
+    if (save() == 0) return true;
+    record = before;
+    if (logFailure) logFailure();
+    return false;
+}
+
+}  // namespace pgx

@@ -1,0 +1,596 @@
+// The wall-art project dialog's observer: attaching, the route table that hands every change to
+// one handler, the project list (add, remove, select, rename), the log-in and log-out buttons
+// and the two help buttons.
+//
+// A handler that joins later is one row of Routes() (and its member function).
+#include <jansson.h>
+
+#include "host/Session.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
+#include "shared/events/PGXAnalyticsEventsMgr.h"
+#include "shared/foundation/PGXFoundation.h"
+#include "shared/login/PGXLogInDialog.h"
+#include "shared/login/PGXLogInLoop.h"
+#include "wallart/foundation/PGXDialogs.h"
+#include "wallart/foundation/PGXFileUtils.h"
+#include "wallart/products/IPGXBookData.h"
+#include "wallart/products/PGXBooksTreeView.h"
+#include "wallart/products/PGXProjectDialogController.h"
+#include "wallart/products/PGXProjectDialogObserver.h"
+#include "wallart/products/ProjectManager.h"
+
+using namespace kvrndlg;
+
+namespace {
+
+PGXProjectDialogObserver::TraceFn gTrace = nullptr;
+PGXProjectDialogObserver::LogInFn gLogIn = nullptr;
+
+void Trace(const std::string& what) {
+    if (gTrace) gTrace(what);
+}
+
+constexpr uint32 kPress = host::kTrueStateMessage;                         // 0x768
+constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;            // 0x76B
+constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x76C
+constexpr uint32 kChoice = host::kPopupChangeStateMessage;                 // 0x775
+constexpr uint32 kTextChange = host::kTextChangeStateMessage;              // 0x78D
+constexpr uint32 kWindowChange = 0x119;
+constexpr uint32 kSessionProtocol = 0x1012;
+constexpr uint32 kSessionCloseChange = 0x1005;
+constexpr uint32 kSessionChangerClass = 0x133;
+constexpr uint32 kSessionInterest = 0x11A;
+
+PMString Key(const char* name) {
+    PMString s((std::string("0x184600k") + name).c_str());
+    s.SetTranslatable(true);
+    return s;
+}
+
+// (interface, widget) pairs the observer attaches to, in order.
+const std::pair<PMIID, uint32> kAttachments[] = {
+    {host::kBooleanControlDataIID, host::kOKButtonWidgetID},
+    {host::kRollOverButtonIID, kHelp},
+    {host::kRollOverButtonIID, kLogIn},
+    {host::kStringListControlDataIID, kProductDD},
+    {host::kStringListControlDataIID, kMaterialDD},
+    {host::kStringListControlDataIID, kSizeDD},
+    {host::kTextControlDataIID, kTitle},
+    {host::kBooleanControlDataIID, kCreateTemplate},
+    {host::kBooleanControlDataIID, kAdd},
+    {host::kBooleanControlDataIID, kRemove},
+    {host::kRollOverButtonIID, kReplaceTemplate},
+    {host::kRollOverButtonIID, kOpenDocument},
+    {host::kRollOverButtonIID, kLinkDocument},
+    {host::kTreeViewControllerIID, kTree},
+    {host::kRollOverButtonIID, kLogOut},
+    {host::kStringListControlDataIID, kCurrencyDD},
+    {host::kRollOverButtonIID, kUpload},
+    {host::kRollOverButtonIID, kWallArtHelp},
+};
+
+}  // namespace
+
+void PGXProjectDialogObserver::SetTraceForTesting(TraceFn fn) { gTrace = fn; }
+void PGXProjectDialogObserver::SetLogInProcedure(LogInFn fn) { gLogIn = fn; }
+
+// --- The route table -----------------------------------------------------------------------------
+
+const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Routes() {
+    using P = pgx::RoutePending;
+    using G = pgx::RouteTextGuard;
+    using O = PGXProjectDialogObserver;
+    // Each handler commits a title still being typed itself (it is also called from elsewhere),
+    // and ends with the control states refreshed; the rows ask for neither.
+    // widget, message (0 any), pending, guard, commit first, stop when refused, refresh last, action
+    static const std::vector<Route> kRoutes = {
+        {host::kOKButtonWidgetID, kPress, P::kClear, G::kNone, false, false, false, &O::OnOK, "ok"},
+        {host::kCancelButtonWidgetID, 0, P::kKeep, G::kNone, false, false, false, &O::OnCancel, "cancel"},
+        {kTree, kTreeSel, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
+        {kTree, kTreeSelUser, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
+        {kUpload, kPress, P::kHandBackFirst, G::kNone, false, false, false, &O::OnUpload, "upload"},
+        {kCreateTemplate, kPress, P::kHandBackFirst, G::kNone, false, false, false, &O::OnCreateTemplate,
+         "create template"},
+        {kMaterialDD, kChoice, P::kClear, G::kNone, false, false, false, &O::OnMaterial, "material"},
+        {kProductDD, kChoice, P::kClear, G::kNone, false, false, false, &O::OnProduct, "product"},
+        {kSizeDD, kChoice, P::kClear, G::kNone, false, false, false, &O::OnSize, "size"},
+        {kCurrencyDD, kChoice, P::kClear, G::kNone, false, false, false, &O::OnCurrency, "currency"},
+        {kTitle, kTextChange, P::kClear, G::kUnlessGuarded, false, false, false, &O::OnTitle, "title"},
+        // Presses of the other buttons.
+        {kHelp, kPress, P::kClear, G::kNone, false, false, false, &O::OnHelp, "help"},
+        {kLogOut, kPress, P::kClear, G::kNone, false, false, false, &O::OnLogOut, "log out"},
+        {kLogIn, kPress, P::kClear, G::kNone, false, false, false, &O::OnLogIn, "log in"},
+        {kAdd, kPress, P::kClear, G::kNone, false, false, false, &O::OnAdd, "add project"},
+        {kRemove, kPress, P::kClear, G::kNone, false, false, false, &O::OnRemove, "remove project"},
+        {kReplaceTemplate, kPress, P::kClear, G::kNone, false, false, false, &O::OnReplaceTemplate,
+         "replace template"},
+        {kOpenDocument, kPress, P::kClear, G::kNone, false, false, false, &O::OnOpenDocument, "open document"},
+        {kLinkDocument, kPress, P::kClear, G::kNone, false, false, false, &O::OnLinkDocument, "link document"},
+        {kWallArtHelp, kPress, P::kClear, G::kNone, false, false, false, &O::OnWallArtHelp, "wall-art help"},
+    };
+    return kRoutes;
+}
+
+const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint32 widget, uint32 message) {
+    return pgx::FindDialogRoute(Routes(), widget, message);
+}
+
+// --- Life, attaching ----------------------------------------------------------------------------
+
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {
+    SetLogInStatusText();
+    InitWidgetState();
+    UpdateControlsEnableSettings();
+}
+
+void PGXProjectDialogObserver::AutoAttach() {
+    CDialogObserver::AutoAttach();
+    if (IPanelControlData* panel = Panel(nullptr)) {
+        for (const auto& [iid, id] : kAttachments) AttachToWidget(WidgetID(id), iid, panel);
+    }
+    InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
+    if (session && !session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
+        session->AttachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(true);
+}
+
+void PGXProjectDialogObserver::AutoDetach() {
+    CDialogObserver::AutoDetach();
+    if (IPanelControlData* panel = Panel(nullptr)) {
+        for (const auto& [iid, id] : kAttachments) DetachFromWidget(WidgetID(id), iid, panel);
+    }
+    InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
+    if (session && session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
+        session->DetachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(false);
+}
+
+void PGXProjectDialogObserver::InitWidgetState() {
+    IPanelControlData* panel = Panel(nullptr);
+    if (!panel) return;
+    if (IControlView* material = panel->FindWidget(WidgetID(kMaterialDD), 9999)) {
+        InterfacePtr<IDropDownListController> dd(material, host::kDropDownListControllerIID);
+        if (dd) dd->Select(0, true, false);
+    }
+    if (IControlView* size = panel->FindWidget(WidgetID(kSizeDD), 9999)) {
+        SetDropDownItemsEnabled(kSizeDD, {}, 0);
+        InterfacePtr<IDropDownListController> dd(size, host::kDropDownListControllerIID);
+        if (dd) dd->Select(0, true, false);
+    }
+}
+
+void PGXProjectDialogObserver::SetDropDownItemsEnabled(uint32 widget, const std::vector<int32>& positions,
+                                                       int32 offset) {
+    IControlView* v = Find(widget);
+    InterfacePtr<IDropDownListController> dd(v, host::kDropDownListControllerIID);
+    InterfacePtr<IStringListControlData> list(v, host::kStringListControlDataIID);
+    if (!dd || !list) return;
+    for (int32 i = 0; i < list->Length(); ++i) {
+        bool on = false;
+        for (int32 p : positions)
+            if (static_cast<int64>(p) + offset == i) on = true;
+        if (dd->IsItemEnabled(i) != on) dd->EnableItem(i, on);
+    }
+}
+
+// --- Dispatch -----------------------------------------------------------------------------------
+
+void PGXProjectDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                                      void* changedBy) {
+    if (protocol == PMIID(kSessionProtocol)) {
+        if (theChange == ClassID(kSessionCloseChange) &&
+            GetClass(static_cast<IPMUnknown*>(changedBy)) == ClassID(kSessionChangerClass)) {
+            fDialogClosing = true;
+            if (IPGXBookData* bookData = BookData())
+                if (IDialog* dialog = bookData->GetKVRNDialog()) dialog->Close(true);
+        }
+        return;
+    }
+    InterfacePtr<IControlView> view(theSubject, host::kControlViewIID);
+    if (!view) return;
+    const uint32 widget = view->GetWidgetID().Get();
+    if (theChange == ClassID(kWindowChange) && protocol == PMIID(host::kWindowIID)) {
+        fPendingWidget = 0;
+        RedrawProjectsTree();
+    }
+    const Route* route = FindRoute(widget, theChange.Get());
+    if (!route) return;
+    fChange = theChange;
+    fSubject = theSubject;
+    fProtocol = protocol;
+    fChangedBy = changedBy;
+    pgx::DialogRouteContext context{fPendingWidget, fTitleTextChangeGuard};
+    context.handBack = [this](uint32 id) { GiveWidgetTheFocus(id); };
+    context.trace = &Trace;
+    pgx::RunDialogRoute(*this, *route, context);
+}
+
+void PGXProjectDialogObserver::CommitTitle() {
+    if (fCommittingTitle || fLoadingProject || fDialogClosing || GetSelectedProjectIndex() < 0) return;
+    Trace("commit");
+    fCommittingTitle = true;
+    HandleTitleChanged();
+    fCommittingTitle = false;
+}
+
+void PGXProjectDialogObserver::OnCancel() {
+    CommitTitle();
+    CDialogObserver::Update(fChange, fSubject, fProtocol, fChangedBy);
+}
+
+void PGXProjectDialogObserver::OnHelp() {
+    if (!PGXFileUtils::OpenURLInBrowser(PGXFileUtils::GetHelpURL())) PGXDialogs::DoErrorGettingHelpAlert();
+}
+
+void PGXProjectDialogObserver::HandleWallArtHelpButton() {
+    const std::string url = PGXFileUtils::GetWallArtHelpURL();
+    if (url.empty()) return;
+    if (!PGXFileUtils::OpenURLInBrowser(url)) PGXDialogs::DoErrorGettingHelpAlert();
+}
+
+void PGXProjectDialogObserver::OnLogOut() {
+    if (PGXDialogs::DoReallyLogOutNowAlert() != 0) return;
+    if (IPGXBookData* bookData = BookData()) bookData->LogOut();
+    SetLogInStatusText();
+}
+
+void PGXProjectDialogObserver::OnReplaceTemplate() {
+    if (PGXDialogs::DoReplaceWallArtTemplateAlert() == 0) HandleCreatePagesTemplateButton(false);
+}
+
+void PGXProjectDialogObserver::OnOpenDocument() {
+    HandleOpenDocButton(false);
+    SendOpenedLegacyEvent();
+}
+
+void PGXProjectDialogObserver::SendOpenedLegacyEvent() {
+    if (!PGXFileUtils::GetDoAnalyticsFlag() || GetSelectedProjectIndex() < 0) return;
+    PGXAnalyticsEventsMgr* events = PGXFileUtils::GetEventMgr();
+    if (!events) return;
+    json_t* data = json_object();
+    json_object_set_new(data, "details", json_string("WallArt"));
+    events->AddEvent("userOpenedLegacy", data);
+}
+
+void PGXProjectDialogObserver::GiveWidgetTheFocus(uint32 widget) {
+    if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(widget));
+}
+
+// --- Lookups ------------------------------------------------------------------------------------
+
+bool PGXProjectDialogObserver::Tree(TreeAccess& t) {
+    t.view = Find(kTree);
+    if (!t.view) return false;
+    t.ctl = InterfacePtr<ITreeViewController>(t.view, host::kTreeViewControllerIID);
+    t.mgr = InterfacePtr<ITreeViewMgr>(t.view, host::kTreeViewMgrIID);
+    t.adapter = InterfacePtr<ITreeViewHierarchyAdapter>(t.view, host::kTreeViewHierarchyAdapterIID);
+    if (!t.ctl || !t.mgr || !t.adapter) return false;
+    t.projects = static_cast<PGXBooksTreeViewAdapter*>(t.adapter.get())->GetProjectManager();
+    return t.projects != nullptr;
+}
+
+IControlView* PGXProjectDialogObserver::Find(uint32 id) {
+    IPanelControlData* panel = Panel(nullptr);
+    return panel ? panel->FindWidget(WidgetID(id), 9999) : nullptr;
+}
+
+IPGXBookData* PGXProjectDialogObserver::BookData() {
+    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
+    return bookData.get();  // the session keeps it
+}
+
+PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
+    InterfacePtr<IDialogController> c(this, host::kDialogControllerIID);
+    return static_cast<PGXProjectDialogController*>(c.get());
+}
+
+int32 PGXProjectDialogObserver::GetSelectedProjectIndex() {
+    TreeAccess t;
+    if (!Tree(t)) return -1;
+    NodeIDList selected;
+    t.ctl->GetSelectedItems(selected);
+    if (selected.empty()) return -1;
+    const NodeID root = t.adapter->GetRootNode();
+    if (!root.IsValid() || selected.front() == root) return -1;
+    const int32 index = t.adapter->GetChildIndex(root, selected.front());
+    // A stale selection (a row whose project is gone) is no project.
+    return index >= 0 && index < t.projects->GetBookItemCount() ? index : -1;
+}
+
+WallArtItem* PGXProjectDialogObserver::SelectedRecord(ProjectManager** manager, int32* indexOut) {
+    TreeAccess t;
+    if (!Tree(t)) return nullptr;
+    const int32 index = GetSelectedProjectIndex();
+    WallArtItem* item = index >= 0 ? t.projects->GetNthBookItem(index) : nullptr;
+    if (item && manager) *manager = t.projects;
+    if (item && indexOut) *indexOut = index;
+    return item;
+}
+
+bool PGXProjectDialogObserver::CommitRecord(const char* what, void (*change)(WallArtItem&, const std::string&),
+                                            const std::string& value) {
+    ProjectManager* pm = nullptr;
+    WallArtItem* item = SelectedRecord(&pm);
+    if (!item) return false;
+    return pgx::CommitRecordAndSave<WallArtItem>(
+        *item, [&](WallArtItem& r) { change(r, value); }, [&] { return pm->SaveProjectsFile(); },
+        [&] {
+            LogMessage(std::string("Failed to save the projects file after changing ") + what +
+                       "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
+        });
+}
+
+int32 PGXProjectDialogObserver::GetSelectedWallArtItemCopy(WallArtItem*& item) {
+    item = nullptr;
+    IPanelControlData* panel = Panel(nullptr);
+    if (!panel) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedWallArtItemCopy() invalid iPanel.");
+        return 1;
+    }
+    IControlView* tree = panel->FindWidget(WidgetID(kTree), 9999);
+    if (!tree) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedWallArtItemCopy() tree widget not found.");
+        return 1;
+    }
+    InterfacePtr<ITreeViewController> ctl(tree, host::kTreeViewControllerIID);
+    if (!ctl) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedWallArtItemCopy() invalid iTreeViewController.");
+        return 1;
+    }
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(tree, host::kTreeViewHierarchyAdapterIID);
+    if (!adapter) {
+        LogMessage("PGXProjectDialogObserver::GetSelectedWallArtItemCopy() invalid adapter.");
+        return 1;
+    }
+    const int32 index = GetSelectedProjectIndex();
+    if (index >= 0) item = static_cast<PGXBooksTreeViewAdapter*>(adapter.get())->GetProjectManager()->GetNthBookItem(index);
+    return 0;
+}
+
+// --- Project list -------------------------------------------------------------------------------
+
+void PGXProjectDialogObserver::RedrawProjectsTree() {
+    IControlView* tree = Find(kTree);
+    if (tree && tree->IsVisible()) GiveWidgetTheFocus(kTree);
+}
+
+void PGXProjectDialogObserver::HandleListAddButton() {
+    CommitTitle();
+    RedrawProjectsTree();
+    TreeAccess t;
+    if (!Tree(t)) return;
+    t.projects->AddNewWallArtItem("");
+    if (t.projects->SaveProjectsFile() != 0) {
+        // Nothing is shown that the file does not hold.
+        t.projects->RemoveNthWallArtItem(0);
+        LogMessage("Failed to save the projects file; no project was added. "
+                   "[PGXProjectDialogObserver::HandleListAddButton]");
+        PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
+        UpdateControlsEnableSettings();
+        return;
+    }
+    const NodeID node = PGXBooksNodeID::Create(pgx::DataText(t.projects->GetNthBookItem(0)->GetKVRNID()));
+    t.mgr->NodeAdded(node);
+    t.ctl->DeselectAll(false, true);
+    t.mgr->ScrollToNode(node);
+    t.ctl->Select(node, true, true);
+}
+
+void PGXProjectDialogObserver::HandleListRemoveButton() {
+    CommitTitle();
+    RedrawProjectsTree();
+    TreeAccess t;
+    if (Tree(t)) {
+        NodeIDList selected;
+        t.ctl->GetSelectedItems(selected);
+        const int32 index = GetSelectedProjectIndex();
+        if (!selected.empty() && index >= 0) {
+            if (PGXDialogs::DoDeleteProjectItemConfirmAlert() != 0) {
+                fRemovingProject = true;
+                HandleListSelectionChange();
+                fRemovingProject = false;
+                UpdateControlsEnableSettings();
+                return;
+            }
+            // Kept until the file without it is written; put back when that fails.
+            const WallArtItem removed = *t.projects->GetNthBookItem(index);
+            t.mgr->BeforeNodesDeleted(selected);
+            t.projects->RemoveNthWallArtItem(index);
+            if (t.projects->SaveProjectsFile() != 0) {
+                t.projects->InsertWallArtItem(removed, index);
+                t.mgr->ChangeRoot(true);
+                t.ctl->Select(selected.front(), true, false);
+                LogMessage("Failed to save the projects file; the project was not removed. "
+                           "[PGXProjectDialogObserver::HandleListRemoveButton]");
+                PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
+            }
+        }
+    }
+    fRemovingProject = true;
+    HandleListSelectionChange();
+    fRemovingProject = false;
+    UpdateControlsEnableSettings();
+}
+
+void PGXProjectDialogObserver::HandleListSelectionChange() {
+    fLoadingProject = true;
+    auto end = [this] {
+        fLoadingProject = false;
+        UpdateControlsEnableSettings();
+    };
+    TreeAccess t;
+    if (!Tree(t)) return end();
+    NodeIDList selected;
+    t.ctl->GetSelectedItems(selected);
+    if (selected.empty()) {
+        RefreshFromSelectedItem(nullptr);
+        return end();
+    }
+    if (fRemovingProject) return end();
+    IControlView* remove = Find(kRemove);
+    if (!remove) return end();
+    remove->Enable(true, true);
+    const NodeID root = t.adapter->GetRootNode();
+    if (selected.front() == root) {
+        RefreshFromSelectedItem(nullptr);
+        return end();
+    }
+    const int32 index = t.adapter->GetChildIndex(root, selected.front());
+    if (index < 0) {
+        LogMessage("selIndex < 0 in PGXProjectDialogObserver::HandleListSelectionChange().");
+        return end();
+    }
+    WallArtItem* item = t.projects->GetNthBookItem(index);
+    if (!item) {
+        RefreshFromSelectedItem(nullptr);
+        LogMessage("myWallArtItem is NULL in PGXProjectDialogObserver::HandleListSelectionChange().");
+        return end();
+    }
+    HandleProductTypeChanged();
+    PGXFileUtils::SetAnalyticsProjectID(item->GetProjectID());
+    RefreshFromSelectedItem(item);
+    PGXFileUtils::SetDataInPrefsFile("SelectedProjectGUID", item->GetKVRNID());
+    end();
+}
+
+void PGXProjectDialogObserver::HandleTitleChanged() {
+    if (fRemovingProject || fLoadingProject || fModifyingListItem || fUpdatingEnableSettings) return;
+    TreeAccess t;
+    if (!Tree(t)) return;
+    const std::string text = PGXFileUtils::PMStringToUTF8Str(GetTitleText());
+    const int32 index = GetSelectedProjectIndex();
+    if (index < 0) {
+        LogMessage("selIndex < 0 in PGXProjectDialogObserver::HandleTitleChanged().");
+        return;
+    }
+    WallArtItem* item = t.projects->GetNthBookItem(index);
+    if (!item || item->GetTitle() == text) return;
+    fPendingWidget = 0;
+    PGXProjectDialogController* controller = Controller();
+    if (!controller) return;
+    if (controller->ValidateTitleText() != WidgetID()) {
+        fPendingWidget = kTitle;
+        PGXDialogs::DoTitleTextRestrictionsAlert();
+        SetTitleText(pgx::DataText(item->GetTitle()));
+        return;
+    }
+    // An emptied box leaves the stored title as it was.
+    if (!text.empty()) ModifyListItem(pgx::DataText(text), text);
+    UpdateControlsEnableSettings();
+}
+
+void PGXProjectDialogObserver::ModifyListItem(PMString, std::string utf8Title) {
+    fModifyingListItem = true;
+    TreeAccess t;
+    if (Tree(t)) {
+        NodeIDList selected;
+        t.ctl->GetSelectedItems(selected);
+        const NodeID root = t.adapter->GetRootNode();
+        if (!selected.empty() && selected.front() != root) {
+            const int32 index = t.adapter->GetChildIndex(root, selected.front());
+            if (index < 0) {
+                LogMessage("selIndex < 0 in PGXProjectDialogObserver::ModifyListItem().");
+            } else if (WallArtItem* item = t.projects->GetNthBookItem(index)) {
+                // The title is stored and the file saved together; a failed save keeps the old title.
+                const std::string before = item->GetTitle();
+                if (t.projects->SetNthWallArtItemTitle(utf8Title, index) && t.projects->SaveProjectsFile() != 0) {
+                    t.projects->SetNthWallArtItemTitle(before, index);
+                    LogMessage("Failed to save the projects file; the title is kept as it was. "
+                               "[PGXProjectDialogObserver::ModifyListItem]");
+                    SetTitleText(pgx::DataText(before));
+                    PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
+                }
+                t.mgr->ChangeRoot(true);  // the row shows the new title
+            }
+        }
+    }
+    fModifyingListItem = false;
+}
+
+PMString PGXProjectDialogObserver::GetTitleText() {
+    PGXProjectDialogController* controller = Controller();
+    return controller ? controller->GetTextControlData(WidgetID(kTitle)) : PMString();
+}
+
+void PGXProjectDialogObserver::SetTitleText(PMString title) {
+    PGXProjectDialogController* controller = Controller();
+    if (!controller) return;
+    PMString text(title.GetWideString());
+    text.SetTranslatable(false);
+    controller->SetTextControlData(WidgetID(kTitle), text, nullptr, true, false);
+    UpdateControlsEnableSettings();
+}
+
+// --- Log-in -------------------------------------------------------------------------------------
+
+void PGXProjectDialogObserver::DoLogIn() {
+    IPGXBookData* bookData = BookData();
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
+    InterfacePtr<IDialogMgr> mgr(app, host::kDialogMgrIID);
+    if (!bookData || !mgr) return;
+    const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(kPrefix), kViewRsrcType, pgx::kLogInDialogRsrcID, true);
+    pgx::LogInLoopSteps steps;
+    steps.showDialog = [&] {
+        IDialog* dialog = mgr->CreateNewDialog(spec, 1, true, true, false);
+        if (!dialog) return false;
+        dialog->Open(nullptr, true);
+        dialog->WaitForDialog(false);
+        return true;
+    };
+    auto info = [bookData](std::string& session, bool& pending) {
+        std::string user, password;
+        bool remember = false;
+        bookData->GetLogInInfo(user, password, session, pending, remember);
+        std::fill(password.begin(), password.end(), '\0');
+    };
+    steps.requestPending = [&] {
+        std::string id;
+        bool pending = false;
+        info(id, pending);
+        return pending;
+    };
+    steps.cancelled = [bookData] {
+        bookData->LogOut();
+        bookData->ClearLogInErrorCode();
+        bookData->ClearLogInErrorMessage();
+    };
+    steps.logIn = [](std::string* message) -> int32_t {
+        if (gLogIn) return gLogIn(message);
+        LogMessage("No log-in procedure is set. [PGXProjectDialogObserver::DoLogIn]");
+        return 1;
+    };
+    steps.loggedIn = [&] {
+        std::string id;
+        bool pending = false;
+        info(id, pending);
+        return !id.empty();
+    };
+    pgx::RunLogInLoop(steps);
+    SetLogInStatusText();
+}
+
+void PGXProjectDialogObserver::SetLogInStatusText() {
+    IPGXBookData* bookData = BookData();
+    PGXProjectDialogController* controller = Controller();
+    IControlView* logIn = Find(kLogIn);
+    IControlView* logOut = Find(kLogOut);
+    if (!bookData || !controller || !logIn || !logOut) return;
+    std::string user, password, session;
+    bool pending = false, remember = false;
+    bookData->GetLogInInfo(user, password, session, pending, remember);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!session.empty()) {
+        PMString text = Key("LoggedInKey");
+        text.Translate();
+        text.ReplaceStringParameters({pgx::DataText(user)});
+        text.SetTranslatable(false);
+        controller->SetTextControlData(WidgetID(kLogInStatus), text, nullptr, true, false);
+        logIn->Hide();
+        logOut->Show(true);
+    } else {
+        controller->SetTextControlData(WidgetID(kLogInStatus), Key("NotLoggedInKey"), nullptr, true, false);
+        logIn->Show(true);
+        logOut->Hide();
+    }
+}
