@@ -11,6 +11,8 @@
 #include "wallart/products/PGXBooksTreeView.h"
 #include "wallart/products/PGXProjectDialogController.h"
 #include "wallart/products/PGXProjectDialogObserver.h"
+#include "wallart/products/PGXWallArtRoad.h"
+#include "wallart/service/PGXWallArtUpload.h"
 
 namespace {
 
@@ -27,6 +29,24 @@ void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
 // The project dialog re-selects the project chosen last time once it is open.
 void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogController::AutoSelectTreeViewNode(controller); }
 [[maybe_unused]] const bool kTreeNodeSelectorSet = (PGXActionComponent::SetTreeNodeSelector(&SelectRememberedProject), true);
+
+// The Upload button hands the JPEG and its report to the service code.
+int32 UploadWallArt(const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& outcome) {
+    PGXUploadOutcome out = PGXUploadOutcome::kFailed;
+    const int32 result = PGXUploadWallArtFiles(PGXMakeWallArtServiceEnv(), r.sessionID, r.jpegFile, r.reportFile,
+                                               {r.projectID, r.materialCode, r.sizeCode, r.title}, &out);
+    outcome = out == PGXUploadOutcome::kProcessed             ? PGXWallArtUploadOutcome::kProcessed
+              : out == PGXUploadOutcome::kUploadedNotProcessed ? PGXWallArtUploadOutcome::kUploadedNotProcessed
+              : out == PGXUploadOutcome::kCancelled            ? PGXWallArtUploadOutcome::kCancelled
+                                                               : PGXWallArtUploadOutcome::kFailed;
+    return result;
+}
+[[maybe_unused]] const bool kWallArtRoadSet = [] {
+    PGXWallArtRoad road;
+    road.upload = &UploadWallArt;
+    PGXSetWallArtRoad(std::move(road));
+    return true;
+}();
 
 template <class Impl>
 using Factory = InterfaceFactory<Impl>;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -369,6 +371,36 @@ std::string Masked(const std::string& out, const std::string& home) {
     return kept;
 }
 
+// The demo's transcript has one part per act; scripts/demo prints this line between them.
+constexpr char kActTwo[] = "=== act 2: Panelcraft ===\n";
+
+// Compares one act's masked transcript with its part of the expected file (act 0: the part
+// before the act line, 1: the part after it); PGX_UPDATE_TRANSCRIPTS=1 takes in a meant change
+// of that part alone.
+void CheckDemoAct(int act, const std::string& got, const std::filesystem::path& scratch) {
+    const std::string whole = testsupport::ReadFile(EXPECTED_DEMO_TRANSCRIPT);
+    const size_t at = whole.find(kActTwo);
+    const std::string first = at == std::string::npos ? whole : whole.substr(0, at);
+    const std::string second = at == std::string::npos ? std::string() : whole.substr(at + std::strlen(kActTwo));
+    const std::string& expected = act == 0 ? first : second;
+    if (got != expected && std::getenv("PGX_UPDATE_TRANSCRIPTS")) {
+        // A meant change: the new transcript becomes the expected one (review it in the diff).
+        testsupport::WriteFile(EXPECTED_DEMO_TRANSCRIPT, act == 0 ? got + kActTwo + second : first + kActTwo + got);
+        return;
+    }
+    if (got != expected) {
+        testsupport::WriteFile(scratch / "expected.txt", expected);
+        testsupport::WriteFile(scratch / "got.txt", got);
+        const HostRun diff = testsupport::RunProgram(
+            "diff", {"-u", (scratch / "expected.txt").string(), (scratch / "got.txt").string()});
+        ADD_FAILURE() << "act " << act + 1
+                      << " of the demo's transcript changed; if the change is meant, run this test with "
+                         "PGX_UPDATE_TRANSCRIPTS=1 or copy the new one into "
+                      << EXPECTED_DEMO_TRANSCRIPT << "\n"
+                      << diff.out;
+    }
+}
+
 TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
     testsupport::TempHome home;
     const auto h = home.Root() / "h";
@@ -377,21 +409,20 @@ TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
         false);
     ASSERT_EQ(r.status, 0) << r.out;
     if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
-    const std::string expected = testsupport::ReadFile(EXPECTED_DEMO_TRANSCRIPT);
-    const std::string got = Masked(r.out, h.string());
-    if (got != expected && std::getenv("PGX_UPDATE_TRANSCRIPTS")) {
-        // A meant change: the new transcript becomes the expected one (review it in the diff).
-        testsupport::WriteFile(EXPECTED_DEMO_TRANSCRIPT, got);
-        return;
-    }
-    if (got != expected) {
-        testsupport::WriteFile(home.Root() / "got.txt", got);
-        const HostRun diff = testsupport::RunProgram(
-            "diff", {"-u", EXPECTED_DEMO_TRANSCRIPT, (home.Root() / "got.txt").string()});
-        ADD_FAILURE() << "the demo's transcript changed; if the change is meant, run this test with PGX_UPDATE_TRANSCRIPTS=1 or copy the new one into "
-                      << EXPECTED_DEMO_TRANSCRIPT << "\n"
-                      << diff.out;
-    }
+    CheckDemoAct(0, Masked(r.out, h.string()), home.Root());
+}
+
+// Act 2: one wall-art print with Panelcraft, from an empty project list to the product's page.
+TEST(HostRunStrictnessTest, TheWallArtDemoTranscriptIsTheExpectedOne) {
+    testsupport::TempHome home;
+    const auto h = home.Root() / "h";
+    const HostRun r = HeadlessHost(
+        {"--home", h.string(), "--standin", "--plugin", "panelcraft", EXAMPLES_DIR "/demo-wallart-session.json"},
+        false);
+    if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "/printable_products/")) << "the product's page is opened";
+    CheckDemoAct(1, Masked(r.out, h.string()), home.Root());
 }
 
 }  // namespace
