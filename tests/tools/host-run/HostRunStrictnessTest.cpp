@@ -352,6 +352,35 @@ TEST(HostRunStrictnessTest, RegistrationIsOneLineUnlessVerbose) {
     EXPECT_TRUE(Has(verbose.out, "register: PGXColorButtonWidgetControlView 0x16F11C\n")) << verbose.out;
 }
 
+// A script of the user's own, named from the session file's folder: what it makes is the
+// host's; an error in it fails the step and the run, with the script's message.
+TEST(HostRunStrictnessTest, RunScriptStepsRunTheUsersScriptFromTheSessionFolder) {
+    testsupport::TempHome home;
+    const auto h = home.Root() / "h";
+    const auto folder = home.Root() / "session";
+    const struct {
+        const char* name;
+        const char* script;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"makes a document", "app.documents.add();", 0, "script: ran user.jsx"},
+        {"throws", "throw new Error('no paper');", 1, "error: step 1 (run-script): user.jsx: Error: no paper"},
+        {"is missing", nullptr, 1, "error: step 1 (run-script): user.jsx: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        testsupport::WriteFile(folder / "s.json", R"({"steps": [{"do": "run-script", "file": "user.jsx"}]})");
+        if (c.script) testsupport::WriteFile(folder / "user.jsx", c.script);
+        const HostRun r = HeadlessHost({"--home", h.string(), (folder / "s.json").string()}, false);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_TRUE(Has(r.out, c.line)) << r.out;
+    }
+    testsupport::WriteFile(folder / "s.json", R"({"steps": [{"do": "run-script"}]})");
+    EXPECT_EQ(HeadlessHost({"--home", h.string(), (folder / "s.json").string()}).status, 2);
+}
+
 // What a user of scripts/demo sees, with times, ports and the home folder masked, and the
 // progress bar's intermediate positions (they depend on the transfer's pace) left out.
 std::string Masked(const std::string& out, const std::string& home) {

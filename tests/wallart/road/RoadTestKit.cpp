@@ -148,7 +148,6 @@ void RoadTest::TearDown() {
     host::ScriptArgs::Instance().Reset();
     PGXSetWallArtRoad(std::move(previousRoad));
     KVRNWallArtItemDataMgr::SetSources(KVRNWallArtItemDataMgr::DefaultSources());
-    PGXBookData::SetItemDataMgrMaker(nullptr, nullptr);
 }
 
 void RoadTest::Open() {
@@ -162,7 +161,12 @@ void RoadTest::Open() {
 void RoadTest::Do(std::vector<host::UserStep> steps) {
     for (const auto& s : steps) {
         std::string err;
-        ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
+        ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err << "\n" << [&] {
+            std::string all;
+            for (const auto& e : session.GetTranscript().Events()) all += e.kind + ": " + e.text + "\n";
+            for (const auto& l : Log()) all += "log: " + l + "\n";
+            return all;
+        }();
     }
 }
 

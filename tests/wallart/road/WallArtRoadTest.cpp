@@ -132,7 +132,9 @@ TEST_F(RoadTest, LinkStopsOrLinksAsTheChosenFileAllows) {
         EXPECT_EQ(StoredPath(0), c.linked ? fits.string() : std::string());
         const auto all = Alerts();
         const std::vector<std::string> shown(all.begin() + static_cast<long>(before), all.end());
-        if (*c.alert) EXPECT_TRUE(Has(shown, c.alert)) << c.name;
+        if (*c.alert) {
+            EXPECT_TRUE(Has(shown, c.alert)) << c.name;
+        }
         EXPECT_TRUE(bookData->GetKVRNDialogState());
     }
 }
@@ -169,7 +171,7 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
     struct Case {
         const char* name;
         int ppi;                                       // of the picture in the print
-        std::function<void(RoadTest&)> setUp;          // before the press
+        std::function<void()> setUp;          // before the press
         std::vector<host::UserStep> answers;           // alerts and questions, in order
         std::vector<std::string> events;               // names, in order
         const char* alert;                             // a part of an alert shown; "" none
@@ -182,47 +184,47 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
          {"uploadClicked", "preflightBlockedUpload"}, "prints at 60 ppi", {}, false},
         {"low resolution declined: no JPEG", 120, nullptr, {st::AnswerAlert("Cancel")}, {"uploadClicked"}, "Export the print anyway", {}, false},
         {"script error", 300,
-         [](RoadTest& t) {
+         [this] {
              const std::string bytes = "app.scriptArgs.set('Tolva_scriptResult', 'half way'); throw new Error('x');";
-             testsupport::WriteFile(t.data / "scromnivrn.jsx", bytes);
-             testsupport::WriteFile(t.data / "scromnivrn.jsx_unlock", t.signer.CompanionFor(bytes));
+             testsupport::WriteFile(data / "scromnivrn.jsx", bytes);
+             testsupport::WriteFile(data / "scromnivrn.jsx_unlock", signer.CompanionFor(bytes));
          },
          {st::AnswerAlert("OK"), st::AnswerAlert("OK")}, {"uploadClicked", "preflightScriptError"},
          "error occurred during the preflight", {}, false},
         {"JPEG but no report", 300,
-         [](RoadTest& t) {
+         [this] {
              // A script that writes the JPEG alone.
              const std::string only =
                  "var gData; eval(app.scriptArgs.get('Tolva_gData_Panelcraft'));"
                  "app.jpegExportPreferences.exportResolution = 150; app.jpegExportPreferences.useDocumentBleeds = true;"
                  "app.activeDocument.exportFile(ExportFormat.JPG, new File(gData.jpegExportPath));";
-             testsupport::WriteFile(t.data / "scromnivrn.jsx", only);
-             testsupport::WriteFile(t.data / "scromnivrn.jsx_unlock", t.signer.CompanionFor(only));
+             testsupport::WriteFile(data / "scromnivrn.jsx", only);
+             testsupport::WriteFile(data / "scromnivrn.jsx_unlock", signer.CompanionFor(only));
          },
          {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {}, false},
         {"IDs refused", 300,
-         [](RoadTest& t) { t.standIn.Service().SetMisbehaviour("wallart_ids", {.status = 500}); },
+         [this] { standIn.Service().SetMisbehaviour("wallart_ids", {.status = 500}); },
          {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {}, false},
-        {"JPEG upload cancelled", 300, [](RoadTest& t) { t.cancelBar = 0; }, {},
+        {"JPEG upload cancelled", 300, [this] { cancelBar = 0; }, {},
          {"uploadClicked", "userCancelledUpload"}, "", {"ids", "start"}, false},
-        {"report upload cancelled", 300, [](RoadTest& t) { t.cancelBar = 1; }, {st::AnswerAlert("OK")},
+        {"report upload cancelled", 300, [this] { cancelBar = 1; }, {st::AnswerAlert("OK")},
          {"uploadClicked", "userCancelledUpload"}, "upload failed", {"ids", "start", "chunk image", "finish image"}, false},
         {"chunk upload failed", 300,
-         [](RoadTest& t) { t.standIn.Service().SetMisbehaviour("wallart_chunk", {.status = 400}); },
+         [this] { standIn.Service().SetMisbehaviour("wallart_chunk", {.status = 400}); },
          {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"}, "upload failed", {"ids", "start"}, false},
         {"final status failure", 300,
-         [](RoadTest& t) {
-             auto s = printservice::GetWallArtServiceSettings(t.standIn.Service());
+         [this] {
+             auto s = printservice::GetWallArtServiceSettings(standIn.Service());
              s.finalStatus = "failure";
              s.pollsBeforeFinal = 0;
-             printservice::SetWallArtServiceSettings(t.standIn.Service(), s);
+             printservice::SetWallArtServiceSettings(standIn.Service(), s);
          },
          {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, false},
         {"still processing after every poll", 300,
-         [](RoadTest& t) {
-             auto s = printservice::GetWallArtServiceSettings(t.standIn.Service());
+         [this] {
+             auto s = printservice::GetWallArtServiceSettings(standIn.Service());
              s.pollsBeforeFinal = 100;
-             printservice::SetWallArtServiceSettings(t.standIn.Service(), s);
+             printservice::SetWallArtServiceSettings(standIn.Service(), s);
          },
          {}, {"uploadClicked", "uploadSuccess"}, "", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, false},
     };
@@ -242,7 +244,7 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         ASSERT_EQ(StoredPath(0), file.string());
         LogIn();
         events.clear();
-        if (c.setUp) c.setUp(*this);
+        if (c.setUp) c.setUp();
         for (const auto& a : c.answers) Answer(a);
         const size_t before = Alerts().size();
         Do({st::Press(kUpload)});
