@@ -9,6 +9,8 @@
 #include "host/ScriptEngine.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
+#include "wallart/products/KVRNWallArtItemData.h"
+#include "wallart/products/WallArtItem.h"
 
 namespace roadtest {
 namespace {
@@ -309,6 +311,89 @@ TEST_F(RoadTest, NotLoggedInAndNoLogInMeansNothingIsSent) {
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(Wire().empty());
     EXPECT_TRUE(bookData->GetKVRNDialogState());
+}
+
+}  // namespace
+}  // namespace roadtest
+
+namespace roadtest {
+namespace {
+
+class NoBoss : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+};
+
+// The fit test of a document to link: one page of the record's size after rounding (halves
+// away from zero), no orientation swap; the document already linked always fits.
+TEST_F(RoadTest, FrontDocumentFitsWhenItsOnePageRoundsToThePrint) {
+    NoBoss boss;
+    PGXProjectDialogObserver observer(&boss);
+    const printservice::WallArtSize* size = printservice::wallart::FindSize("acrylic_gloss", "portrait_8x10");
+    ASSERT_NE(size, nullptr);
+    const double w = static_cast<double>(size->trimWidth), h = static_cast<double>(size->trimHeight);
+    WallArtItem item;
+    item.SetMaterialCode("acrylic_gloss");
+    item.SetSizeCode("portrait_8x10");
+    const fs::path linked = PrintFile("Linked.indd", w + 40, h, 9, 0);  // linked, though no longer fitting
+    const struct {
+        const char* name;
+        double width, height;
+        int pages;
+        bool linkedFile;
+        int result;
+        bool canLink;
+    } cases[] = {
+        {"exact", w, h, 1, false, 0, true},
+        {"within rounding", w - 0.4, h + 0.4, 1, false, 0, true},
+        {"a half rounds away", w + 0.5, h, 1, false, 0, false},
+        {"turned", h, w, 1, false, 0, false},
+        {"two pages", w, h, 2, false, 0, false},
+        {"the linked document itself", w + 40, h, 1, true, 0, true},
+        {"no front document", 0, 0, 0, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* docs = host::DocumentList::GetAppDocumentList();
+        docs->CloseAll();
+        item.SetINDDWallArtFilePath(linked.string());
+        if (c.linkedFile) {
+            ASSERT_NE(docs->OpenDoc(IDFile(linked)), nullptr);
+        } else if (c.pages > 0) {
+            auto doc = host::Document::MakeNew(c.width, c.height, c.pages);
+            docs->AddDoc(std::move(doc));
+        }
+        bool canLink = !c.canLink;
+        EXPECT_EQ(observer.CanLinkToFrontmostDoc(&item, canLink), c.result) << testing::PrintToString(Log());
+        EXPECT_EQ(canLink, c.canLink);
+    }
+    EXPECT_TRUE(Has(Log(), "Can't relink--page count is not 1."));
+    EXPECT_TRUE(Has(Log(), "   Relink: \"" + linked.string() + "\""));
+    bool ignored = true;
+    EXPECT_EQ(observer.CanLinkToFrontmostDoc(nullptr, ignored), 1);
+    EXPECT_FALSE(ignored);
+}
+
+}  // namespace
+}  // namespace roadtest
+
+namespace roadtest {
+namespace {
+
+// Every size the catalogue read from the service is valid: the template, the link test and the
+// preflight look the print up and refuse an invalid record.
+TEST_F(RoadTest, EveryCatalogueRecordReadFromTheServiceIsValid) {
+    KVRNWallArtItemDataMgr* mgr = bookData->GetWallArtItemDataMgr();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_GT(mgr->GetItemCount(), 0u);
+    for (size_t i = 0; i < mgr->GetItemCount(); ++i) {
+        const KVRNWallArtItemData* item = mgr->GetNthItem(i);
+        SCOPED_TRACE(item->GetMaterialCode() + " " + item->GetSizeCode());
+        EXPECT_TRUE(item->IsValid());
+        EXPECT_EQ(mgr->GetItemFromMaterialAndSizeCodes(item->GetMaterialCode(), item->GetSizeCode()), item);
+    }
 }
 
 }  // namespace
