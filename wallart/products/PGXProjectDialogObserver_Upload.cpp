@@ -50,7 +50,6 @@ constexpr char kPreflight[] = "PGXProjectDialogObserver::DoPreflightAndUpload()"
 int PGXProjectDialogObserver::HandleUploadButtonClicked() {
     IPGXBookData* bookData = BookData();
     int result = 0;
-    bool dialogOff = false;
     [&] {
         if (SessionID(bookData).empty()) {
             bool loggedIn = false;
@@ -73,7 +72,6 @@ int PGXProjectDialogObserver::HandleUploadButtonClicked() {
             return;
         }
         if (bookData) bookData->SetKVRNDialogState(false);
-        dialogOff = true;
         PGXSendWallArtEvent("uploadClicked", {{"projectID", item->GetProjectID()},
                                               {"artSize", item->GetSizeCode()},
                                               {"materialType", item->GetMaterialCode()}});
@@ -83,7 +81,7 @@ int PGXProjectDialogObserver::HandleUploadButtonClicked() {
         }
     }();
     SetLogInStatusText();
-    if (bookData && (dialogOff || !bookData->GetKVRNDialogState())) bookData->SetKVRNDialogState(true);
+    if (bookData) bookData->SetKVRNDialogState(true);
     UpdateControlsEnableSettings();
     return result;
 }
