@@ -11,6 +11,7 @@
 #include "book/dialog/PGXProjectPrices.h"
 #include "host/Dialogs.h"
 #include "host/TreeViews.h"
+#include "shared/dialogs/PGXDialogRoutes.h"
 
 class IPGXBookData;
 class ProjectManager;
@@ -105,26 +106,10 @@ public:
     void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
 
     // --- The route table ----------------------------------------------------------------
-    // How a route treats the pending widget (a text box whose value was just refused).
-    enum class Pending {
-        kClear,         // clear it, then act
-        kHandBackFirst, // while set: give it the selection back and do nothing else
-        kHandBackOther, // take it; when it was another box, give that box the selection back
-    };
-    // How a text route guards against the change its own handler causes.
-    enum class TextGuard { kNone, kUnlessGuarded, kAlways };
-    using Action = void (PGXProjectDialogObserver::*)();
-    struct Route {
-        uint32 widget;
-        uint32 message;  // 0: any message
-        Pending pending;
-        TextGuard guard;
-        bool commitFirst;    // commit the pending title, author and page-count edits first
-        bool stopOnRejected; // ... and do nothing when one of them is refused
-        bool refreshLast;    // end with the control states refreshed
-        Action action;       // nullptr: nothing (yet)
-        const char* name;
-    };
+    using Pending = pgx::RoutePending;
+    using TextGuard = pgx::RouteTextGuard;
+    using Route = pgx::DialogRoute<PGXProjectDialogObserver>;
+    using Action = Route::Action;
     static const std::vector<Route>& Routes();
     // The route a change takes; nullptr when none.
     static const Route* FindRoute(uint32 widget, uint32 message);
@@ -234,7 +219,6 @@ private:
     IPGXBookData* BookData();
     class PGXProjectDialogController* Controller();
     bool CommitEdits();
-    void SelectPendingWidget();
     void GiveTreeTheFocus();
     void SelectNode(const PMString& key);
 

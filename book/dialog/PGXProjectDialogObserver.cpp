@@ -14,6 +14,7 @@
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 
 using namespace pgxdlg;
 
@@ -125,9 +126,7 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
 }
 
 const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint32 widget, uint32 message) {
-    for (const Route& r : Routes())
-        if (r.widget == widget && (r.message == 0 || r.message == message)) return &r;
-    return nullptr;
+    return pgx::FindDialogRoute(Routes(), widget, message);
 }
 
 // --- Life, attaching ----------------------------------------------------------------------------
@@ -186,44 +185,19 @@ void PGXProjectDialogObserver::Update(const ClassID& theChange, ISubject* theSub
     }
     const Route* route = FindRoute(widget, theChange.Get());
     if (!route) return;
-    Trace(std::string("route ") + route->name);
-
     fChange = theChange;
     fSubject = theSubject;
     fProtocol = protocol;
     fChangedBy = changedBy;
-    switch (route->pending) {
-        case Pending::kClear: fPendingWidget = 0; break;
-        case Pending::kHandBackFirst:
-            if (fPendingWidget != 0) {
-                SelectPendingWidget();
-                return;
-            }
-            break;
-        case Pending::kHandBackOther: {
-            const uint32 pending = std::exchange(fPendingWidget, 0);
-            if (pending != 0 && pending != kPageCount) {
-                if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(pending));
-            }
-            break;
-        }
-    }
-    if (route->guard == TextGuard::kUnlessGuarded && fTextChangeGuard) return;
-    const int16 oldGuard = fTextChangeGuard;
-    if (route->guard != TextGuard::kNone) fTextChangeGuard = 1;
-    if (route->commitFirst) {
-        const bool committed = CommitEdits();
-        if (!committed && route->stopOnRejected) {
-            fTextChangeGuard = oldGuard;
-            return;
-        }
-    }
-    if (route->action) {
-        Trace(std::string("handle ") + route->name);
-        (this->*route->action)();
-    }
-    if (route->refreshLast) UpdateControlsEnableSettings();
-    fTextChangeGuard = oldGuard;
+    pgx::DialogRouteContext context(fPendingWidget, fTextChangeGuard);
+    context.ownBox = kPageCount;
+    context.handBack = [this](uint32 id) {
+        if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(id));
+    };
+    context.commit = [this] { return CommitEdits(); };
+    context.refresh = [this] { UpdateControlsEnableSettings(); };
+    context.trace = &Trace;
+    pgx::RunDialogRoute(*this, *route, context);
 }
 
 bool PGXProjectDialogObserver::CommitEdits() {
@@ -271,11 +245,6 @@ void PGXProjectDialogObserver::OnLogOut() {
 
 // The log-in itself comes with the upload step; until then the button changes nothing.
 void PGXProjectDialogObserver::OnLogIn() {}
-
-void PGXProjectDialogObserver::SelectPendingWidget() {
-    const uint32 pending = std::exchange(fPendingWidget, 0);
-    if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(pending));
-}
 
 void PGXProjectDialogObserver::GiveTreeTheFocus() {
     IControlView* tree = Find(kTree);
@@ -353,13 +322,12 @@ bool PGXProjectDialogObserver::CommitRecord(const char* what, void (*change)(Boo
     ProjectManager* pm = nullptr;
     BookItem* item = SelectedRecord(&pm);
     if (!item) return false;
-    const BookItem before = *item;
-    change(*item, value);
-    if (pm->SaveProjectsFile() == 0) return true;
-    *item = before;
-    LogMessage(std::string("Failed to save the projects file after changing ") + what +
-               "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
-    return false;
+    return pgx::CommitRecordAndSave<BookItem>(
+        *item, [&](BookItem& r) { change(r, value); }, [&] { return pm->SaveProjectsFile(); },
+        [&] {
+            LogMessage(std::string("Failed to save the projects file after changing ") + what +
+                       "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
+        });
 }
 
 int32 PGXProjectDialogObserver::GetSelectedBookItemCopy(BookItem& out) {

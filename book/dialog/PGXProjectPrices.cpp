@@ -6,6 +6,7 @@
 #include "book/data/PGXBookDataEnv.h"
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/foundation/PGXPriceGrabber.h"
 #include "host/IPMUnknown.h"
 
@@ -173,8 +174,8 @@ void PGXProjectPrices::SetQuantityDropDown(PGXPriceWidgets& w, const std::string
 }
 
 std::string PGXProjectPrices::GetCurrencyLocaleByIndex(int32 index) const {
-    if (index < 0 || static_cast<size_t>(index) >= fCurrencyCodes.size()) return {};
-    return fCurrencyCodes[static_cast<size_t>(index)];
+    const std::string* code = pgx::EntryAtPosition(fCurrencyCodes, index, 0);
+    return code ? *code : std::string();
 }
 
 int32 PGXProjectPrices::GetCurrencyIndex(const std::string& code) const {

@@ -201,4 +201,55 @@ TEST(PanelcraftHeadlessHost, BothPlugInsInOneRunKeepTheirOwnFoldersAndLogs) {
     EXPECT_NE(r.out.find("1.0.5.0d0"), std::string::npos) << r.out;
 }
 
+// A person's wall-art projects: two projects made with material and size (priced by the
+// stand-in), the dialog closed, and a second run that finds both and the last selection.
+TEST(PanelcraftHeadlessHost, ProjectsMadeInOneRunAreThereInTheNext) {
+    testsupport::TempHome home;
+    const fs::path dir = home.Root() / "h";
+    const fs::path data = dir / ".local" / "share" / "Panelcraft" / "Tolva Wall Art Data";
+    fs::create_directories(data.parent_path());
+    fs::copy(fs::path(PGX_SOURCE_DIR) / "data" / "wallart", data, fs::copy_options::recursive);
+    const fs::path first = home.Root() / "first.json";
+    testsupport::WriteFile(first, R"js({"steps": [
+        {"do": "press", "widget": "0x18465C"},
+        {"do": "set-text", "widget": "0x184641", "text": "Lake"},
+        {"do": "choose", "widget": "0x184672", "item": "Acrylic, glossy"},
+        {"do": "choose", "widget": "0x184673", "item": "1"},
+        {"do": "press", "widget": "0x18465C"},
+        {"do": "set-text", "widget": "0x184641", "text": "Forest"},
+        {"do": "choose", "widget": "0x184672", "item": "Canvas"},
+        {"do": "choose", "widget": "0x184673", "item": "2"},
+        {"do": "choose", "widget": "0x184684", "item": "Euro (EUR)"},
+        {"do": "select-row", "widget": "0x184638", "row": "Lake"},
+        {"do": "cancel-dialog"}]})js");
+    const auto r1 = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--standin", "--virtual-clock",
+                                  "--action", "project", first.string()});
+    EXPECT_EQ(r1.status, 0) << r1.out;
+    if (r1.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r1.out.find("refused"), std::string::npos) << r1.out;
+    EXPECT_TRUE(Has(r1.out, "view: 0x184638 tree-view rows [\"Untitled wall art\"] selected 0")) << r1.out;
+    EXPECT_TRUE(Has(r1.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 0")) << r1.out;
+    EXPECT_NE(r1.out.find("view: 0x184664 static-text \"$"), std::string::npos) << "a price in dollars\n" << r1.out;
+    EXPECT_NE(r1.out.find("view: 0x184664 static-text \"\xE2\x82\xAC"), std::string::npos) << "then in euros\n" << r1.out;
+
+    const fs::path second = home.Root() / "second.json";
+    testsupport::WriteFile(second, R"({"steps": [{"do": "show-dialog"}, {"do": "cancel-dialog"}]})");
+    const auto r2 = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--standin", "--virtual-clock",
+                                  "--action", "project", second.string()});
+    EXPECT_EQ(r2.status, 0) << r2.out;
+    EXPECT_TRUE(Has(r2.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 1")) << r2.out;
+    EXPECT_TRUE(Has(r2.out, "view: 0x184641 text-box \"Lake\"")) << r2.out;
+    EXPECT_NE(r2.out.find("view: 0x184672 drop-down [\"Choose a material\", >\"Acrylic, glossy\""), std::string::npos)
+        << r2.out;
+    EXPECT_NE(r2.out.find("view: 0x184684 drop-down [\"Australian Dollar (AUD)\", \"Canadian Dollar (CAD)\", >\"Euro"),
+              std::string::npos)
+        << "the currency is the user's choice\n" << r2.out;
+    const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Panelcraft" / "Projects.xml");
+    for (const char* part : {"<Title>Lake</Title>", "<Title>Forest</Title>", "<MaterialCode>acrylic_gloss</MaterialCode>",
+                             "<MaterialCode>canvas_matte</MaterialCode>", "<ProductCode>photo_print</ProductCode>"})
+        EXPECT_NE(projects.find(part), std::string::npos) << part << "\n" << projects;
+    EXPECT_EQ(Count(projects, "<SizeCode></SizeCode>") + Count(projects, "<SizeCode />"), 0u) << projects;
+    EXPECT_EQ(projects.find("Currency"), std::string::npos) << "no project stores a currency\n" << projects;
+}
+
 }  // namespace
