@@ -59,6 +59,11 @@ void RoadTest::SetUp() {
     ASSERT_TRUE(session.AddPlugIn(&plugIn, kPrefix, "Panelcraft", PGX_BINARY_DIR "/plugins/libPanelcraft.so"));
     ASSERT_TRUE(standIn.Start());
     {
+        auto settings = printservice::GetBookServiceSettings(standIn.Service());
+        settings.clock = [this] { return static_cast<int64_t>(std::time(nullptr)) + advance.load(); };
+        printservice::SetBookServiceSettings(standIn.Service(), settings);
+    }
+    {
         auto& st = printservice::BookService(standIn.Service());
         std::lock_guard<std::mutex> lock(st.mutex);
         st.sessions.insert(kSession);
@@ -70,10 +75,7 @@ void RoadTest::SetUp() {
     data = support / "Tolva Wall Art Data";
     fs::create_directories(support);
     fs::copy(fs::path(PGX_SOURCE_DIR) / "data" / "wallart", data, fs::copy_options::recursive);
-    for (const char* script : {"scrvrn.jsx", "scromnivrn.jsx"}) {
-        const std::string bytes = testsupport::ReadFile(data / script);
-        testsupport::WriteFile(data / (std::string(script) + "_unlock"), signer.CompanionFor(bytes));
-    }
+    SignScripts();
     projectsFile = support / "Projects.xml";
     docs = home.Root() / "Documents";
     fs::create_directories(docs);
@@ -96,6 +98,8 @@ void RoadTest::SetUp() {
     KVRNWallArtItemDataMgr::SetSources(sources);
     PGXBookData::SetItemDataMgrMaker(&MakeMgr, &DeleteMgr);
 
+    // The session data reads the service's addresses from the override file when it is made.
+    ASSERT_TRUE(standIn.WriteWallArtUrlOverrides(home.Desktop()));
     InterfacePtr<IPGXBookData> data(GetExecutionContextSession(), UseDefaultIID());
     ASSERT_TRUE(data);
     bookData = data.get();
@@ -116,7 +120,10 @@ void RoadTest::SetUp() {
         env.translate = [](const std::string& key) { return key; };
         env.caFile = [this] { return standIn.CaFile(); };
         env.debugProxy = [] { return std::string(); };
-        env.sleepMs = [](int64_t) {};
+        // The uploader's pauses move a clock of its own (the stand-in keeps the same time), so
+        // waits and retry windows pass at once.
+        env.now = [this] { return static_cast<int64_t>(std::time(nullptr)) + advance.load(); };
+        env.sleepMs = [this](int64_t ms) { advance += (ms + 999) / 1000; };
         env.alert = [this](const std::string& name) { uploadAlerts.push_back(name); };
         env.openURL = [this](const std::string& url) {
             opened.push_back(url);
@@ -139,7 +146,38 @@ void RoadTest::SetUp() {
         return result;
     };
     previousRoad = PGXSetWallArtRoad(std::move(road));
-    ASSERT_TRUE(standIn.WriteWallArtUrlOverrides(home.Desktop()));
+}
+
+void RoadTest::SignScripts() {
+    for (const char* script : {"scrvrn.jsx", "scromnivrn.jsx"}) {
+        const std::string bytes = testsupport::ReadFile(fs::path(PGX_SOURCE_DIR) / "data" / "wallart" / script);
+        testsupport::WriteFile(data / script, bytes);
+        testsupport::WriteFile(data / (std::string(script) + "_unlock"), signer.CompanionFor(bytes));
+    }
+}
+
+void RoadTest::Reset() {
+    host::CloseAllDialogs(session);
+    host::DocumentList::GetAppDocumentList()->CloseAll();
+    host::ScriptArgs::Instance().Reset();
+    SignScripts();
+    fs::remove(projectsFile);
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    standIn.Service().ClearMisbehaviour();
+    printservice::SetWallArtServiceSettings(standIn.Service(), printservice::WallArtServiceSettings{});
+    {
+        auto& st = printservice::WallArtService(standIn.Service());
+        std::lock_guard<std::mutex> lock(st.mutex);
+        st.wire.clear();
+        st.pieces.clear();
+    }
+    bookData->LogOut();
+    std::lock_guard<std::mutex> lock(mutex);
+    events.clear();
+    opened.clear();
+    uploadAlerts.clear();
+    cancelBar = -1;
 }
 
 void RoadTest::TearDown() {

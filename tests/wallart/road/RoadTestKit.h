@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Back to the state after SetUp for the next case of a table: no dialog, no document, no
+    // project, the data folder's scripts as shipped, the stand-in as it starts, logged out.
+    void Reset();
+    // The data folder's two scripts as shipped, with their companions.
+    void SignScripts();
     // Opens the project dialog ('VIEW' 4900).
     void Open();
     // Runs the scripted user's steps on the dialog that is up; each must be taken.
@@ -52,7 +58,14 @@ protected:
     // The project's record as "Projects.xml" holds it (n from 0).
     std::string StoredPath(int n);
     std::string Text(uint32 widget);
-    std::vector<std::string> Alerts() { return session.GetTranscript().Texts("alert"); }
+    // The alerts shown so far, but the notice that the debug URL overrides (the stand-in's
+    // addresses) are in force.
+    std::vector<std::string> Alerts() {
+        std::vector<std::string> shown;
+        for (const auto& a : session.GetTranscript().Texts("alert"))
+            if (a.find("Debug URL overrides are enabled.") == std::string::npos) shown.push_back(a);
+        return shown;
+    }
     std::vector<std::string> Log();
     void LogIn();
     // What the stand-in's upload endpoints received ("ids", "start", "chunk image 0", ...).
@@ -75,7 +88,8 @@ protected:
     std::vector<std::string> events;  // "name key=value ..."
     std::vector<std::string> opened;  // URLs handed to the browser
     std::vector<std::string> uploadAlerts;
-    int cancelBar = -1;  // the upload progress bar (0: JPEG, 1: report) whose cancel is pressed
+    int cancelBar = -1;
+    std::atomic<int64_t> advance{0};  // seconds the uploader's clock is ahead  // the upload progress bar (0: JPEG, 1: report) whose cancel is pressed
     static constexpr const char* kSession = "road-session-1";
 };
 

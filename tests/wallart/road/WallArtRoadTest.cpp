@@ -52,7 +52,7 @@ TEST_F(RoadTest, TemplateIsBuiltForTheChosenPrintAndLinked) {
     ASSERT_EQ(Names(events), std::vector<std::string>{"newTemplate"});
     EXPECT_NE(events[0].find("result=success"), std::string::npos) << events[0];
     EXPECT_NE(events[0].find("saveFilePath=" + file.string()), std::string::npos) << events[0];
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
 }
 
 // A cancel at the save chooser or a failed build keeps the link the project had.
@@ -206,14 +206,14 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
          {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {}, false},
         {"IDs refused", 300,
          [this] { standIn.Service().SetMisbehaviour("wallart_ids", {.status = 500}); },
-         {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {}, false},
+         {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {"ids"}, false},
         {"JPEG upload cancelled", 300, [this] { cancelBar = 0; }, {},
          {"uploadClicked", "userCancelledUpload"}, "", {"ids", "start"}, false},
         {"report upload cancelled", 300, [this] { cancelBar = 1; }, {st::AnswerAlert("OK")},
          {"uploadClicked", "userCancelledUpload"}, "upload failed", {"ids", "start", "chunk image", "finish image"}, false},
         {"chunk upload failed", 300,
          [this] { standIn.Service().SetMisbehaviour("wallart_chunk", {.status = 400}); },
-         {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"}, "upload failed", {"ids", "start"}, false},
+         {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"}, "upload failed", {"ids", "start", "chunk image"}, false},
         {"final status failure", 300,
          [this] {
              auto s = printservice::GetWallArtServiceSettings(standIn.Service());
@@ -232,8 +232,7 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RoadTest::TearDown();
-        RoadTest::SetUp();
+        Reset();
         Open();
         AddProject("Dawn");
         const printservice::WallArtSize& size = FirstSize();
