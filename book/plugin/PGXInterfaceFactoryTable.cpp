@@ -11,6 +11,7 @@
 #include "book/plugin/PGXPendingImpl.h"
 #include "book/plugin/PGXStartupShutdown.h"
 #include "book/service/PGXBookLogInDialog.h"
+#include "shared/dialogs/PGXCustomWidgetViews.h"
 #include "shared/dialogs/PGXProjectDialogCreator.h"
 
 #ifdef PGX_HAVE_EVENTS_IDLE_TASK
@@ -41,18 +42,18 @@ Persistent<PGXAuthorTextValidation> r08(kPGXAuthorTextValidationImpl);
 Factory<PGXBookData> r09(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapter> r10(kPGXBooksTreeViewAdapterImpl);
 Factory<PGXBooksTVWidgetMgr> r11(kPGXBooksTVWidgetMgrImpl);
-Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r12(kPGXColorInfoStaticTextWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXColorInfoStaticTextWidgetControlView, pgx::kLeafcraft>> r12(kPGXColorInfoStaticTextWidgetControlViewImpl);
 Factory<PGXLogInDialogController> r13(kPGXLogInDialogControllerImpl);
 Factory<PGXLogInDialogObserver> r14(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTaskImpl> r15(kPGXProjectObserverIdleTaskImpl);
 Factory<PGXPDFProofDialogController> r16(kPGXPDFProofDialogControllerImpl);
 Factory<PGXPDFProofDialogObserver> r17(kPGXPDFProofDialogObserverImpl);
-Persistent<PGXPNGPictureWidgetControlViewPending> r18(kPGXPNGPictureWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXPNGPictureWidgetControlView, pgx::kLeafcraft>> r18(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r19(kPGXProjectDialogControllerImpl);
 Factory<pgx::Editioned<pgx::PGXProjectDialogCreator, pgx::kLeafcraft>> r20(kPGXProjectDialogCreatorImpl);
 Factory<PGXProjectDialogObserver> r21(kPGXProjectDialogObserverImpl);
-Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r22(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXPNGRollOverIconButtonWidgetControlView, pgx::kLeafcraft>> r22(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
 Factory<PGXStartupShutdown> r23(kPGXStartupShutdownImpl);
-Persistent<PGXColorButtonWidgetControlViewPending> r24(kPGXColorButtonWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXColorButtonWidgetControlView, pgx::kLeafcraft>> r24(kPGXColorButtonWidgetControlViewImpl);
 
 }  // namespace

@@ -34,19 +34,7 @@ const pgx::LogInDialogEdition kLeafcraftLogInDialog{pgx::kLeafcraft,
                                                     &JoinTodayURL,
                                                     &OpenURL,
                                                     &PGXDialogs::DoErrorGettingHelpAlert,
-                                                    &PGXDialogs::DoErrorOpeningJoinTodayAlert};
+                                                    &PGXDialogs::DoErrorOpeningJoinTodayAlert,
+                                                    true};
 
-bool PGXShowLogInDialog() {
-    ISession* session = GetExecutionContextSession();
-    if (!session) return false;
-    InterfacePtr<IApplication> app(session->QueryApplication());
-    InterfacePtr<IDialogMgr> mgr(app, host::kDialogMgrIID);
-    if (!mgr) return false;
-    const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(pgx::kLeafcraft.prefix), kViewRsrcType,
-                        pgx::kLogInDialogRsrcID, true);
-    IDialog* dialog = mgr->CreateNewDialog(spec, 1, true, true, false);
-    if (!dialog) return false;
-    dialog->Open(nullptr, true);
-    dialog->WaitForDialog(false);
-    return true;
-}
+bool PGXShowLogInDialog() { return pgx::ShowLogInDialog(pgx::kLeafcraft); }

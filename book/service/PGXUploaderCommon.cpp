@@ -2,6 +2,7 @@
 
 #include "book/data/IPGXBookData.h"
 #include "book/service/PGXUploader.h"
+#include "shared/service/PGXLogInRequest.h"
 
 PGXRequestContext PGXUploader::Context(IPGXBookData* bookData) const {
     PGXRequestContext ctx;
@@ -15,15 +16,8 @@ PGXRequestContext PGXUploader::Context(IPGXBookData* bookData) const {
 }
 
 void PGXUploader::Log(const std::string& line) const {
-    if (!fEnv.log) return;
-    std::string masked = PGXRequestCore::MaskSecrets(line);
     // The session id of a log-in reply ("<id>...</id>") is a secret as well.
-    for (size_t at = masked.find("<id>"); at != std::string::npos; at = masked.find("<id>", at + 1)) {
-        const size_t end = masked.find("</id>", at);
-        if (end == std::string::npos) break;
-        masked.replace(at + 4, end - at - 4, "<OMITTED>");
-    }
-    fEnv.log(masked);
+    if (fEnv.log) fEnv.log(PGXMaskLogInLine(line));
 }
 
 void PGXUploader::LogAsIs(const std::string& line) const {

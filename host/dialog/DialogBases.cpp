@@ -111,6 +111,9 @@ IPMUnknown* UtilsBoss::QueryUtils(PMIID iid) {
 }
 
 ClassID GetClass(const IPMUnknown* obj) {
+    if (!obj) return ClassID();
     InterfacePtr<IDialog> dialog(obj, host::kDialogIID);
-    return dialog ? dialog->GetDialogClass() : ClassID();
+    if (dialog) return dialog->GetDialogClass();
+    InterfacePtr<IBossClass> boss(obj, host::kBossClassIID);
+    return boss ? boss->GetClass() : ClassID();
 }

@@ -33,6 +33,65 @@ std::string Text(const json_t* obj, const char* key) {
     return json_is_string(v) ? json_string_value(v) : "";
 }
 
+int32 Int(const json_t* v, int32 def = 0) {
+    return json_is_integer(v) ? static_cast<int32>(json_integer_value(v)) : def;
+}
+
+// A custom-drawn widget's "view", "colors" (up to four: an interface colour index, or [r, g, b]),
+// "fonts" ([normal, hilited]), "text" attributes and "frame" ([width, height]).
+bool ReadStyle(const json_t* w, DrawStyle& style, std::string& err) {
+    ReadID(json_object_get(w, "view"), style.viewImpl);
+    size_t i;
+    json_t* e;
+    const json_t* colors = json_object_get(w, "colors");
+    if (colors && (!json_is_array(colors) || json_array_size(colors) > 4)) {
+        err = "\"colors\" is a list of at most four colours";
+        return false;
+    }
+    json_array_foreach(colors, i, e) {
+        IWidgetColors::Entry entry;
+        if (json_is_integer(e)) {
+            entry.index = static_cast<int32>(json_integer_value(e));
+        } else if (json_is_array(e) && json_array_size(e) == 3 && json_is_number(json_array_get(e, 0)) &&
+                   json_is_number(json_array_get(e, 1)) && json_is_number(json_array_get(e, 2))) {
+            entry.index = -1;
+            entry.rgb = PMRGBColor{json_number_value(json_array_get(e, 0)), json_number_value(json_array_get(e, 1)),
+                                   json_number_value(json_array_get(e, 2))};
+        } else {
+            err = "colour " + std::to_string(i + 1) + " is neither an index nor [r, g, b]";
+            return false;
+        }
+        style.colors.push_back(entry);
+    }
+    if (const json_t* fonts = json_object_get(w, "fonts")) {
+        uint32 normal = 0, hilite = 0;
+        if (!json_is_array(fonts) || !ReadID(json_array_get(fonts, 0), normal)) {
+            err = "\"fonts\" is [normal, hilited] font IDs";
+            return false;
+        }
+        ReadID(json_array_get(fonts, 1), hilite);
+        style.fontID = static_cast<int32>(normal);
+        style.hiliteFontID = static_cast<int32>(hilite);
+    }
+    if (const json_t* a = json_object_get(w, "text-attributes")) {
+        style.hasTextAttributes = true;
+        style.ellipsisSetting = Int(json_object_get(a, "ellipsis"));
+        style.ellipsisStyle = Int(json_object_get(a, "ellipsis-style"));
+        style.hAlign = Int(json_object_get(a, "align"));
+        style.vAlign = Int(json_object_get(a, "valign"));
+    }
+    if (const json_t* f = json_object_get(w, "frame")) {
+        if (!json_is_array(f) || json_array_size(f) != 2 || !json_is_number(json_array_get(f, 0)) ||
+            !json_is_number(json_array_get(f, 1))) {
+            err = "\"frame\" is [width, height]";
+            return false;
+        }
+        style.width = json_number_value(json_array_get(f, 0));
+        style.height = json_number_value(json_array_get(f, 1));
+    }
+    return true;
+}
+
 bool ReadWidget(const json_t* w, WidgetDef& def, std::string& err) {
     const std::string kind = Text(w, "kind");
     if (!WidgetKindFromName(kind, def.kind)) {
@@ -53,6 +112,10 @@ bool ReadWidget(const json_t* w, WidgetDef& def, std::string& err) {
     ReadID(json_object_get(w, "adapter"), def.adapter);
     ReadID(json_object_get(w, "widget-mgr"), def.widgetMgr);
     ReadID(json_object_get(w, "validation"), def.validation);
+    if (!ReadStyle(w, def.style, err)) {
+        err = kind + " " + HexID(def.id) + ": " + err;
+        return false;
+    }
     size_t i;
     json_t* e;
     json_array_foreach(json_object_get(w, "items"), i, e) {
@@ -162,6 +225,7 @@ Widget* BuildWidget(const WidgetDef& def) {
     w->enabled = def.enabled;
     w->rsrcID = def.rsrc;
     w->validationImpl = def.validation;
+    w->style = def.style;
     w->triState = static_cast<ITriStateControlData::TriState>(std::clamp(def.state, 0, 2));
     for (const auto& item : def.items) {
         w->items.push_back(ShownText(PMString(item)));
@@ -195,6 +259,7 @@ public:
     std::vector<Dialog*> kept;     // made and not yet reaped; one reference each
     int busy = 0;
     bool suppressed = false;
+    bool ended = false;  // the session has ended: no dialog opens any more
 
     Dialog* Create(const RsrcSpec& spec, int32 type);
     Dialog* CreateHostDialog(ClassID cls);
@@ -371,6 +436,7 @@ void InstallDialogs(Session& session) {
     om.AddInterface(kApplicationBoss, kSubjectIID, kAppSubjectImpl);
     // The session's subject: what concerns the whole session (protocol 0x1012) is told here.
     om.AddInterface(kSessionBoss, kSubjectIID, kAppSubjectImpl);
+    InstallInterfaceColors(om);
 }
 
 void CloseAllDialogs(Session& session) {
@@ -389,6 +455,11 @@ void SetUserInteractionSuppressed(Session& session, bool suppressed) {
 
 Dialog* DialogHost::Create(const RsrcSpec& spec, int32 type) {
     if (spec.GetType() != kViewRsrcType) return nullptr;
+    if (ended) {
+        session.GetTranscript().Add("dialog", "the session has ended: VIEW " + std::to_string(spec.GetRsrcID()) +
+                                                  " does not open");
+        return nullptr;
+    }
     std::string err;
     for (const DialogDef& def : ReadDialogDefs(session, err)) {
         if (def.plugin != spec.GetPluginID().Get() || def.rsrcID != spec.GetRsrcID()) continue;
@@ -434,6 +505,14 @@ void DialogHost::NotifyOpened(Dialog* d) {
 
 namespace {
 
+// Pictures of a dialog's widgets come from the resources of the dialog's plug-in.
+void SetResourcePlugin(Widget* w, uint32 plugin) {
+    for (Widget* c : w->Children()) {
+        c->rsrcPlugin = plugin;
+        SetResourcePlugin(c, plugin);
+    }
+}
+
 class DialogFacet : public Facet<IDialog> {
 public:
     explicit DialogFacet(Dialog* d) : Facet<IDialog>(d), fD(d) {}
@@ -458,9 +537,11 @@ public:
     void SetState(int32 state, int32) override {
         const bool wasShown = fD->windowState != 0;
         fD->windowState = state;
-        if (wasShown != (state != 0) && fD->isOpen)
+        if (wasShown != (state != 0) && fD->isOpen) {
             fD->Host().session.GetTranscript().Add(
                 "dialog", std::string(state != 0 ? "show" : "hide") + " VIEW " + std::to_string(fD->Def().rsrcID));
+            if (state != 0) fD->TellWindowShown();
+        }
     }
     void SetTitle(const PMString& title) override {
         fD->title = ShownText(title);
@@ -479,6 +560,7 @@ Dialog::Dialog(DialogHost& host, const DialogDef& def, int32 type)
     fWindow = std::make_unique<WindowFacet>(this);
     title = ShownText(PMString(def.title));
     for (const auto& w : def.widgets) AddChild(BuildWidget(w));
+    SetResourcePlugin(this, def.plugin);
 }
 
 Dialog::~Dialog() { DropImplementations(); }
@@ -558,6 +640,7 @@ void Dialog::Open() {
     if (controller) controller->InitializeDialogFields(&gContext);
     InterfacePtr<IObserver> observer(ControlView(), kObserverIID);
     if (observer) observer->AutoAttach();
+    if (windowState != 0) TellWindowShown();
     for (uint32 id : fDef.shown)
         if (Widget* w = Find(id, 9999)) t.Add("dialog", "VIEW " + std::to_string(fDef.rsrcID) + " shows " + Quote(w->text));
     if (fDef.isAlert) {
@@ -569,6 +652,20 @@ void Dialog::Open() {
         t.Add("alert", line);
     }
     fHost.NotifyOpened(this);
+}
+
+void Dialog::TellWindowShown() {
+    if (!isOpen) return;
+    AddRef();
+    // The dialog's own observer hears of its window; so does any observer attached to the
+    // dialog for the window's protocol.
+    InterfacePtr<IObserver> own(ControlView(), kObserverIID);
+    InterfacePtr<ISubject> subject(ControlView(), kSubjectIID);
+    IWindow* window = fWindow.get();
+    const bool attached = own && subject && subject->IsAttached(own.get(), kWindowIID, kObserverIID);
+    if (own && !attached) own->Update(ClassID(kWindowShownMessage), subject.get(), kWindowIID, window);
+    if (isOpen) Notify(kWindowShownMessage, kWindowIID, window);
+    Release();
 }
 
 std::string Dialog::AlertText() {
@@ -618,7 +715,7 @@ bool Takes(Dialog& d, const UserStep& step) {
     const std::string& k = step.kind;
     if (k == "cancel-dialog") return true;
     if (k == "answer-alert") return d.Def().isAlert && d.Host().session.User().NamesAlert(step, d.AlertText(), d.Host().session.Translator());
-    if (k == "show-dialog") return true;
+    if (k == "show-dialog" || k == "quit") return true;
     if (k == "press" || k == "set-text" || k == "choose" || k == "tick" || k == "select-row")
         return d.Find(ParseWidget(step.Arg("widget")), 9999) != nullptr;
     return false;
@@ -664,6 +761,11 @@ void Apply(Dialog& d, const UserStep& step) {
     if (k == "cancel-dialog") {
         t.Add("user", "cancel VIEW " + std::to_string(d.Def().rsrcID));
         d.Close(true);
+        return;
+    }
+    if (k == "quit") {
+        t.Add("user", "quit");
+        EndSession(d.Host().session);
         return;
     }
     if (k == "show-dialog") {
@@ -785,7 +887,7 @@ void Dialog::RunModal() {
         }
         user.TakeNext();
         Apply(*this, *step);
-        if (fDef.showChanges && step->kind != "show-dialog") ReportChanges();
+        if (fDef.showChanges && step->kind != "show-dialog" && step->kind != "quit") ReportChanges();
     }
     --fHost.busy;
     fHost.Reap();
@@ -796,7 +898,7 @@ void Dialog::RunModal() {
 
 bool IsDialogStep(const std::string& kind) {
     static const char* kKinds[] = {"press",         "set-text",    "choose",     "tick",       "answer-alert",
-                                   "cancel-dialog", "host-dialog", "select-row", "show-dialog"};
+                                   "cancel-dialog", "host-dialog", "select-row", "show-dialog", "quit"};
     return std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return kind == k; });
 }
 
@@ -825,10 +927,30 @@ bool RunDialogStep(Session& session, const UserStep& step, std::string& err) {
     }
     ++h->busy;
     Apply(*front, step);
-    if (front->Def().showChanges && step.kind != "show-dialog") front->ReportChanges();
+    if (front->isOpen && front->Def().showChanges && step.kind != "show-dialog") front->ReportChanges();
     --h->busy;
     h->Reap();
     return true;
+}
+
+void EndSession(Session& session) {
+    DialogHost* h = HostOf(session);
+    if (!h || h->ended) return;
+    h->ended = true;
+    ObjectModel& om = session.Objects();
+    if (!om.HasClass(kSessionEndBoss)) om.DefineClass(kSessionEndBoss, "kSessionEndBoss");
+    InterfacePtr<IBossClass> announcer(static_cast<IBossClass*>(om.CreateBoss(kSessionEndBoss, kBossClassIID)));
+    InterfacePtr<ISubject> subject(session.GetISession(), kSubjectIID);
+    ++h->busy;
+    if (subject) subject->Change(ClassID(kSessionEndMessage), kSessionProtocol, announcer.get());
+    while (Dialog* d = h->Front()) d->Close(true);
+    --h->busy;
+    h->Reap();
+}
+
+bool SessionEnded(Session& session) {
+    DialogHost* h = HostOf(session);
+    return h && h->ended;
 }
 
 void RunOpenDialogs(Session& session) {
@@ -891,6 +1013,7 @@ UserStep SelectRowAt(uint32 widget, int32 index) {
     return Make("select-row", {{"widget", HexID(widget)}, {"index", std::to_string(index)}});
 }
 UserStep ShowDialog() { return Make("show-dialog", {}); }
+UserStep Quit() { return Make("quit", {}); }
 UserStep HostDialog(uint32 cls) { return Make("host-dialog", {{"class", std::to_string(cls)}}); }
 }  // namespace steps
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "WidgetObjects.h"
+#include "host/ControlViews.h"
 #include "host/StringTables.h"
 #include "host/TreeViews.h"
 #include "host/HostObjectModel.h"
@@ -72,6 +73,8 @@ public:
     void Enable(bool doEnable, bool) override { fOwner->enabled = doEnable; }
     void Disable(bool) override { fOwner->enabled = false; }
     bool IsEnabled() const override { return fOwner->enabled; }
+    void SetHilite(bool hilite) override { fOwner->hilited = hilite; }
+    bool IsHilited() const override { return fOwner->hilited; }
     void SetRsrcID(int32 id) override { fOwner->rsrcID = id; }
     int32 GetRsrcID() const override { return fOwner->rsrcID; }
 };
@@ -257,6 +260,7 @@ Widget::Widget(WidgetKind kind, WidgetID id) : fKind(kind), fID(id) {
         case WidgetKind::kIcon:
             break;
     }
+    MakeDrawFacets();
 }
 
 Widget::~Widget() {
@@ -298,6 +302,10 @@ IPMUnknown* Widget::QueryInterface(PMIID iid) const {
         case kStringListControlDataIID: p = fListData.get(); break;
         case kDropDownListControllerIID: p = fDropDown.get(); break;
         case kPanelControlDataIID: p = fPanel.get(); break;
+        case kDrawnControlViewIID: p = View(); break;
+        case kWidgetColorsIID: p = style.colors.empty() ? nullptr : fColors.get(); break;
+        case kTextAttributesIID: p = style.hasTextAttributes ? fTextAttributes.get() : nullptr; break;
+        case kUIFontSpecIID: p = style.fontID != 0 ? fFontSpec.get() : nullptr; break;
         default: break;
     }
     if (p) AddRef();
@@ -308,6 +316,7 @@ void Widget::DropPlugInObjects() {
     if (fValidation && fValidationDestroy) fValidationDestroy(fValidation);
     fValidation = nullptr;
     fValidationDropped = true;
+    DropView();
 }
 
 bool Widget::TypeText(const PMString& typed, PMString& message) {
@@ -380,6 +389,10 @@ std::string Widget::StateLine() const {
         }
         line += "]";
     }
+    if (visible) {
+        RecordingPort port;
+        if (DrawCustom(port)) line += " draws [" + port.Short() + "]";
+    }
     if (!visible) line += " hidden";
     if (!enabled) line += " disabled";
     return line;
@@ -398,5 +411,8 @@ template class Facet<IDialog>;
 template class Facet<IWindow>;
 template class Facet<ITreeViewController>;
 template class Facet<ITreeViewMgr>;
+template class Facet<IWidgetColors>;
+template class Facet<ITextAttributes>;
+template class Facet<IUIFontSpec>;
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ControlViews.h"
 #include "host/Dialogs.h"
 #include "host/Widgets.h"
 
@@ -39,6 +40,16 @@ struct ObserverEntry {
     bool live;
 };
 
+// How a custom-drawn widget is drawn: its plug-in view and what the view reads from the widget.
+struct DrawStyle {
+    uint32 viewImpl = 0;                       // the plug-in's view (0: none)
+    std::vector<IWidgetColors::Entry> colors;  // entries 1..4 (empty: no colour description)
+    int32 fontID = 0, hiliteFontID = 0;        // 0: no font description
+    bool hasTextAttributes = false;
+    int32 ellipsisSetting = 0, ellipsisStyle = 0, hAlign = 0, vAlign = 0;
+    double width = 100, height = 20;           // the frame
+};
+
 class Widget {
 public:
     Widget(WidgetKind kind, WidgetID id);
@@ -65,6 +76,7 @@ public:
     PMString text;          // shown text (translated when set translatable)
     ITriStateControlData::TriState triState = ITriStateControlData::kUnselected;
     bool selected = false;  // boolean state of buttons
+    bool hilited = false;
     std::vector<PMString> items;     // drop-down entries as shown
     std::vector<bool> itemEnabled;
     int32 selectedItem = -1;
@@ -86,6 +98,12 @@ public:
     // The text typed by the user: checked by the validation, then set and told. False (and the
     // text kept or restored) when the validation refused it; message is what it said.
     bool TypeText(const PMString& typed, PMString& message);
+    // Custom drawing (host/dialog/DrawnView.cpp).
+    DrawStyle style;
+    uint32 rsrcPlugin = 0;  // the plug-in whose resources the widget's picture comes from
+    // Draws the widget into port: its plug-in view, or the host's view of a roll-over icon
+    // button with a picture. False when the widget is not custom-drawn.
+    bool DrawCustom(RecordingPort& port) const;
 
 private:
     WidgetKind fKind;
@@ -98,6 +116,13 @@ private:
     bool fValidationPrepared = false;
     bool fValidationUsable = false;
     bool fValidationDropped = false;
+    // The widget's view: made on first use, dropped with the plug-in's objects.
+    IDrawnControlView* View() const;
+    void DropView();
+    void MakeDrawFacets();
+    mutable IDrawnControlView* fView = nullptr;
+    mutable InterfaceFactoryRecord::DestroyFn fViewDestroy = nullptr;
+    bool fViewDropped = false;
 
 protected:
     std::unique_ptr<Facet<IControlView>> fControlView;
@@ -109,11 +134,18 @@ protected:
     std::unique_ptr<Facet<IStringListControlData>> fListData;
     std::unique_ptr<Facet<IDropDownListController>> fDropDown;
     std::unique_ptr<Facet<IPanelControlData>> fPanel;
+    std::unique_ptr<Facet<IWidgetColors>> fColors;
+    std::unique_ptr<Facet<ITextAttributes>> fTextAttributes;
+    std::unique_ptr<Facet<IUIFontSpec>> fFontSpec;
 };
 
 class DialogHost;
 struct WidgetDef;
 struct DialogDef;
+
+// The host's interface colours on the session (IInterfaceColors).
+class ObjectModel;
+void InstallInterfaceColors(ObjectModel& om);
 
 // Makes a widget (and its children) from its definition.
 Widget* BuildWidget(const WidgetDef& def);
@@ -139,6 +171,8 @@ struct WidgetDef {
     uint32 widgetMgr = 0;
     // Text boxes: the plug-in's implementation of the text's validation.
     uint32 validation = 0;
+    // Custom-drawn widgets: the plug-in's view and what it reads.
+    DrawStyle style;
 };
 
 struct DialogDef {
@@ -188,6 +222,8 @@ public:
     std::vector<std::pair<uint32, std::string>> lastState;
     bool stateReported = false;
     void RunModal();
+    // Tells the dialog's observer that its window is shown (on opening, and when shown again).
+    void TellWindowShown();
     // Drops the plug-in's implementations (before their library goes away).
     void DropImplementations();
 

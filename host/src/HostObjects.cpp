@@ -134,6 +134,7 @@ void Session::MakeHostObjects() {
     fIApplication = static_cast<IApplication*>(fObjects.CreateBoss(kApplicationBoss, kApplicationIID));
 
     // The host's own interface fonts that plug-ins derive theirs from.
+    fFonts[257] = Font{"Sans", 10, 0};
     fFonts[260] = Font{"Sans Bold", 11, 1};
     fFonts[265] = Font{"Sans", 11, 0};
 }

@@ -49,11 +49,16 @@ bool ParseID(const std::string& text, uint32& out) {
 namespace {
 
 // A boss: answers the interfaces of its class, making each implementation on first use.
-class Boss final : public IPMUnknown {
+class Boss final : public IBossClass {
 public:
     Boss(ObjectModel& om, ClassID cls) : fModel(om), fClass(cls) {}
 
+    ClassID GetClass() const override { return fClass; }
     IPMUnknown* QueryInterface(PMIID iid) const override {
+        if (iid == kBossClassIID) {
+            AddRef();
+            return const_cast<Boss*>(this);
+        }
         std::lock_guard lock(fMutex);
         const ImplementationID implID = fModel.FindImplementation(fClass, iid);
         if (implID == ImplementationID()) return nullptr;

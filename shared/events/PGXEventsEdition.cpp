@@ -23,7 +23,8 @@ PGXEventsEdition PGXPanelcraftEventsEdition() {
     e.localesKey = "locales-KVRN/ID/OS";
     e.debugMarkerFile = "debug_KVRN_log_ct_analytics_msgs.txt";
     e.headers = {"Accept: application/json", "Content-Type: application/json", "charsets: utf-8"};
-    e.statusFailPlace = "PGXAnalyticsEventsMgr::Uploader()";
+    e.statusFailPlace = "PGXAnalyticsEventsMgr::SetIdleLoopWaitTimeMultiplier()";
+    e.statusFailExtraLine = true;
     e.prefix = pgx::kPanelcraftPrefix;
     return e;
 }

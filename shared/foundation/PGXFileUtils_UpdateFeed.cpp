@@ -1,9 +1,11 @@
 // Update-feed lookups: single values of the cached feed "Last Update Check.xml" in the
-// language of the host's user interface, for either plug-in.
+// language of the host's user interface, and the usage-event switch of a feed, for either
+// plug-in.
 #include <tinyxml.h>
 
 #include "host/Session.h"
 #include "shared/XmlFiles.h"
+#include "shared/XmlText.h"
 #include "shared/foundation/PGXFileUtilsInternal.h"
 #include "shared/foundation/PGXFoundation.h"
 #include "shared/foundation/PGXSharedFileUtils.h"
@@ -18,6 +20,23 @@ std::string Trim(const std::string& s) {
 }
 
 std::string FeedLanguage() { return PGXSharedFileUtils::FeedLanguageCode(WLocaleSetting::GetLocale().GetUserInterfaceId()); }
+
+// The feed's "Win CC19" platform entry (its name compared with white space cut), or null.
+const TiXmlElement* WindowsPlatform(const TiXmlElement* root) {
+    const TiXmlElement* p = root ? root->FirstChildElement("Platform") : nullptr;
+    for (; p; p = p->NextSiblingElement("Platform")) {
+        const char* name = p->Attribute("name");
+        if (name && Trim(name) == "Win CC19") return p;
+    }
+    return nullptr;
+}
+
+bool ApplyUsageEventsSwitch(const TiXmlDocument& doc) {
+    const TiXmlElement* platform = WindowsPlatform(doc.FirstChildElement("TolvaIndesign"));
+    if (!platform) return false;
+    PGXSharedFileUtils::SetDoAnalyticsFlag(platform->FirstChildElement("DownloadUrlsAlt") == nullptr);
+    return true;
+}
 
 bool HasSessionData() {
     const auto has = pgx::Foundation().hasSessionData;
@@ -55,14 +74,7 @@ std::string PGXSharedFileUtils::GetCachedFeedValue(const FeedLookup& l) {
     }
     const TiXmlElement* parent = doc.FirstChildElement("TolvaIndesign");
     if (!parent) return {};
-    if (l.inPlatform) {
-        const TiXmlElement* p = parent->FirstChildElement("Platform");
-        for (; p; p = p->NextSiblingElement("Platform")) {
-            const char* name = p->Attribute("name");
-            if (name && Trim(name) == "Win CC19") break;
-        }
-        parent = p;
-    }
+    if (l.inPlatform) parent = WindowsPlatform(parent);
     const TiXmlElement* section = parent ? parent->FirstChildElement(l.section) : nullptr;
     if (section && l.subsection) section = section->FirstChildElement(l.subsection);
     if (!section) return {};
@@ -87,4 +99,17 @@ std::string PGXSharedFileUtils::GetHelpURL() {
     if (!HasSessionData()) return {};
     if (std::string link = HelpURLOverride(); !link.empty()) return link;
     return GetCachedFeedValue({"GetHelpURL", true, "HelpUrls", nullptr, false, "Could not find the updates xml file.", false});
+}
+
+bool PGXSharedFileUtils::ApplyFeedUsageEventsSwitch(const std::string& feedXml) {
+    TiXmlDocument doc;
+    pgx::ParseXmlText(doc, feedXml, TIXML_ENCODING_UTF8);
+    return !doc.Error() && ApplyUsageEventsSwitch(doc);
+}
+
+bool PGXSharedFileUtils::ApplyCachedFeedUsageEventsSwitch() {
+    IDFile file;
+    if (GetCachedUpdatesXMLFile(file) != 0 || !pgxfu::IsFile(file)) return false;
+    TiXmlDocument doc;
+    return pgx::LoadXmlFile(doc, file.GetPath()) && ApplyUsageEventsSwitch(doc);
 }

@@ -65,6 +65,12 @@ public:
     // The two letters of a host UI language number in the feed: 3 de, 4 fr, 6 es, 7 pt,
     // 10 nl, 11 it, every other en.
     static std::string FeedLanguageCode(int32 uiLanguageId);
+    // Usage events follow each reading of the feed: on when its "Win CC19" platform entry has
+    // no "DownloadUrlsAlt" child element, off when it has one. A feed that is not XML or has no
+    // such entry leaves the setting as it was. True when the feed decided.
+    static bool ApplyFeedUsageEventsSwitch(const std::string& feedXml);
+    // The same with the cached feed "Last Update Check.xml" (false when there is none).
+    static bool ApplyCachedFeedUsageEventsSwitch();
     // The project dialog's information text, and the help link (a help link set in the
     // session data by the debug URL override file wins over the feed's).
     static std::string GetInfoMessageText();

@@ -1,6 +1,7 @@
 #include "shared/login/PGXLogInDialog.h"
 
 #include "host/CAlert.h"
+#include "host/Session.h"
 
 namespace pgx {
 
@@ -11,7 +12,7 @@ void PGXLogInDialogController::UserCancelled() {
     PGXLogInRecord* rec = fEd.logIn().record ? fEd.logIn().record() : nullptr;
     if (!rec) return;
     rec->clearPending();
-    rec->clearMessage();
+    if (fEd.cancelClearsMessage) rec->clearMessage();
 }
 
 void PGXLogInDialogController::InitializeDialogFields(IActiveContext* context) {
@@ -111,6 +112,21 @@ void PGXLogInDialogObserver::Update(const ClassID& theChange, ISubject* theSubje
             if (fEd.errorOpeningJoinTodayAlert) fEd.errorOpeningJoinTodayAlert();
         }
     }
+}
+
+bool ShowLogInDialog(const Edition& edition) {
+    ISession* session = GetExecutionContextSession();
+    if (!session) return false;
+    InterfacePtr<IApplication> app(session->QueryApplication());
+    InterfacePtr<IDialogMgr> mgr(app, host::kDialogMgrIID);
+    if (!mgr) return false;
+    const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(edition.prefix), kViewRsrcType,
+                        kLogInDialogRsrcID, true);
+    IDialog* dialog = mgr->CreateNewDialog(spec, 1, true, true, false);
+    if (!dialog) return false;
+    dialog->Open(nullptr, true);
+    dialog->WaitForDialog(false);
+    return true;
 }
 
 }  // namespace pgx

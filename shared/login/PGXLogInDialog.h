@@ -31,6 +31,9 @@ struct LogInDialogEdition {
     bool (*openURL)(const std::string& url);
     void (*errorGettingHelpAlert)();
     void (*errorOpeningJoinTodayAlert)();
+    // Whether a cancel also forgets the last refusal's message (the book plug-in's dialog);
+    // otherwise a cancel only drops the pending flag.
+    bool cancelClearsMessage = true;
 };
 
 class PGXLogInDialogController : public CDialogController {
@@ -60,5 +63,8 @@ private:
     WidgetID Widget(uint32 offset) const { return WidgetID(fEd.edition.prefix + offset); }
     const LogInDialogEdition& fEd;
 };
+
+// Opens the edition's log-in dialog modally; true when it was shown (whatever the user did).
+bool ShowLogInDialog(const Edition& edition);
 
 }  // namespace pgx

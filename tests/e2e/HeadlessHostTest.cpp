@@ -166,6 +166,36 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
         EXPECT_NE(projects.find(part), std::string::npos) << part << "\n" << projects;
 }
 
+// The project dialog's drawn widgets in the transcript, and a user who quits with the dialog
+// open: the dialog closes, what was done is kept, and nothing after the quit runs.
+TEST(HeadlessHostTest, TheProjectDialogShowsWhatItDrawsAndClosesWhenTheUserQuits) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "h";
+    const auto session = home.Root() / "quit.json";
+    testsupport::WriteFile(session, R"({"steps": [
+        {"do": "answer-alert", "button": "1"},
+        {"do": "show-dialog"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "quit"},
+        {"do": "press", "widget": "0x16F15C"}]})");
+    const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                    session.string()});
+    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* line : {
+             "view: 0x16F13A icon draws [image 4920 160x40]",
+             "view: 0x16F11B rollover-button \"Help\" draws [image 4910 16x16]",
+             "view: 0x16F16C static-text \"Not logged in\" draws [fill #EDEDED 0,0,200,16; text \"Not logged in\" "
+             "#333333 Sans 11 at 0,-1 align 0/0]",
+             "user: quit",
+             "dialog: close VIEW 4900 (cancelled)",
+             "error: step 5 (press): the user has quit",
+         })
+        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+    const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Projects.xml");
+    EXPECT_NE(projects.find("<ProjectItem>"), std::string::npos) << "the project added before the quit is kept";
+}
+
 // Both templates built for one project and saved where the person chose, then the pages
 // template linked to a second project.
 TEST(HeadlessHostTest, TemplatesAreBuiltAndLinkedToAnotherProject) {

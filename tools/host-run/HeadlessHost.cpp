@@ -236,6 +236,11 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
         t.Add("error", where + ": " + err);
         return false;
     }
+    if (step.kind == "quit") {
+        t.Add("user", "quit");
+        host::EndSession(session);
+        return true;
+    }
     if (step.kind == "host-dialog" || (host::IsDialogStep(step.kind) && host::OpenDialogCount(session) > 0)) {
         std::string err;
         if (host::RunDialogStep(session, step, err)) return true;
@@ -423,8 +428,16 @@ int main(int argc, char** argv) {
             }
             host::RunOpenDialogs(session);
         }
-        while (auto step = session.User().TakeNext())
+        while (!host::SessionEnded(session)) {
+            auto step = session.User().TakeNext();
+            if (!step) break;
             if (!RunStep(session, *step, virtualClock)) status = 1;
+        }
+        // A quit ends the session: what follows it is not done.
+        while (auto step = session.User().TakeNext()) {
+            t.Add("error", "step " + std::to_string(step->number) + " (" + step->kind + "): the user has quit");
+            status = 1;
+        }
         if (idleMs > 0) RunIdle(session, idleMs, virtualClock);
         host::RunOpenDialogs(session);
         // The plug-in's copy of the host code shares this list: what it built is here.
@@ -432,6 +445,7 @@ int main(int argc, char** argv) {
             for (int32 i = 0; i < docs->GetDocCount(); ++i)
                 host::RecordDocumentEvent("open at the end:", *docs->GetNthDoc(i));
         }
+        host::EndSession(session);  // the session's observers hear of its end
         session.ShutDown();
         host::CloseAllDialogs(session);
         session.UnloadPlugIns();

@@ -58,6 +58,7 @@ const std::vector<StepRule>& Steps() {
         {"tick", "a dialog", {{"widget", Value::kID, true}, {"state", Value::kCheckState}}},
         {"select-row", "a dialog", {{"widget", Value::kID, true}, {"row", Value::kText}, {"index", Value::kItem}}},
         {"show-dialog", "a dialog", {}},
+        {"quit", "", {}},
         {"cancel-dialog", "a dialog", {}},
         {"pick-file", "a file chooser", {{"file", Value::kText}, {"cancel", Value::kBool}}},
         {"cancel-progress", "a progress bar", {{"at", Value::kPercent}}},

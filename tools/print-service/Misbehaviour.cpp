@@ -31,6 +31,7 @@ std::optional<Misbehaviour> Misbehaviour::FromJSON(const std::string& json) {
     boolean("malformed", m.malformedBody);
     boolean("wrong_signature", m.wrongSignature);
     boolean("no_date", m.noDate);
+    boolean("bad_date", m.badDate);
     json_decref(root);
     return m;
 }

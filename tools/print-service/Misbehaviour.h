@@ -17,10 +17,11 @@ struct Misbehaviour {
     bool wrongSignature = false;      // companions: sign something else
     int64_t dateSkewSeconds = 0;      // "Date" header this far from the real clock
     bool noDate = false;              // no "Date" header at all
+    bool badDate = false;             // a "Date" header that does not read as a date
     int times = -1;                   // applies to this many requests, then clears (-1: always)
 
     // JSON object with the keys status, delay_ms, stall_after, close_after, empty, malformed,
-    // wrong_signature, date_skew, no_date, times. Nothing when the text is no such object.
+    // wrong_signature, date_skew, no_date, bad_date, times. Nothing when the text is no such object.
     static std::optional<Misbehaviour> FromJSON(const std::string& json);
 };
 

@@ -19,6 +19,8 @@ namespace {
 
 constexpr size_t kKeptRequestsPerEndpoint = 200;
 constexpr size_t kKeptBodyBytes = 64 * 1024;
+// The "Date" header of the bad_date switch.
+constexpr char kNoDate[] = "sometime last week";
 
 std::string HttpDate(int64_t skewSeconds) {
     const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(skewSeconds);
@@ -360,9 +362,9 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
         const bool isDate = strcasecmp(k.c_str(), "Date") == 0;
         if (isDate && m.noDate) continue;
         ownDate = ownDate || isDate;
-        res.set_header(k, v);
+        res.set_header(k, isDate && m.badDate ? kNoDate : v);
     }
-    if (!m.noDate && !ownDate) res.set_header("Date", HttpDate(m.dateSkewSeconds));
+    if (!m.noDate && !ownDate) res.set_header("Date", m.badDate ? std::string(kNoDate) : HttpDate(m.dateSkewSeconds));
 
     const int64_t cut = m.stallAfter >= 0 ? m.stallAfter : m.closeAfter;
     if (cut < 0) {

@@ -1,6 +1,8 @@
 // Panelcraft's registration table: one record per implementation, made in this order before
 // the host calls anything. Each record goes to the head of the list, so the host is handed
 // them in the reverse order. Implementations whose dialogs join later answer IPMUnknown only.
+#include "shared/dialogs/PGXAlertDialog.h"
+#include "shared/dialogs/PGXCustomWidgetViews.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/plugin/PGXID.h"
@@ -12,6 +14,9 @@
 #include "wallart/products/PGXProjectDialogController.h"
 #include "wallart/products/PGXProjectDialogObserver.h"
 #include "wallart/products/PGXWallArtRoad.h"
+#include "wallart/service/PGXWallArtEvents.h"
+#include "wallart/service/PGXWallArtLogIn.h"
+#include "wallart/service/PGXWallArtLogInDialog.h"
 #include "wallart/service/PGXWallArtUpload.h"
 
 namespace {
@@ -29,6 +34,8 @@ void DeleteItemDataMgr(KVRNWallArtItemDataMgr* mgr) { delete mgr; }
 // The project dialog re-selects the project chosen last time once it is open.
 void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogController::AutoSelectTreeViewNode(controller); }
 [[maybe_unused]] const bool kTreeNodeSelectorSet = (PGXActionComponent::SetTreeNodeSelector(&SelectRememberedProject), true);
+// The dialog's log-in button logs in with what the log-in dialog left in the session.
+[[maybe_unused]] const bool kLogInSet = (PGXProjectDialogObserver::SetLogInProcedure(&PGXDoLogInWithUserPass), true);
 
 // The Upload button hands the JPEG and its report to the service code.
 int32 UploadWallArt(const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& outcome) {
@@ -44,6 +51,8 @@ int32 UploadWallArt(const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& o
 [[maybe_unused]] const bool kWallArtRoadSet = [] {
     PGXWallArtRoad road;
     road.upload = &UploadWallArt;
+    road.rememberedLogIn = [](bool& loggedIn) { return PGXDoRememberedLogIn(&loggedIn); };
+    road.event = [](const std::string& name, const PGXEventFields& fields) { PGXWallArtEvents::Send(name, fields); };
     PGXSetWallArtRoad(std::move(road));
     return true;
 }();
@@ -66,16 +75,16 @@ Factory<PGXAppObserver> r07(kPGXAppObserverImpl);
 Factory<PGXBookData> r08(kPGXBookDataImplID);
 Factory<PGXBooksTreeViewAdapter> r09(kPGXBooksTreeViewAdapterImpl);
 Factory<PGXBooksTVWidgetMgr> r10(kPGXBooksTVWidgetMgrImpl);
-Persistent<PGXColorInfoStaticTextWidgetControlViewPending> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
-Factory<PGXLogInDialogControllerPending> r12(kPGXLogInDialogControllerImpl);
-Factory<PGXLogInDialogObserverPending> r13(kPGXLogInDialogObserverImpl);
+Persistent<pgx::Editioned<pgx::PGXColorInfoStaticTextWidgetControlView, pgx::kPanelcraft>> r11(kPGXColorInfoStaticTextWidgetControlViewImpl);
+Factory<PGXLogInDialogController> r12(kPGXLogInDialogControllerImpl);
+Factory<PGXLogInDialogObserver> r13(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTask> r14(kPGXProjectObserverIdleTaskImpl);
-Persistent<PGXPNGPictureWidgetControlViewPending> r15(kPGXPNGPictureWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXPNGPictureWidgetControlView, pgx::kPanelcraft>> r15(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r16(kPGXProjectDialogControllerImpl);
 Factory<PGXProjectDialogCreatorPending> r17(kPGXProjectDialogCreatorImpl);
 Factory<PGXProjectDialogObserver> r18(kPGXProjectDialogObserverImpl);
-Persistent<PGXPNGRollOverIconButtonWidgetControlViewPending> r19(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXPNGRollOverIconButtonWidgetControlView, pgx::kPanelcraft>> r19(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
 Factory<PGXStartupShutdown> r20(kPGXStartupShutdownImpl);
-Persistent<PGXColorButtonWidgetControlViewPending> r21(kPGXColorButtonWidgetControlViewImpl);
+Persistent<pgx::Editioned<pgx::PGXColorButtonWidgetControlView, pgx::kPanelcraft>> r21(kPGXColorButtonWidgetControlViewImpl);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Stand-ins for the wall-art implementations whose own code joins with the log-in, projects
-// and project dialog work, so that the registration table is complete. Each answers only
+// Stand-ins for the wall-art implementations whose own code joins with the projects and
+// project dialog work, so that the registration table is complete. Each answers only
 // IPMUnknown; the resources map none of their interfaces.
 #pragma once
 
@@ -15,8 +15,6 @@ public:
 
 using PGXPNGPictureWidgetControlViewPending = PGXWallArtPendingImpl<0x03>;
 using PGXPNGRollOverIconButtonWidgetControlViewPending = PGXWallArtPendingImpl<0x0C>;
-using PGXLogInDialogControllerPending = PGXWallArtPendingImpl<0x14>;
-using PGXLogInDialogObserverPending = PGXWallArtPendingImpl<0x15>;
 using PGXProjectDialogCreatorPending = PGXWallArtPendingImpl<0x1A>;
 using PGXColorButtonWidgetControlViewPending = PGXWallArtPendingImpl<0x1C>;
 using PGXColorInfoStaticTextWidgetControlViewPending = PGXWallArtPendingImpl<0x24>;

@@ -1,4 +1,4 @@
-// The wall-art plug-in's client of the print service's upload API: the piece's upload IDs,
+// The wall-art plug-in's client of the print service: the log-in, the piece's upload IDs,
 // the announcement of its two files, the chunked upload of each file with its finish, and
 // the status poll that ends on the printable product's page. One object is made on the
 // caller's stack for one operation; every request is one blocking transfer.
@@ -19,6 +19,15 @@ class IPGXBookData;
 class PGXUploader {
 public:
     explicit PGXUploader(const PGXServiceEnv& env) : fEnv(env) {}
+
+    // Log-in (the shared signed request): 0 a reply was read (logged in when sessionID is not
+    // empty, else message says why), -1 transfer failed, 2 reply not XML or no transfer
+    // handle, 42 no session data. errorCode (when given) receives a refusal's code.
+    int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID, std::string* message,
+                       std::string* reply = nullptr, std::string* curlText = nullptr,
+                       std::string* errorCode = nullptr);
+    // The service's clock: the local clock plus the session's server time offset.
+    int64_t GetNowEpochTimeSeconds(std::string* out = nullptr) const;
 
     // The JSON requests: 0 on HTTP 200 or 202, 1 otherwise. A finished transfer's body goes
     // into reply whatever its status.

@@ -1,14 +1,12 @@
 // The wall-art plug-in's service environment: the shared foundation's set-up plus the
 // wall-art session data, translations, alerts, usage events and the creation tool's name.
-#include <jansson.h>
-
 #include "host/PMString.h"
 #include "host/Session.h"
-#include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/foundation/PGXFoundationServiceEnv.h"
 #include "wallart/foundation/PGXDialogs.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
+#include "wallart/service/PGXWallArtEvents.h"
 
 PGXServiceEnv PGXMakeWallArtServiceEnv() {
     PGXServiceEnv env = PGXMakeFoundationServiceEnv();
@@ -35,14 +33,7 @@ PGXServiceEnv PGXMakeWallArtServiceEnv() {
         }
     };
     env.event = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
-        if (!PGXFileUtils::GetDoAnalyticsFlag()) return;
-        PGXAnalyticsEventsMgr* mgr = PGXFileUtils::GetEventMgr();
-        if (!mgr) return;
-        json_t* object = json_object();
-        for (const auto& [key, value] : fields) {
-            json_object_set_new(object, key.c_str(), json_stringn(value.data(), value.size()));
-        }
-        mgr->AddEvent(name, object);
+        PGXWallArtEvents::Send(name, fields);
     };
     env.creationTool = "Tolva Indesign Plugin";
     env.creationToolVersion = PGXFileUtils::GetVersionStr(true) + "_2024w";

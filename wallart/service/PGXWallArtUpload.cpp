@@ -7,19 +7,21 @@
 #include "shared/events/PGXJson.h"
 #include "shared/request/PGXRequestCore.h"
 #include "wallart/service/PGXUploader.h"
+#include "wallart/service/PGXWallArtEvents.h"
 
 namespace {
 
 const char kWhere[] = " in PGXProjectDialogObserver::DoUploadWallArtFiles().";
+
+using PGXWallArtEvents::UploadFile;
 
 struct Run {
     const PGXServiceEnv& env;
     void Log(const std::string& line) const {
         if (env.log) env.log(PGXRequestCore::MaskSecrets(line));
     }
-    void Event(const std::string& name,
-               const std::vector<std::pair<std::string, std::string>>& fields) const {
-        if (env.event) env.event(name, fields);
+    void Event(const PGXWallArtEvent& e) const {
+        if (env.event) env.event(e.name, e.fields);
     }
     std::string Translate(const std::string& key) const { return env.translate ? env.translate(key) : key; }
 };
@@ -215,15 +217,12 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
             "PGXProjectDialogObserver::DoUploadWallArtFiles() and returned an error of: \"" +
             result + "\".");
         if (result == "cancel") {
-            run.Event("userCancelledUpload",
-                      {{"projectID", product.projectID},
-                       {"result", "JPEG upload cancelled."},
-                       {"reason", "JPEG upload cancelled by user pressing cancel button in upload dialog."}});
+            run.Event(PGXWallArtEvents::UserCancelledUpload(product.projectID, UploadFile::kJPEG));
             run.Log("User cancelled JPEG upload.");
             *outcome = PGXUploadOutcome::kCancelled;
             return 0;
         }
-        run.Event("uploadFailed", {{"projectID", product.projectID}, {"result", "JPEG upload failed."}});
+        run.Event(PGXWallArtEvents::UploadFailed(product.projectID, UploadFile::kJPEG));
         run.Log("Error uploading JPEG. Error: \"" + result + "\".");
         return 1;
     }
@@ -235,17 +234,12 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
             "PGXProjectDialogObserver::DoUploadWallArtFiles() and returned an error of: \"" +
             result + "\".");
         if (result == "cancel") {
-            run.Event("userCancelledUpload",
-                      {{"projectID", product.projectID},
-                       {"result", "Preflight data upload cancelled."},
-                       {"reason",
-                        "Preflight data upload cancelled by user pressing cancel button in upload dialog."}});
+            run.Event(PGXWallArtEvents::UserCancelledUpload(product.projectID, UploadFile::kReport));
             run.Log("User cancelled preflight data upload.");
             *outcome = PGXUploadOutcome::kCancelled;
             return 1;
         }
-        run.Event("uploadFailed",
-                  {{"projectID", product.projectID}, {"result", "Preflight data upload failed."}});
+        run.Event(PGXWallArtEvents::UploadFailed(product.projectID, UploadFile::kReport));
         run.Log("Error uploading preflight data. Error: \"" + result + "\".");
         return 1;
     }
@@ -258,7 +252,7 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
             "PGXProjectDialogObserver::DoUploadWallArtFiles().");
         return 1;
     }
-    run.Event("uploadSuccess", {{"projectID", product.projectID}, {"result", "Wall art upload success."}});
+    run.Event(PGXWallArtEvents::UploadSuccess(product.projectID));
     *outcome = processed ? PGXUploadOutcome::kProcessed : PGXUploadOutcome::kUploadedNotProcessed;
     return 0;
 }

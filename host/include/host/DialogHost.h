@@ -44,6 +44,11 @@ bool IsDialogStep(const std::string& kind);
 bool RunDialogStep(Session& session, const UserStep& step, std::string& err);
 // Runs the dialogs left open by an action (movable modal ones) until they close.
 void RunOpenDialogs(Session& session);
+// The session ends (the user quits the host): the session's observers are told
+// (kSessionEndMessage under kSessionProtocol, from an object of class kSessionEndBoss), then
+// every dialog still open is cancelled. Once only; the scripted user's "quit" step does it.
+void EndSession(Session& session);
+bool SessionEnded(Session& session);
 
 // Test helpers.
 int32 OpenDialogCount(Session& session);
@@ -63,6 +68,7 @@ UserStep CancelDialog();
 UserStep SelectRow(uint32 widget, const std::string& row);
 UserStep SelectRowAt(uint32 widget, int32 index);
 UserStep ShowDialog();
+UserStep Quit();
 UserStep HostDialog(uint32 cls);
 }  // namespace steps
 

@@ -5,7 +5,9 @@
 // Call order of one dialog (as the plug-ins rely on it):
 //   CreateNewDialog  the dialog object and its widgets are made from the resource; the
 //                    plug-in's implementations on the dialog's class are made on first use
-//   Open             controller InitializeDialogFields, then observer AutoAttach
+//   Open             controller InitializeDialogFields, then observer AutoAttach, then the
+//                    observer hears that the window is shown (0x119 under IWindow, 274);
+//                    it hears that again whenever the hidden window is shown
 //   a user's change  the widget notifies its observers at once (re-entrant)
 //   OK (1538)        CDialogObserver: controller ValidateDialogFields (0 = valid), then
 //                    ApplyDialogFields, then the dialog closes
@@ -32,6 +34,11 @@ inline constexpr uint32 kPrintDialogPanelWidgetID = 0x2501;
 // The application's notification of a dialog that has just opened: protocol and change ID.
 inline constexpr PMIID kDialogOpenedProtocol = 272;
 inline constexpr uint32 kDialogOpenedMessage = 0x16420;
+// The session's end, told to the session's observers (interface 281 on the session): protocol,
+// change ID and the class of the object that announces it.
+inline constexpr PMIID kSessionProtocol = 0x1012;
+inline constexpr uint32 kSessionEndMessage = 0x1005;
+inline constexpr ClassID kSessionEndBoss = 0x133;
 }  // namespace host
 
 constexpr uint32 kViewRsrcType = 0x56494557;  // 'VIEW'
@@ -85,7 +92,7 @@ public:
     virtual ClassID GetDialogClass() const = 0;
 };
 
-// The host class of an object: that of a dialog; 0 for objects that do not tell it.
+// The host class of an object: that of a dialog or of any boss; 0 for objects that do not tell it.
 ClassID GetClass(const IPMUnknown* obj);
 
 // The dialog manager (interface 284 on the application).

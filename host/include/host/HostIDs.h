@@ -19,6 +19,7 @@ inline constexpr PMIID kApplicationIID = 0x00F00002;
 inline constexpr PMIID kStartupShutdownIID = 0x00F00003;
 inline constexpr PMIID kActionComponentIID = 0x00F00004;
 inline constexpr PMIID kIdleTaskIID = 0x00F00005;
+inline constexpr PMIID kBossClassIID = 0x00F00006;  // every boss: the class it was made of
 
 // Host classes a plug-in's resources can add interfaces to ("session", "application").
 inline constexpr ClassID kSessionBoss = 0x00F10001;

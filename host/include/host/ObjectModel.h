@@ -82,6 +82,13 @@ private:
     InterfaceFactoryRecord fRecord;
 };
 
+// Answered by every boss the object model makes: the class it was made of.
+class IBossClass : public IPMUnknown {
+public:
+    static constexpr uint32 kDefaultIID = host::kBossClassIID;
+    virtual ClassID GetClass() const = 0;
+};
+
 // The host's object model (interface 260 on the session): plug-ins hand their records here.
 class IObjectModel : public IPMUnknown {
 public:

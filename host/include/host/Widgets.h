@@ -46,6 +46,7 @@ inline constexpr uint32 kFalseStateMessage = 0x769;        // a box was cleared
 inline constexpr uint32 kListSelectionChangedMessage = 0x76B;  // a tree's selection changed
 inline constexpr uint32 kPopupChangeStateMessage = 0x775;  // a drop-down entry was chosen
 inline constexpr uint32 kTextChangeStateMessage = 0x78D;   // a text box's text changed
+inline constexpr uint32 kWindowShownMessage = 0x119;       // a dialog's window is shown (protocol 274)
 
 enum class WidgetKind { kPanel, kGroupPanel, kButton, kRollOverButton, kTextBox, kStaticText, kCheckBox, kDropDown, kTreeView, kIcon };
 const char* WidgetKindName(WidgetKind k);
@@ -87,6 +88,9 @@ public:
     virtual void Enable(bool doEnable = true, bool invalidate = true) = 0;
     virtual void Disable(bool invalidate = true) = 0;
     virtual bool IsEnabled() const = 0;
+    // Hilited: a static text shown in its hilited state, a roll-over button with the pointer over it.
+    virtual void SetHilite(bool hilite) = 0;
+    virtual bool IsHilited() const = 0;
     // The resource shown by an icon or picture widget.
     virtual void SetRsrcID(int32 id) = 0;
     virtual int32 GetRsrcID() const = 0;

@@ -60,6 +60,10 @@ public:
         DetachFromWidget(kBox, host::kTriStateControlDataIID);
     }
     void Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void* changedBy) override {
+        if (protocol == host::kWindowIID) {
+            gCalls.push_back("window shown");
+            return;
+        }
         InterfacePtr<IControlView> view(subject, host::kControlViewIID);
         const uint32 id = view->GetWidgetID().Get();
         if (id == host::kOKButtonWidgetID || id == host::kCancelButtonWidgetID)
@@ -136,7 +140,7 @@ protected:
 
 TEST_F(DialogHostTest, OKValidatesAppliesAndClosesInTheHostsOrder) {
     ASSERT_NE(Run({Press(1538)}), nullptr);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"initialize", "attach", "validate", "apply 1538", "closing", "detach"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"initialize", "attach", "window shown", "validate", "apply 1538", "closing", "detach"}));
     EXPECT_EQ(dialog->GetCloseReason(), IDialog::kClosedByWidget);
 }
 
@@ -144,7 +148,7 @@ TEST_F(DialogHostTest, CancelTellsTheControllerFirst) {
     for (const auto& step : {Press(1539), CancelDialog()}) {
         gCalls.clear();
         ASSERT_NE(Run({step}), nullptr);
-        EXPECT_EQ(gCalls, (std::vector<std::string>{"initialize", "attach", "cancelled", "closing", "detach"}));
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"initialize", "attach", "window shown", "cancelled", "closing", "detach"}));
         EXPECT_EQ(dialog->GetCloseReason(), IDialog::kCancelled);
     }
 }
@@ -152,14 +156,14 @@ TEST_F(DialogHostTest, CancelTellsTheControllerFirst) {
 TEST_F(DialogHostTest, AFieldThatFailsValidationKeepsTheDialogOpen) {
     gRefuse = true;
     Run({Press(1538)});  // refused, then no step left: the host cancels it
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"initialize", "attach", "validate", "cancelled", "closing", "detach"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"initialize", "attach", "window shown", "validate", "cancelled", "closing", "detach"}));
 }
 
 TEST_F(DialogHostTest, NotificationIsSynchronousAndReentrant) {
     Run({SetText(kText, "hello"), Press(1539)});
-    ASSERT_GE(gCalls.size(), 4u);
-    EXPECT_EQ(gCalls[2], "update 29968 1933 depth 1");  // the text box
-    EXPECT_EQ(gCalls[3], "update 29969 1933 depth 2");  // its echo, inside the first Update
+    ASSERT_GE(gCalls.size(), 5u);
+    EXPECT_EQ(gCalls[3], "update 29968 1933 depth 1");  // the text box
+    EXPECT_EQ(gCalls[4], "update 29969 1933 depth 2");  // its echo, inside the first Update
     EXPECT_EQ(Text(kEcho), "hello");
 }
 

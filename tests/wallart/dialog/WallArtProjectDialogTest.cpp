@@ -17,6 +17,7 @@
 #include "host/TreeViews.h"
 #include "platform/Platform.h"
 #include "shared/dialogs/PGXAlertDialog.h"
+#include "shared/login/PGXLogInLoop.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -132,6 +133,51 @@ TEST(WallArtDialogRoutes, EachChangeOfTheDialogTakesOneRoute) {
             EXPECT_FALSE(routes[i].widget == routes[j].widget &&
                          (routes[i].message == routes[j].message || routes[i].message == 0 || routes[j].message == 0))
                 << routes[i].name << " / " << routes[j].name;
+}
+
+// --- The log-in loop -------------------------------------------------------------------------
+
+// Each dialog ends one way: 'c' cancelled, 'r' refused by the service, 'y' logged in, 'x' no
+// log-in could be made (the procedure told the user), '-' no dialog could be made.
+TEST(LogInLoop, ShowsTheDialogUntilLoggedInCancelledOrSixTimes) {
+    const struct {
+        const char* outcomes;
+        int shown;
+        int logIns;
+        bool cancelled;
+    } cases[] = {
+        {"y", 1, 1, false},
+        {"c", 1, 0, true},
+        {"rry", 3, 3, false},
+        {"rc", 2, 1, true},
+        {"rx", 2, 2, false},
+        {"rrrrrrrrr", 6, 6, false},  // never more than six dialogs for one press
+        {"-", 0, 0, false},
+        {"r-", 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcomes);
+        const std::string script = c.outcomes;
+        size_t at = 0;
+        char now = 0;
+        int logIns = 0;
+        bool cancelled = false;
+        pgx::LogInLoopSteps steps;
+        steps.showDialog = [&] {
+            now = at < script.size() ? script[at++] : '-';
+            return now != '-';
+        };
+        steps.requestPending = [&] { return now != 'c'; };
+        steps.cancelled = [&] { cancelled = true; };
+        steps.logIn = [&](std::string*) -> int32_t {
+            ++logIns;
+            return now == 'x' ? 1 : 0;
+        };
+        steps.loggedIn = [&] { return now == 'y'; };
+        EXPECT_EQ(pgx::RunLogInLoop(steps), c.shown);
+        EXPECT_EQ(logIns, c.logIns);
+        EXPECT_EQ(cancelled, c.cancelled);
+    }
 }
 
 // --- The dialog ------------------------------------------------------------------------------
@@ -633,6 +679,52 @@ TEST_F(WallArtDialog, StaleCodesAndPositionsReadAsThePlaceholder) {
     EXPECT_EQ(size, "");
     controller->SetPriceText();
     EXPECT_EQ(Text(kPriceText), Translated("0x184600kBookSettingsIncomplete"));
+}
+
+TEST_F(WallArtDialog, HelpButtonsOpenTheirPageOrSayWhyNot) {
+    std::vector<std::string> opened;
+    bool opens = true;
+    const platform::Opener previous = platform::SetOpener([&](const std::string&, const std::string& target) {
+        opened.push_back(target);
+        return opens;
+    });
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd)});
+    const std::string helpError = Translated("0x184600kPGXAnInternalErrorOccurredGettingHelp");
+    const struct {
+        uint32 button;
+        bool helpLink;  // the session has a help link (the feed has none)
+        bool opens;
+        size_t openedPages;
+        bool alert;
+    } cases[] = {
+        {kHelp, false, true, 0, true},         // no page: said so
+        {kWallArtHelp, false, true, 0, false},  // no wall-art page: nothing happens
+        {kHelp, true, true, 1, false},
+        {kHelp, true, false, 1, true},  // the browser could not be started
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        if (c.helpLink && bookData->GetHelpURL().empty()) {
+            const fs::path file = home.Desktop() / "debug_KVRN_plugin_url_overrides.xml";
+            std::string xml = testsupport::ReadFile(file);
+            const size_t end = xml.rfind("</url_overrides>");
+            ASSERT_NE(end, std::string::npos) << xml;
+            xml.insert(end, "<help_url>https://127.0.0.1:9/help</help_url>");
+            testsupport::WriteFile(file, xml);
+            bookData->LoadBookData();
+            ASSERT_EQ(bookData->GetHelpURL(), "https://127.0.0.1:9/help");
+        }
+        opened.clear();
+        opens = c.opens;
+        const size_t alerts = ShownAlerts();
+        if (c.alert) AnswerAlert("1");
+        Do({host::steps::Press(c.button)});
+        EXPECT_EQ(opened.size(), c.openedPages);
+        EXPECT_EQ(ShownAlerts(), alerts + (c.alert ? 1 : 0));
+        if (c.alert) EXPECT_NE(Alerts()[Alerts().size() - 2].find(helpError), std::string::npos) << Alerts().back();
+    }
+    platform::SetOpener(previous);
 }
 
 TEST_F(WallArtDialog, LogOutAsksFirstAndCancelledLogInLogsOut) {

@@ -1,0 +1,117 @@
+// What the project dialog's observer hears besides its widgets: its window shown again (the
+// pending rejected box is dropped and the projects list takes the focus) and the session's end
+// (the dialog closes at once, committing nothing).
+#include <filesystem>
+
+#include "DialogTestKit.h"
+#include "book/data/IPGXBookData.h"
+#include "book/data/PGXBookData.h"
+#include "book/data/PGXBookDataEnv.h"
+#include "book/data/ProjectManager.h"
+#include "book/dialog/PGXAuthorTextValidation.h"
+#include "book/dialog/PGXBooksTreeView.h"
+#include "book/dialog/PGXProjectDialog.h"
+
+namespace dialogtest {
+namespace {
+
+using namespace pgxdlg;
+
+InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
+InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
+InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
+InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
+InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
+InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
+
+class ProjectDialogWindowTest : public DialogSession {
+protected:
+    void SetUp() override {
+        DialogSession::SetUp();
+        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
+        const auto support = home.LocalAppData() / "Leafcraft";
+        std::filesystem::create_directories(support);
+        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", support / "Tolva Data",
+                              std::filesystem::copy_options::recursive);
+        projectsFile = support / "Projects.xml";
+        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
+        ASSERT_TRUE(bookData);
+        bookData->LoadBookData();
+        ASSERT_TRUE(bookData->GetIsBookDataValid());
+    }
+    void TearDown() override {
+        bookData.reset();
+        DialogSession::TearDown();
+        PGXBookDataEnv::SetPresetInstaller(nullptr);
+    }
+    void Open() {
+        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
+        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
+        ASSERT_NE(dialog, nullptr);
+        bookData->SetProjectDialog(dialog);
+        dialog->Open();
+        InterfacePtr<IDialogController> controller(dialog, host::kDialogControllerIID);
+        PGXProjectDialogController::AutoSelectTreeViewNode(controller.get());
+    }
+    void Do(std::vector<host::UserStep> steps) {
+        for (const auto& s : steps) {
+            std::string err;
+            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
+        }
+    }
+    uint32 Focus() {
+        InterfacePtr<IPanelControlData> panel(host::FrontDialog(session), host::kPanelControlDataIID);
+        return panel ? panel->GetSelectedWidget().Get() : 0;
+    }
+    std::string StoredPageCount() {
+        ProjectManager pm;
+        pm.LoadProjectsFromFilePath(projectsFile.string(), false);
+        BookItem* item = pm.GetNthBookItem(0);
+        return item ? item->GetPageCount() : "<none>";
+    }
+
+    std::filesystem::path projectsFile;
+    InterfacePtr<IPGXBookData> bookData;
+};
+
+TEST_F(ProjectDialogWindowTest, ShowingTheDialogAgainDropsTheRejectedBoxAndFocusesTheList) {
+    const struct {
+        bool hiddenAndShown;
+        uint32 focusAfterPageCountFocus;  // the page-count box hands the focus back to a rejected box
+    } cases[] = {{false, kAuthor}, {true, kTree}};
+    for (const auto& c : cases) {
+        Open();
+        EXPECT_EQ(Focus(), kTree) << "the list has the focus when the dialog opens";
+        session.User().Append(host::steps::AnswerAlert("1"));
+        Do({host::steps::Press(kAdd), host::steps::SetText(kAuthor, "by me")});  // refused: pending
+        if (c.hiddenAndShown) {
+            bookData->SetProjectDialogState(false);
+            bookData->SetProjectDialogState(true);
+            EXPECT_EQ(Focus(), kTree);
+        }
+        InterfacePtr<ISubject> pageCount(host::FindOpenWidget(session, WidgetID(kPageCount)), host::kSubjectIID);
+        pageCount->Change(ClassID(0x78C), host::kTextControlDataIID, nullptr);
+        EXPECT_EQ(Focus(), c.focusAfterPageCountFocus) << c.hiddenAndShown;
+        Do({host::steps::CancelDialog()});
+    }
+}
+
+TEST_F(ProjectDialogWindowTest, TheSessionsEndClosesTheDialogWithoutCommitting) {
+    Open();
+    Do({host::steps::Press(kAdd), host::steps::Choose(kSize, "Small Square, 7 x 7 in (18 x 18 cm)"),
+        host::steps::Choose(kPaper, "Standard"), host::steps::Choose(kCover, "Softcover")});
+    ASSERT_EQ(StoredPageCount(), "20");
+    // A count typed and not yet committed, that Cancel would refuse (an odd count).
+    InterfacePtr<ITextControlData> box(host::FindOpenWidget(session, WidgetID(kPageCount)), host::kTextControlDataIID);
+    box->SetString(PMString("21"), true, false);
+    const size_t alertsBefore = Transcript("alert").size();
+    host::EndSession(session);
+    EXPECT_EQ(host::OpenDialogCount(session), 0);
+    EXPECT_FALSE(bookData->GetIsProjectDialogOpen());
+    EXPECT_EQ(Transcript("alert").size(), alertsBefore) << "nothing is asked while the session ends";
+    EXPECT_EQ(StoredPageCount(), "20");
+    EXPECT_EQ(Transcript("dialog").back(), "close VIEW 4900 (cancelled)");
+}
+
+}  // namespace
+}  // namespace dialogtest

@@ -1,0 +1,28 @@
+// Log-in: the shared signed log-in request with the wall-art plug-in's texts and session data.
+#include "shared/service/PGXLogInRequest.h"
+#include "wallart/products/IPGXBookData.h"
+#include "wallart/service/PGXUploader.h"
+
+int32 PGXUploader::DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID,
+                                std::string* message, std::string* reply, std::string* curlText,
+                                std::string* errorCode) {
+    static const PGXLogInTexts kTexts = PGXPanelcraftLogInTexts();
+    IPGXBookData* bookData = fEnv.bookData ? fEnv.bookData() : nullptr;
+    PGXLogInSessionData session;
+    if (bookData) {
+        session.logInURL = bookData->GetLogInURL();
+        session.validateHTTPS = bookData->GetValidateHTTPS();
+        session.getServerTimeOffset = [bookData] {
+            return static_cast<int64_t>(bookData->GetServerTimeOffset());
+        };
+        session.setServerTimeOffset = [bookData](int64_t s) { bookData->SetServerTimeOffset(s); };
+    }
+    return PGXDoSignedLogIn(fEnv, kTexts, bookData ? &session : nullptr, std::move(userName),
+                            std::move(password), sessionID, message, reply, curlText, errorCode);
+}
+
+int64_t PGXUploader::GetNowEpochTimeSeconds(std::string* out) const {
+    IPGXBookData* bookData = fEnv.bookData ? fEnv.bookData() : nullptr;
+    if (!bookData) Log("bookData is nil. [PGXUploader::GetNowEpochTimeSeconds]");
+    return PGXRequestCore::GetNowEpochTimeSeconds(Context(bookData), out);
+}
