@@ -19,7 +19,7 @@
     page.rectangles.add({ geometricBounds: [h * 0.6, 0, h, w], fillColor: "Sea" });
     page.rectangles.add({ geometricBounds: [h * 0.35, w * 0.42, h * 0.55, w * 0.58], fillColor: "Sun" });
     var photo = new File(print.filePath + "/sunset-photo.jpg");
-    app.jpegExportPreferences.exportResolution = 300;
+    app.jpegExportPreferences.exportResolution = 200;
     app.jpegExportPreferences.jpegQuality = JPEGOptionsQuality.HIGH;
     app.jpegExportPreferences.useDocumentBleeds = false;
     art.exportFile(ExportFormat.JPG, photo);
