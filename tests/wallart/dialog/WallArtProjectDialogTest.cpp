@@ -722,7 +722,9 @@ TEST_F(WallArtDialog, HelpButtonsOpenTheirPageOrSayWhyNot) {
         Do({host::steps::Press(c.button)});
         EXPECT_EQ(opened.size(), c.openedPages);
         EXPECT_EQ(ShownAlerts(), alerts + (c.alert ? 1 : 0));
-        if (c.alert) EXPECT_NE(Alerts()[Alerts().size() - 2].find(helpError), std::string::npos) << Alerts().back();
+        if (c.alert) {
+            EXPECT_NE(Alerts()[Alerts().size() - 2].find(helpError), std::string::npos) << Alerts().back();
+        }
     }
     platform::SetOpener(previous);
 }
