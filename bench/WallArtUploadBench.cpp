@@ -17,6 +17,7 @@
 #include "UploadBenchKit.h"
 #include "PrintService.h"
 #include "UrlOverrides.h"
+#include "endpoints/WallArtService.h"
 #include "shared/request/PGXRequestCore.h"
 #include "shared/service/PGXLogInReply.h"
 #include "testing/StandIn.h"
@@ -74,7 +75,9 @@ struct World {
         env.event = nullptr;
         jpeg = home.Root() / "art.jpg";
         report = home.Root() / "report.xml";
-        const bool written = uploadbench::WriteBenchFile(jpeg, "\xFF\xD8\xFF\xE0", uploadbench::FileMiB(300)) &&
+        // portrait_8x10 at 150 ppi, so the stand-in's pixel check passes
+        const bool written = uploadbench::WriteBenchFile(jpeg, printservice::wallart::JPEGHeadWithPixelSize(1238, 1538),
+                                                         uploadbench::FileMiB(300)) &&
                              uploadbench::WriteBenchFile(report, "<?xml version=\"1.0\"?><report/>\n", 0);
         session = LogIn(data->GetLogInURL(), printservice::Options::Defaults().caFile);
         ok = !session.empty() && written;

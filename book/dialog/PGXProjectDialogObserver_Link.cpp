@@ -10,9 +10,9 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/Document.h"
-#include "host/FileChooser.h"
 #include "host/FileUtils.h"
 #include "host/ScriptArgs.h"
+#include "shared/foundation/PGXTemplateSteps.h"
 
 using namespace pgxdlg;
 
@@ -47,11 +47,6 @@ const char* DumpName(const std::string& mode) {
 
 std::string Arg(const char* name) { return host::ScriptArgs::Instance().GetUTF8(name); }
 void SetArg(const char* name, const std::string& v) { host::ScriptArgs::Instance().SetUTF8(name, v); }
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 }  // namespace
 
@@ -113,25 +108,18 @@ void PGXProjectDialogObserver::LinkDocument(bool pages) {
         projectPages = record.GetPageCount();
         projectCount = PageCountFromText(projectPages);
 
-        SDKFileOpenChooser chooser;
-        chooser.SetTitle(TranslatedKey(pages ? "PGXChooseExistingPagesFileLinkTitle"
-                                             : "PGXChooseExistingCoverFileLinkTitle"));
-        chooser.ShowDialog();
-        if (!chooser.IsChosen()) return;
-        IDFile file = chooser.GetIDFile();
-        if (Lower(file.GetPath().extension().string()) != ".indd") {
+        IDFile file;
+        host::Document* doc = nullptr;
+        const pgx::LinkPick pick = pgx::PickDocumentToLink(
+            TranslatedKey(pages ? "PGXChooseExistingPagesFileLinkTitle" : "PGXChooseExistingCoverFileLinkTitle"),
+            where, file, doc);
+        if (pick == pgx::LinkPick::kCancelled) return;
+        if (pick != pgx::LinkPick::kOpened) {
+            // Not a document file, or one with the document extension that is not a document: say so.
             PGXDialogs::DoCanOnlyLinkToINDDFileAlert();
             return;
         }
         host::DocumentList* docs = host::DocumentList::GetAppDocumentList();
-        std::string err;
-        host::Document* doc = docs ? docs->OpenDoc(file, &err) : nullptr;
-        if (!doc) {
-            // A file with the document extension that is not a document: say so.
-            LogMessage("The chosen file could not be opened as a document in " + where + ": " + err);
-            PGXDialogs::DoCanOnlyLinkToINDDFileAlert();
-            return;
-        }
         if (doc->IsConverted()) {
             if (RunResizeScript("save frontmost", target, &file, false, false) != 0) return;
             const std::string result = Arg("Tolva_resize_scriptResult");

@@ -14,9 +14,9 @@
 #include "book/foundation/PGXFileUtils.h"
 #include "host/CmdUtils.h"
 #include "host/Document.h"
-#include "host/FileChooser.h"
 #include "host/ScriptArgs.h"
 #include "shared/PGXPathUtils.h"
+#include "shared/foundation/PGXTemplateSteps.h"
 #include "shared/PGXTextUtils.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 
@@ -154,21 +154,15 @@ void PGXProjectDialogObserver::BuildCoverTemplateForSelectedProject(PMString& pa
 }
 
 PMString PGXProjectDialogObserver::ProposedTemplateName(const PMString& title) {
-    std::string name = GetText(kTitle);
-    pgx::RemoveInvalidFileNameChars(name);
-    return NotTranslated(name + title.GetUTF8String() + ".indd");
+    return pgx::ProposedTemplateFileName(GetText(kTitle), title.GetUTF8String());
 }
 
 void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& title, bool hidden, IDFile* outFile) {
     path.clear();
     IDFile saveFile;
     if (!hidden) {
-        SDKFileSaveChooser chooser;
-        chooser.SetFilename(ProposedTemplateName(title));
-        chooser.SetTitle(Translated("SaveYourInDesignDoc"));
-        chooser.ShowDialog();
-        if (!chooser.IsChosen()) return;
-        saveFile = chooser.GetIDFile();
+        if (!pgx::ChooseTemplateSaveFile(ProposedTemplateName(title), Translated("SaveYourInDesignDoc"), saveFile))
+            return;
     } else {
         if (PGXFileUtils::GetTempItemsFolderIDFile(saveFile, true) != 0) {
             LogMessage("GetTempItemsFolderIDFile() failed in PGXProjectDialogObserver::BuildTemplate().");
@@ -251,16 +245,7 @@ void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& tit
     }
 
     // The script's marker swatches go; a deletion that fails is logged and the template kept.
-    std::vector<std::string> used, unused;
-    for (const host::Swatch& s : doc->Swatches()) (doc->IsSwatchUsed(s.name) ? used : unused).push_back(s.name);
-    for (const auto* list : {&used, &unused}) {
-        for (const std::string& name : *list) {
-            if (name.find("~!Tolva") == std::string::npos) continue;
-            if (!doc->DeleteSwatch(name))
-                LogMessage(std::string(list == &used ? "The used" : "The unused") + " swatch named \"" + name +
-                           "\" failed to be deleted in PGXProjectDialogObserver::BuildTemplate().");
-        }
-    }
+    pgx::DeleteMarkerSwatches(*doc, "PGXProjectDialogObserver::BuildTemplate()");
     CmdUtils::EndCommandSequence(seq);
     path = NotTranslated(saveFile.GetPath().string());
 }

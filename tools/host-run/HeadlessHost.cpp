@@ -20,6 +20,7 @@
 #include "host/DialogHost.h"
 #include "host/Document.h"
 #include "host/HostSession.h"
+#include "host/ScriptEngine.h"
 #ifdef PGX_HAVE_STANDIN
 #include "testing/StandIn.h"
 #endif
@@ -216,6 +217,12 @@ void RunIdle(host::Session& session, uint64_t ms, bool virtualClock) {
     }
 }
 
+// The folder of the session file (run-script steps name their files from it).
+fs::path& SessionFolder() {
+    static fs::path folder;
+    return folder;
+}
+
 // Runs one step of the scripted user at the top level (no dialog or alert is up).
 bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClock) {
     auto& t = session.GetTranscript();
@@ -238,6 +245,19 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
         std::string err;
         if (host::RunDialogStep(session, step, err)) return true;
         t.Add("error", where + ": " + err);
+        return false;
+    }
+    if (step.kind == "run-script") {
+        // The user runs a script of their own in the host (a path relative to the session
+        // file's folder); it works on the host's documents like any other script.
+        fs::path file = step.Arg("file");
+        if (file.is_relative()) file = SessionFolder() / file;
+        const ErrorCode code = host::ScriptEngine::Instance().RunFileInEngine(PMString("main"), IDFile(file));
+        if (code == 0) {
+            t.Add("script", "ran " + file.filename().string());
+            return true;
+        }
+        t.Add("error", where + ": " + file.filename().string() + ": " + host::ScriptEngine::Instance().GetLastErrorText());
         return false;
     }
     if (step.kind == "wait") {
@@ -321,6 +341,10 @@ int main(int argc, char** argv) {
     if (!sessionPath.empty() && !ReadSessionFile(sessionPath, file, err)) {
         std::cerr << "headless-host: bad session file " << err << "\n";
         return 2;
+    }
+    if (!sessionPath.empty()) {
+        std::error_code ec;
+        SessionFolder() = fs::absolute(fs::path(sessionPath), ec).parent_path();
     }
     if (!uiLanguage.empty()) file.uiLanguage = uiLanguage;
     if (plugInArgs.empty()) plugInArgs.push_back("leafcraft");

@@ -62,6 +62,7 @@ const std::vector<StepRule>& Steps() {
         {"cancel-dialog", "a dialog", {}},
         {"pick-file", "a file chooser", {{"file", Value::kText}, {"cancel", Value::kBool}}},
         {"cancel-progress", "a progress bar", {{"at", Value::kPercent}}},
+        {"run-script", "", {{"file", Value::kText, true}}},
     };
     return rules;
 }

@@ -28,6 +28,8 @@ const pgx::AlertCatalogue& Catalogue() {
                                                kInfo);
         c["ReplaceWallArtTemplate"] =
             Q({P("ReplaceWallArtTemplateMain"), P("ReplaceWallArtTemplateSub")}, kYesNo, kInfo, kIndex);
+        c["PreflightBlockedUpload"] =
+            M({P("PreflightBlockedUpload1"), CallerText(0), P("PreflightBlockedUpload2")}, kWarn);
         c["CannotFindWallArtINDDFile"] =
             M({P("CannotFindWallArtINDDFile1"), P("CannotFindWallartINDDFile2")}, kWarn);
         c["UploadSuccessful"] = M({P("UploadWallArtSuccessful1"), P("UploadWallArtSuccessful2")}, kInfo);
@@ -102,6 +104,7 @@ void DoQZAppLaunchFailedWarningAlert() { Show("QZAppLaunchFailedWarning"); }
 void DoOptionalPlugInUpdateNonAdminAlert() { Show("OptionalPlugInUpdateNonAdmin"); }
 void DoMandatoryPlugInUpdateNonAdminAlert() { Show("MandatoryPlugInUpdateNonAdmin"); }
 int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
+void DoPreflightBlockedUploadAlert(PMString findings) { Show("PreflightBlockedUpload", {Text(std::move(findings))}); }
 void DoCannotFindWallArtINDDFileAlert() { Show("CannotFindWallArtINDDFile"); }
 void DoCantChangeWallArtTemplateExistsAlert() { Show("CantChangeWallArtTemplateExists"); }
 void DoErrorPreparingForUploadAlert() { Show("ErrorPreparingForUpload"); }
@@ -128,6 +131,7 @@ void DoShowAllAlerts() {
     DoReplaceWallArtTemplateAlert();
     DoDeleteProjectItemConfirmAlert();
     DoPreflightErrorAlert();
+    DoPreflightBlockedUploadAlert(PMString("The page is 612 x 792 pt; this print needs 576 x 720 pt."));
     DoCannotFindWallArtINDDFileAlert();
     DoUnknownServerLoginErrorAlert();
     DoUnknownInternalLoginErrorAlert();

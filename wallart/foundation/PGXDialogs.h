@@ -31,6 +31,8 @@ void DoInstallerNotVerifiedAlert(PMString path);
 int16 DoReplaceWallArtTemplateAlert();
 int16 DoDeleteProjectItemConfirmAlert();
 void DoPreflightErrorAlert();
+// What the preflight found that stops the upload (the findings are shown as they are).
+void DoPreflightBlockedUploadAlert(PMString findings);
 void DoCannotFindWallArtINDDFileAlert();
 void DoUnknownServerLoginErrorAlert();
 void DoUnknownInternalLoginErrorAlert();

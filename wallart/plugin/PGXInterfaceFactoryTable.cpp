@@ -14,8 +14,11 @@
 #include "wallart/products/PGXBooksTreeView.h"
 #include "wallart/products/PGXProjectDialogController.h"
 #include "wallart/products/PGXProjectDialogObserver.h"
+#include "wallart/products/PGXWallArtRoad.h"
+#include "wallart/service/PGXWallArtEvents.h"
 #include "wallart/service/PGXWallArtLogIn.h"
 #include "wallart/service/PGXWallArtLogInDialog.h"
+#include "wallart/service/PGXWallArtUpload.h"
 
 namespace {
 
@@ -34,6 +37,26 @@ void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogCo
 [[maybe_unused]] const bool kTreeNodeSelectorSet = (PGXActionComponent::SetTreeNodeSelector(&SelectRememberedProject), true);
 // The dialog's log-in button logs in with what the log-in dialog left in the session.
 [[maybe_unused]] const bool kLogInSet = (PGXProjectDialogObserver::SetLogInProcedure(&PGXDoLogInWithUserPass), true);
+
+// The Upload button hands the JPEG and its report to the service code.
+int32 UploadWallArt(const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& outcome) {
+    PGXUploadOutcome out = PGXUploadOutcome::kFailed;
+    const int32 result = PGXUploadWallArtFiles(PGXMakeWallArtServiceEnv(), r.sessionID, r.jpegFile, r.reportFile,
+                                               {r.projectID, r.materialCode, r.sizeCode, r.title}, &out);
+    outcome = out == PGXUploadOutcome::kProcessed             ? PGXWallArtUploadOutcome::kProcessed
+              : out == PGXUploadOutcome::kUploadedNotProcessed ? PGXWallArtUploadOutcome::kUploadedNotProcessed
+              : out == PGXUploadOutcome::kCancelled            ? PGXWallArtUploadOutcome::kCancelled
+                                                               : PGXWallArtUploadOutcome::kFailed;
+    return result;
+}
+[[maybe_unused]] const bool kWallArtRoadSet = [] {
+    PGXWallArtRoad road;
+    road.upload = &UploadWallArt;
+    road.rememberedLogIn = [](bool& loggedIn) { return PGXDoRememberedLogIn(&loggedIn); };
+    road.event = [](const std::string& name, const PGXEventFields& fields) { PGXWallArtEvents::Send(name, fields); };
+    PGXSetWallArtRoad(std::move(road));
+    return true;
+}();
 
 using pgx::Factory;
 using pgx::Persistent;

@@ -67,6 +67,8 @@ KVRNWallArtItemData::KVRNWallArtItemData(const json_t* entry, const std::string&
 }
 
 bool KVRNWallArtItemData::InitFromJSON(const json_t* entry, const std::string& productType, std::string* error) {
+    // Valid only once an entry was read whole (an item made empty and read later included).
+    fValid = 0;
     if (!json_is_object(entry)) {
         if (error) *error = "the entry is not an object";
         return false;
@@ -94,6 +96,7 @@ bool KVRNWallArtItemData::InitFromJSON(const json_t* entry, const std::string& p
     const int64 base = fOrientation == 2 ? 100000 : fOrientation == 3 ? 200000 : 0;
     fSortKey = base + ((fHeight - fBleed) / 72) * ((fWidth - fBleed) / 72);
     fPrice = WideString("---");
+    fValid = 1;
     return true;
 }
 

@@ -98,6 +98,13 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
         run.Log(std::string("theJPEGFile does not exist") + kWhere);
         return 1;
     }
+    // Both files are checked before any request: the service never gets half a piece.
+    if (!std::filesystem::exists(reportFile.GetPath(), ec)) {
+        run.Log(
+            "myXMLFile does not exist in PGXProjectDialogObserver::DoUploadWallArtFiles(). No XML metadata "
+            "will be uploaded.");
+        return 1;
+    }
     PGXWallArtMaterialAttributes attributes{};
     if (!PGXGetWallArtMaterialAttributes(product.materialCode, attributes)) {
         run.Log("Unknown material type (\"" + product.materialCode +
@@ -236,7 +243,8 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
         run.Log("Error uploading preflight data. Error: \"" + result + "\".");
         return 1;
     }
-    run.Event(PGXWallArtEvents::UploadSuccess(product.projectID));
+    // The success event waits for the final status: processing can still fail. A wait that
+    // ran out or was cancelled counts, as the files are on the service by then.
     bool processed = false;
     if (uploader.GoToOrderPageAfterUpload(sessionID, pieceID, &processed) != 0) {
         run.Log(
@@ -244,6 +252,7 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
             "PGXProjectDialogObserver::DoUploadWallArtFiles().");
         return 1;
     }
+    run.Event(PGXWallArtEvents::UploadSuccess(product.projectID));
     *outcome = processed ? PGXUploadOutcome::kProcessed : PGXUploadOutcome::kUploadedNotProcessed;
     return 0;
 }

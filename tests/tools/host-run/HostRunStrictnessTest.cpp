@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -350,6 +352,35 @@ TEST(HostRunStrictnessTest, RegistrationIsOneLineUnlessVerbose) {
     EXPECT_TRUE(Has(verbose.out, "register: PGXColorButtonWidgetControlView 0x16F11C\n")) << verbose.out;
 }
 
+// A script of the user's own, named from the session file's folder: what it makes is the
+// host's; an error in it fails the step and the run, with the script's message.
+TEST(HostRunStrictnessTest, RunScriptStepsRunTheUsersScriptFromTheSessionFolder) {
+    testsupport::TempHome home;
+    const auto h = home.Root() / "h";
+    const auto folder = home.Root() / "session";
+    const struct {
+        const char* name;
+        const char* script;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"makes a document", "app.documents.add();", 0, "script: ran user.jsx"},
+        {"throws", "throw new Error('no paper');", 1, "error: step 1 (run-script): user.jsx: Error: no paper"},
+        {"is missing", nullptr, 1, "error: step 1 (run-script): user.jsx: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        testsupport::WriteFile(folder / "s.json", R"({"steps": [{"do": "run-script", "file": "user.jsx"}]})");
+        if (c.script) testsupport::WriteFile(folder / "user.jsx", c.script);
+        const HostRun r = HeadlessHost({"--home", h.string(), (folder / "s.json").string()}, false);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_TRUE(Has(r.out, c.line)) << r.out;
+    }
+    testsupport::WriteFile(folder / "s.json", R"({"steps": [{"do": "run-script"}]})");
+    EXPECT_EQ(HeadlessHost({"--home", h.string(), (folder / "s.json").string()}).status, 2);
+}
+
 // What a user of scripts/demo sees, with times, ports and the home folder masked, and the
 // progress bar's intermediate positions (they depend on the transfer's pace) left out.
 std::string Masked(const std::string& out, const std::string& home) {
@@ -369,6 +400,36 @@ std::string Masked(const std::string& out, const std::string& home) {
     return kept;
 }
 
+// The demo's transcript has one part per act; scripts/demo prints this line between them.
+constexpr char kActTwo[] = "=== act 2: Panelcraft ===\n";
+
+// Compares one act's masked transcript with its part of the expected file (act 0: the part
+// before the act line, 1: the part after it); PGX_UPDATE_TRANSCRIPTS=1 takes in a meant change
+// of that part alone.
+void CheckDemoAct(int act, const std::string& got, const std::filesystem::path& scratch) {
+    const std::string whole = testsupport::ReadFile(EXPECTED_DEMO_TRANSCRIPT);
+    const size_t at = whole.find(kActTwo);
+    const std::string first = at == std::string::npos ? whole : whole.substr(0, at);
+    const std::string second = at == std::string::npos ? std::string() : whole.substr(at + std::strlen(kActTwo));
+    const std::string& expected = act == 0 ? first : second;
+    if (got != expected && std::getenv("PGX_UPDATE_TRANSCRIPTS")) {
+        // A meant change: the new transcript becomes the expected one (review it in the diff).
+        testsupport::WriteFile(EXPECTED_DEMO_TRANSCRIPT, act == 0 ? got + kActTwo + second : first + kActTwo + got);
+        return;
+    }
+    if (got != expected) {
+        testsupport::WriteFile(scratch / "expected.txt", expected);
+        testsupport::WriteFile(scratch / "got.txt", got);
+        const HostRun diff = testsupport::RunProgram(
+            "diff", {"-u", (scratch / "expected.txt").string(), (scratch / "got.txt").string()});
+        ADD_FAILURE() << "act " << act + 1
+                      << " of the demo's transcript changed; if the change is meant, run this test with "
+                         "PGX_UPDATE_TRANSCRIPTS=1 or copy the new one into "
+                      << EXPECTED_DEMO_TRANSCRIPT << "\n"
+                      << diff.out;
+    }
+}
+
 TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
     testsupport::TempHome home;
     const auto h = home.Root() / "h";
@@ -377,21 +438,24 @@ TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
         false);
     ASSERT_EQ(r.status, 0) << r.out;
     if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
-    const std::string expected = testsupport::ReadFile(EXPECTED_DEMO_TRANSCRIPT);
-    const std::string got = Masked(r.out, h.string());
-    if (got != expected && std::getenv("PGX_UPDATE_TRANSCRIPTS")) {
-        // A meant change: the new transcript becomes the expected one (review it in the diff).
-        testsupport::WriteFile(EXPECTED_DEMO_TRANSCRIPT, got);
-        return;
-    }
-    if (got != expected) {
-        testsupport::WriteFile(home.Root() / "got.txt", got);
-        const HostRun diff = testsupport::RunProgram(
-            "diff", {"-u", EXPECTED_DEMO_TRANSCRIPT, (home.Root() / "got.txt").string()});
-        ADD_FAILURE() << "the demo's transcript changed; if the change is meant, run this test with PGX_UPDATE_TRANSCRIPTS=1 or copy the new one into "
-                      << EXPECTED_DEMO_TRANSCRIPT << "\n"
-                      << diff.out;
-    }
+    CheckDemoAct(0, Masked(r.out, h.string()), home.Root());
+}
+
+// Act 2: one wall-art print with Panelcraft, from an empty project list to the product's page.
+TEST(HostRunStrictnessTest, TheWallArtDemoTranscriptIsTheExpectedOne) {
+    testsupport::TempHome home;
+    const auto h = home.Root() / "h";
+    // As scripts/demo does: the wall-art data folder the stand-in serves, installed.
+    const auto data = h / ".local" / "share" / "Panelcraft" / "Tolva Wall Art Data";
+    std::filesystem::create_directories(data);
+    ASSERT_EQ(testsupport::RunProgram("unzip", {"-q", WALLART_DATA_ARCHIVE, "-d", data.string()}).status, 0);
+    const HostRun r = HeadlessHost(
+        {"--home", h.string(), "--standin", "--plugin", "panelcraft", EXAMPLES_DIR "/demo-wallart-session.json"},
+        false);
+    if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(Has(r.out, "/printable_products/")) << "the product's page is opened";
+    CheckDemoAct(1, Masked(r.out, h.string()), home.Root());
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ protected:
     printservice::testing::StandIn fStandIn;
     std::atomic<int64_t> fNow{0};
     std::string fKey;
-    const std::string kJPEG = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(200, 'j');
+    // A made-up JPEG with the pixels of acrylic_gloss portrait_16x20 at 150 ppi.
+    const std::string kJPEG = printservice::wallart::JPEGHeadWithPixelSize(2438, 3038) + std::string(200, 'j');
     const std::string kXML = "<?xml version=\"1.0\"?>\n<preflight/>\n";
 };
 
@@ -628,6 +629,63 @@ TEST_F(WallArtTest, StatusEndsAsSwitchedAndChecksTheFiles) {
     Service().ClearMisbehaviour();
     Settings([](auto& s) { s.rawStatus = R"({"status": "success", "printable_product_url": 7})"; });
     EXPECT_EQ(Status(session, id).body, R"({"status": "success", "printable_product_url": 7})");
+}
+
+// The image check: the JPEG's pixels must have the print's proportions (bleed included) and at
+// least 90 ppi over it; what was read and why an image was refused stay with the piece.
+TEST_F(WallArtTest, StatusChecksTheImagePixelsAgainstThePrint) {
+    const std::string session = Session();
+    // acrylic_gloss portrait_16x20: 1152 x 1440 pt trimmed, 9 pt bleed: 1170 x 1458 pt.
+    struct Row {
+        const char* name;
+        std::string head;
+        std::string status;
+        uint32_t width, height;
+        std::string refusal;  // a part of it
+    };
+    const std::vector<Row> rows = {
+        {"150 ppi", printservice::wallart::JPEGHeadWithPixelSize(2438, 3038), "success", 2438, 3038, ""},
+        {"exactly 90 ppi", printservice::wallart::JPEGHeadWithPixelSize(1463, 1823), "success", 1463, 1823, ""},
+        {"proportions within 1 %", printservice::wallart::JPEGHeadWithPixelSize(2450, 3038), "success", 2450, 3038, ""},
+        {"88 ppi", printservice::wallart::JPEGHeadWithPixelSize(1446, 1802), "invalid", 1446, 1802, "88 ppi over 1170 x 1458 pt; at least 90"},
+        {"the trimmed size's proportions are within 1 %",
+         printservice::wallart::JPEGHeadWithPixelSize(2400, 3000), "success", 2400, 3000, ""},
+        {"landscape image for a portrait print", printservice::wallart::JPEGHeadWithPixelSize(3038, 2438), "invalid",
+         3038, 2438, "proportions of 1170 x 1458 pt"},
+        {"square image", printservice::wallart::JPEGHeadWithPixelSize(3000, 3000), "invalid", 3000, 3000,
+         "proportions"},
+        {"no frame header before the image data", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), "invalid", 0, 0,
+         "no JPEG with a readable pixel size"},
+        {"a marker segment before the frame",
+         std::string("\xFF\xD8\xFF\xE0\x00\x04JF", 8) + printservice::wallart::JPEGHeadWithPixelSize(2438, 3038).substr(2),
+         "success", 2438, 3038, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Settings([](auto& s) {
+            s.pollsBeforeFinal = 0;
+            s.finalStatus = "success";
+        });
+        const std::string image = r.head + std::string(100, 'j');
+        const std::string id = NewPiece(session);
+        const Urls urls = Start(session, id, image.size(), kXML.size());
+        ASSERT_NO_FATAL_FAILURE(UploadAll(urls.imageChunk, session, image));
+        ASSERT_EQ(Finish(urls.imageFinish, session).status, 200);
+        ASSERT_NO_FATAL_FAILURE(UploadAll(urls.xmlChunk, session, kXML));
+        ASSERT_EQ(Finish(urls.xmlFinish, session).status, 200);
+        Json reply = Parse(Status(session, id).body);
+        EXPECT_EQ(Str(reply.get(), "status"), r.status);
+        auto& st = printservice::WallArtService(Service());
+        std::lock_guard<std::mutex> lock(st.mutex);
+        const printservice::WallArtPiece& piece = st.pieces[id];
+        EXPECT_EQ(piece.imageWidth, r.width);
+        EXPECT_EQ(piece.imageHeight, r.height);
+        if (r.refusal.empty()) {
+            EXPECT_EQ(piece.imageRefusal, "");
+        } else {
+            EXPECT_NE(piece.imageRefusal.find(r.refusal), std::string::npos) << piece.imageRefusal;
+        }
+    }
 }
 
 // --- Override file -------------------------------------------------------------------------------

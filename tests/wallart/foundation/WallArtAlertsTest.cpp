@@ -71,6 +71,7 @@ TEST(WallArtAlerts, EveryAlertShowsItsKeysButtonsAndIcon) {
         {"ReplaceWallArtTemplate", {}, {"k:ReplaceWallArtTemplateMain", "k:ReplaceWallArtTemplateSub"}, yesNo, I, 0, Kind::kIndex},
         {"DeleteProjectItemConfirm", {}, {"k:DeleteProjectItemConfirm1", "k:DeleteProjectItemConfirm2"}, yesNo, W, 0x184600, Kind::kIndex},
         {"PreflightError", {}, {"k:PGXPreflightErrorStringKey"}, none, W, 0, Kind::kNone, true},
+        {"PreflightBlockedUpload", {T("The page is 1 x 1 pt.\nThere is no picture on the page.")}, {"k:PreflightBlockedUpload1", "The page is 1 x 1 pt.\nThere is no picture on the page.", "k:PreflightBlockedUpload2"}, none, W, 0, Kind::kNone},
         {"CannotFindWallArtINDDFile", {}, {"k:CannotFindWallArtINDDFile1", "k:CannotFindWallartINDDFile2"}, none, W, 0, Kind::kNone},
         {"UnknownServerLoginError", {}, {"k:UnknowServerLoginError", "k:PleaseLogInLater"}, none, I, 0, Kind::kNone},
         {"UnknownInternalLoginError", {}, {"k:UnknowInternalLoginError", "k:PleaseLogInLater"}, none, I, 0, Kind::kNone},

@@ -90,7 +90,14 @@ protected:
         }
         return IDFile(p);
     }
-    IDFile Jpeg(uint64_t size) { return MakeFile("art.jpg", size, "\xFF\xD8\xFF\xE0"); }
+    // A made-up JPEG whose frame header gives the pixels of the print at 150 ppi (the stand-in
+    // checks them), filled up to size bytes.
+    IDFile Jpeg(uint64_t size) {
+        uint32_t w = 0, h = 0;
+        printservice::wallart::PrintPixelSize(*printservice::wallart::FindSize("acrylic_gloss", "portrait_8x10"), 150,
+                                              w, h);
+        return MakeFile("art.jpg", size, printservice::wallart::JPEGHeadWithPixelSize(w, h));
+    }
     IDFile Report() { return MakeFile("report.xml", 300, "<?xml version=\"1.0\"?><report/>"); }
     int32 Upload(const IDFile& jpeg, const IDFile& report, const std::string& material = "acrylic_gloss") {
         return PGXUploadWallArtFiles(fEnv, kSession, jpeg, report, {"p-1", material, "portrait_8x10", "Sea"},
@@ -140,7 +147,7 @@ TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
     const struct {
         uint64_t size;
         size_t chunks;
-    } cases[] = {{4, 1}, {kChunk, 1}, {kChunk + 1, 2}, {2 * kChunk, 2}, {2 * kChunk + 1, 3}};
+    } cases[] = {{64, 1}, {kChunk, 1}, {kChunk + 1, 2}, {2 * kChunk, 2}, {2 * kChunk + 1, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         auto& st = printservice::WallArtService(fStandIn.Service());
@@ -165,10 +172,11 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         size_t opened;
         std::vector<std::string> alerts;
         size_t polls;
+        bool successEvent;  // "uploadSuccess" is sent only once the wait has ended well
     } cases[] = {
-        {"success", "success", true, 0, 0, PGXUploadOutcome::kProcessed, 1, {}, 1},
-        {"failure", "failure", true, 1, 1, PGXUploadOutcome::kFailed, 0, {}, 2},
-        {"invalid", "success", false, 0, 1, PGXUploadOutcome::kFailed, 0, {}, 1},
+        {"success", "success", true, 0, 0, PGXUploadOutcome::kProcessed, 1, {}, 1, true},
+        {"failure", "failure", true, 1, 1, PGXUploadOutcome::kFailed, 0, {}, 2, false},
+        {"invalid", "success", false, 0, 1, PGXUploadOutcome::kFailed, 0, {}, 1, false},
         {"still processing",
          "success",
          true,
@@ -177,7 +185,8 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
          PGXUploadOutcome::kUploadedNotProcessed,
          0,
          {"DoUploadSuccessfulAlert"},
-         30},
+         30,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +196,7 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         Set(s);
         fOpened.clear();
         fAlerts.clear();
+        fEvents.clear();
         auto& st = printservice::WallArtService(fStandIn.Service());
         {
             std::lock_guard<std::mutex> lock(st.mutex);
@@ -198,6 +208,9 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         EXPECT_EQ(fOpened.size(), c.opened);
         EXPECT_EQ(fAlerts, c.alerts);
         EXPECT_EQ(Count(Wire(), "status"), c.polls);
+        EXPECT_EQ(std::count_if(fEvents.begin(), fEvents.end(),
+                                [](const std::string& e) { return e.rfind("uploadSuccess ", 0) == 0; }),
+                  c.successEvent ? 1 : 0);
     }
 }
 
@@ -276,6 +289,29 @@ TEST_F(WallArtUploadTest, PlainHttpChunkOrFinishAddressesAreRefused) {
     EXPECT_EQ(Upload(Jpeg(100), Report()), 1);
     EXPECT_EQ(Count(Wire(), "chunk"), 0u);
     EXPECT_NE(AllLog().find("not https"), std::string::npos);
+}
+
+// A missing JPEG or report stops the upload before the service hears of the piece.
+TEST_F(WallArtUploadTest, AMissingFileStopsBeforeAnyRequest) {
+    const struct {
+        const char* name;
+        bool jpeg, report;
+        const char* line;
+    } cases[] = {
+        {"no JPEG", false, true, "theJPEGFile does not exist"},
+        {"no report", true, false, "myXMLFile does not exist"},
+        {"neither", false, false, "theJPEGFile does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IDFile jpeg = c.jpeg ? Jpeg(100) : IDFile(fHome.Root() / "gone.jpg");
+        const IDFile report = c.report ? Report() : IDFile(fHome.Root() / "gone.xml");
+        EXPECT_EQ(Upload(jpeg, report), 1);
+        EXPECT_EQ(fOutcome, PGXUploadOutcome::kFailed);
+        EXPECT_TRUE(Wire().empty());
+        EXPECT_NE(AllLog().find(c.line), std::string::npos);
+        EXPECT_TRUE(fEvents.empty());
+    }
 }
 
 TEST_F(WallArtUploadTest, AMaterialWithoutUploadAttributesStopsBeforeAnyRequest) {

@@ -82,13 +82,6 @@ bool SafeID(const std::string& id) {
     return true;
 }
 
-const WallArtSize* FindSize(const std::string& material, const std::string& size) {
-    for (const WallArtSize& w : wallart::Catalogue()) {
-        if (w.material == material && w.size == size) return &w;
-    }
-    return nullptr;
-}
-
 int HexValue(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
@@ -174,7 +167,7 @@ Reply UploadIDs(const Call& c) {
     const std::string size = Str(body.get(), "printable_product_dimension");
     wallart::MaterialAttributes a;
     if (!wallart::AttributesOf(material, a)) return Error(422, "unknown finish_type");
-    if (!FindSize(material, size)) return Error(422, "printable_product_dimension not offered for " + material);
+    if (!wallart::FindSize(material, size)) return Error(422, "printable_product_dimension not offered for " + material);
     const std::pair<const char*, std::string> expected[] = {{"hanging_hardware_type", a.hangingHardware},
                                                             {"printable_product_type", a.productType},
                                                             {"corner_type", a.corner},
@@ -390,8 +383,18 @@ Reply Status(const Call& c) {
     for (const auto& [fid, f] : state.files) {
         if (f.pieceID != id || !f.finalized) continue;
         ++finalized;
-        // A JPEG begins FF D8 FF; the report is XML.
-        contentOK = contentOK && (f.kind == "image" ? StartsWith(f.path, "\xFF\xD8\xFF", false) : StartsWith(f.path, "<", true));
+        if (f.kind != "image") {
+            contentOK = contentOK && StartsWith(f.path, "<", true);  // the report is XML
+            continue;
+        }
+        // The image is a JPEG whose pixels fit the print: its proportions, enough pixels per inch.
+        WallArtPiece& piece = it->second;
+        if (!wallart::ReadJPEGPixelSize(f.path, piece.imageWidth, piece.imageHeight)) {
+            piece.imageRefusal = "the image is no JPEG with a readable pixel size";
+        } else if (const WallArtSize* size = wallart::FindSize(piece.material, piece.size)) {
+            piece.imageRefusal = wallart::ImageRefusal(*size, piece.imageWidth, piece.imageHeight);
+        }
+        contentOK = contentOK && piece.imageRefusal.empty();
     }
     // Polls count once both files are finalized.
     if (finalized == 2 && ++it->second.polls > s.pollsBeforeFinal) {

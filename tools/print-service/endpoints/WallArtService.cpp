@@ -2,6 +2,7 @@
 
 #include <jansson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,81 @@ std::string PricesJSON(const std::string& currency) {
         }
     }
     return Dump(json_pack("{s:o}", "photo_prints", prints));
+}
+
+bool ReadJPEGPixelSize(const std::string& path, uint32_t& width, uint32_t& height) {
+    width = height = 0;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    auto byte = [f]() { return std::fgetc(f); };
+    bool found = false;
+    if (byte() == 0xFF && byte() == 0xD8) {
+        for (;;) {
+            int c = byte();
+            if (c != 0xFF) break;
+            while (c == 0xFF) c = byte();  // fill bytes
+            if (c == EOF || c == 0xD9 || c == 0xDA) break;  // end of image, or image data before a frame
+            if (c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // markers without a length
+            const int hi = byte(), lo = byte();
+            if (hi == EOF || lo == EOF) break;
+            const long length = (hi << 8) | lo;
+            if (length < 2) break;
+            // Start-of-frame markers: C0-CF but C4 (Huffman tables), C8 (reserved), CC (arithmetic).
+            if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC) {
+                int v[5];
+                for (int& x : v) x = byte();
+                if (v[4] == EOF) break;
+                height = static_cast<uint32_t>((v[1] << 8) | v[2]);
+                width = static_cast<uint32_t>((v[3] << 8) | v[4]);
+                found = width > 0 && height > 0;
+                break;
+            }
+            if (std::fseek(f, length - 2, SEEK_CUR) != 0) break;
+        }
+    }
+    std::fclose(f);
+    return found;
+}
+
+std::string ImageRefusal(const WallArtSize& size, uint32_t width, uint32_t height) {
+    const double areaW = static_cast<double>(size.trimWidth + 2 * size.bleed);
+    const double areaH = static_cast<double>(size.trimHeight + 2 * size.bleed);
+    const std::string pixels = std::to_string(width) + " x " + std::to_string(height) + " px";
+    const std::string area = std::to_string(static_cast<int64_t>(areaW)) + " x " +
+                             std::to_string(static_cast<int64_t>(areaH)) + " pt";
+    if (width == 0 || height == 0 || areaW <= 0 || areaH <= 0) return "the image has no pixels";
+    const double want = areaW / areaH, got = static_cast<double>(width) / height;
+    if (std::fabs(got - want) > want * 0.01) {
+        return "the image is " + pixels + "; " + size.material + " " + size.size + " needs the proportions of " + area;
+    }
+    const double ppi = std::min(width * 72.0 / areaW, height * 72.0 / areaH);
+    if (ppi + 1e-9 < kMinImagePPI) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", std::floor(ppi));
+        return "the image is " + pixels + ", " + text + " ppi over " + area + "; at least " +
+               std::to_string(static_cast<int>(kMinImagePPI)) + " ppi are needed";
+    }
+    return {};
+}
+
+std::string JPEGHeadWithPixelSize(uint32_t width, uint32_t height) {
+    const unsigned char head[] = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08,
+                                  static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height & 0xFF),
+                                  static_cast<unsigned char>(width >> 8), static_cast<unsigned char>(width & 0xFF),
+                                  0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01};
+    return std::string(reinterpret_cast<const char*>(head), sizeof head);
+}
+
+void PrintPixelSize(const WallArtSize& size, double ppi, uint32_t& width, uint32_t& height) {
+    width = static_cast<uint32_t>(std::llround(static_cast<double>(size.trimWidth + 2 * size.bleed) * ppi / 72.0));
+    height = static_cast<uint32_t>(std::llround(static_cast<double>(size.trimHeight + 2 * size.bleed) * ppi / 72.0));
+}
+
+const WallArtSize* FindSize(const std::string& material, const std::string& size) {
+    for (const WallArtSize& w : Catalogue()) {
+        if (w.material == material && w.size == size) return &w;
+    }
+    return nullptr;
 }
 
 }  // namespace wallart

@@ -63,6 +63,11 @@ struct WallArtPiece {
     std::string title;
     int polls = 0;
     bool announced = false;  // start upload happened
+    // The finalized image's pixel size as its JPEG frame header gives it (0 until read), and
+    // why the image cannot be printed as this product (empty when it can).
+    uint32_t imageWidth = 0;
+    uint32_t imageHeight = 0;
+    std::string imageRefusal;
 };
 
 struct WallArtServiceState {
@@ -94,6 +99,23 @@ struct MaterialAttributes {
     std::string paperBase;
 };
 bool AttributesOf(const std::string& material, MaterialAttributes& out);
+
+// The image check of processing. An image is printed over the print and its bleed
+// (trimWidth + 2 bleed by trimHeight + 2 bleed points): its proportions must be those within
+// 1 %, and it must hold at least kMinImagePPI pixels per inch of that area each way.
+inline constexpr double kMinImagePPI = 90;
+// The pixel size a JPEG file's frame header declares; false when the file is no JPEG or ends
+// before a frame header.
+bool ReadJPEGPixelSize(const std::string& path, uint32_t& width, uint32_t& height);
+// Why an image of that pixel size cannot be printed as the size; empty when it can.
+std::string ImageRefusal(const WallArtSize& size, uint32_t width, uint32_t height);
+// The start of a JPEG file (start of image and a baseline frame header) with that pixel size,
+// for tests and benchmarks that upload made-up images.
+std::string JPEGHeadWithPixelSize(uint32_t width, uint32_t height);
+// The pixel size an image of the size gets at ppi pixels per inch (rounded), bleed included.
+void PrintPixelSize(const WallArtSize& size, double ppi, uint32_t& width, uint32_t& height);
+// The catalogue's entry; nullptr when the material is not made in that size.
+const WallArtSize* FindSize(const std::string& material, const std::string& size);
 
 // The five currencies: code, symbol and rate against the US dollar.
 struct Currency {

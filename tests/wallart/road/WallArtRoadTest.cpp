@@ -1,0 +1,399 @@
+// The wall-art project dialog's document buttons and its Upload button, driven by the
+// scripted user: templates, links and opening with a cancel at each chooser, and the road to
+// the printable product as a table of where it stops, with the alert, the usage events and
+// what the stand-in received.
+#include <algorithm>
+
+#include "RoadTestKit.h"
+#include "host/CmdUtils.h"
+#include "host/ScriptEngine.h"
+#include "wallart/foundation/PGXFileUtils.h"
+#include "wallart/products/IPGXBookData.h"
+#include "wallart/products/KVRNWallArtItemData.h"
+#include "wallart/products/WallArtItem.h"
+
+namespace roadtest {
+namespace {
+
+using namespace kvrndlg;
+namespace st = host::steps;
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+std::vector<std::string> Names(const std::vector<std::string>& events) {
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e.substr(0, e.find(' ')));
+    return names;
+}
+
+// --- Templates ---------------------------------------------------------------------------------
+
+TEST_F(RoadTest, TemplateIsBuiltForTheChosenPrintAndLinked) {
+    Open();
+    AddProject("Sea: \"dawn\"/2026");
+    const int32 sequences = CmdUtils::OpenSequenceCount();
+    Answer(st::PickFile(docs));
+    Do({st::Press(kCreateTemplate)});
+    const fs::path file = docs / "Sea_ _dawn__2026.indd";
+    ASSERT_TRUE(fs::exists(file)) << "the proposed name is the title made safe";
+    EXPECT_EQ(StoredPath(0), file.string());
+    EXPECT_EQ(Text(kDocPathText), file.string());
+    const printservice::WallArtSize& size = FirstSize();
+    host::Document* doc = host::DocumentList::GetAppDocumentList()->FindDoc(IDFile(file));
+    ASSERT_NE(doc, nullptr) << "the new template stays open";
+    EXPECT_EQ(doc->Pages()[0].width, size.trimWidth);
+    EXPECT_EQ(doc->Pages()[0].height, size.trimHeight);
+    EXPECT_EQ(doc->GetBleed().top, size.bleed);
+    for (const auto& s : doc->Swatches()) EXPECT_EQ(s.name.find("~!Tolva"), std::string::npos) << s.name;
+    EXPECT_EQ(CmdUtils::OpenSequenceCount(), sequences);
+    EXPECT_TRUE(bookData->GetKVRNDialogState()) << "the dialog is on again after the build";
+    ASSERT_EQ(Names(events), std::vector<std::string>{"newTemplate"});
+    EXPECT_NE(events[0].find("result=success"), std::string::npos) << events[0];
+    EXPECT_NE(events[0].find("saveFilePath=" + file.string()), std::string::npos) << events[0];
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+}
+
+// A cancel at the save chooser or a failed build keeps the link the project had.
+TEST_F(RoadTest, CancelOrFailedBuildKeepsTheExistingLink) {
+    Open();
+    AddProject("Kept");
+    Answer(st::PickFile(docs));
+    Do({st::Press(kCreateTemplate)});
+    const std::string linked = (docs / "Kept.indd").string();
+    ASSERT_EQ(StoredPath(0), linked);
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        std::vector<host::UserStep> answers;
+        bool failureAlert;
+    } cases[] = {
+        {"save chooser cancelled", nullptr, {st::AnswerAlert("Yes"), st::CancelFileChooser()}, false},
+        {"script fails its check",
+         [this] { testsupport::WriteFile(data / "scrvrn.jsx", "throw new Error('changed');"); },
+         {st::AnswerAlert("Yes"), st::PickFile(docs / "other.indd"), st::AnswerAlert("No")},
+         false},
+        {"script throws",
+         [this] {
+             const std::string bytes = "throw new Error('no template today');";
+             testsupport::WriteFile(data / "scrvrn.jsx", bytes);
+             testsupport::WriteFile(data / "scrvrn.jsx_unlock", signer.CompanionFor(bytes));
+         },
+         {st::AnswerAlert("Yes"), st::PickFile(docs / "other.indd"), st::AnswerAlert("OK")},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) c.before();
+        for (const auto& a : c.answers) Answer(a);
+        const size_t alerts = Alerts().size();
+        Do({st::Press(kReplaceTemplate)});
+        EXPECT_EQ(StoredPath(0), linked);
+        EXPECT_EQ(Text(kDocPathText), linked);
+        EXPECT_FALSE(fs::exists(docs / "other.indd"));
+        const auto now = Alerts();
+        EXPECT_EQ(Has(std::vector<std::string>(now.begin() + static_cast<long>(alerts), now.end()), "template document could not be made"),
+                  c.failureAlert);
+    }
+}
+
+// --- Linking -----------------------------------------------------------------------------------
+
+TEST_F(RoadTest, LinkStopsOrLinksAsTheChosenFileAllows) {
+    Open();
+    AddProject("Linked");
+    const printservice::WallArtSize& size = FirstSize();
+    const double w = static_cast<double>(size.trimWidth), h = static_cast<double>(size.trimHeight);
+    const fs::path fits = PrintFile("Fits.indd", w - 0.4, h + 0.4, 9, 150);
+    const fs::path wide = PrintFile("Wide.indd", w + 0.5, h, 9, 150);
+    const fs::path notADoc = docs / "Broken.indd";
+    testsupport::WriteFile(notADoc, "not a document");
+    const fs::path template_ = docs / "Print.indt";
+    testsupport::WriteFile(template_, "{}");
+    const struct {
+        const char* name;
+        std::vector<host::UserStep> answers;
+        const char* alert;  // a part of the alert shown last; "" none
+        bool linked;
+    } cases[] = {
+        {"open chooser cancelled", {st::CancelFileChooser()}, "", false},
+        {"not an .indd file", {st::PickFile(template_)}, "Only layout documents can be linked", false},
+        {"an .indd file that is no document", {st::PickFile(notADoc)}, "Only layout documents can be linked", false},
+        {"another size", {st::PickFile(wide)}, "", false},
+        {"the question declined", {st::PickFile(fits), st::AnswerAlert("Cancel")}, "", false},
+        {"fits within rounding", {st::PickFile(fits), st::AnswerAlert("Link"), st::AnswerAlert("OK")}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        for (const auto& a : c.answers) Answer(a);
+        if (std::string(c.name) == "another size") Answer(st::AnswerAlert("OK"));
+        const size_t before = Alerts().size();
+        Do({st::Press(kLinkDocument)});
+        EXPECT_EQ(StoredPath(0), c.linked ? fits.string() : std::string());
+        const auto all = Alerts();
+        const std::vector<std::string> shown(all.begin() + static_cast<long>(before), all.end());
+        if (*c.alert) {
+            EXPECT_TRUE(Has(shown, c.alert)) << c.name;
+        }
+        EXPECT_TRUE(bookData->GetKVRNDialogState());
+    }
+}
+
+TEST_F(RoadTest, OpenButtonOpensTheLinkedDocumentOrSaysItIsMissing) {
+    Open();
+    AddProject("Open me");
+    const printservice::WallArtSize& size = FirstSize();
+    const fs::path file =
+        PrintFile("Open me.indd", static_cast<double>(size.trimWidth), static_cast<double>(size.trimHeight), 9, 150);
+    Answer(st::PickFile(file));
+    Answer(st::AnswerAlert("Link"));
+    Answer(st::AnswerAlert("OK"));
+    Do({st::Press(kLinkDocument)});
+    ASSERT_EQ(StoredPath(0), file.string());
+    host::DocumentList::GetAppDocumentList()->CloseAll();
+    Do({st::Press(kOpenDocument)});
+    EXPECT_NE(host::DocumentList::GetAppDocumentList()->FindDoc(IDFile(file)), nullptr);
+
+    host::DocumentList::GetAppDocumentList()->CloseAll();
+    fs::remove(file);
+    Answer(st::AnswerAlert("OK"));
+    const size_t before = Alerts().size();
+    Do({st::Press(kOpenDocument)});
+    EXPECT_EQ(host::DocumentList::GetAppDocumentList()->GetDocCount(), 0);
+    EXPECT_GT(Alerts().size(), before);
+}
+
+// --- The road to the printable product ---------------------------------------------------------
+
+// Where the road stops: the alert the user sees, the usage events and what the stand-in
+// received.
+TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
+    struct Case {
+        const char* name;
+        int ppi;                                       // of the picture in the print
+        std::function<void()> setUp;          // before the press
+        std::vector<host::UserStep> answers;           // alerts and questions, in order
+        std::vector<std::string> events;               // names, in order
+        const char* alert;                             // a part of an alert shown; "" none
+        std::vector<std::string> wirePrefixes;         // first words of what the stand-in received
+        bool pageOpened;
+    };
+    const std::vector<Case> cases = {
+        {"success", 300, nullptr, {}, {"uploadClicked", "uploadSuccess"}, "", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, true},
+        {"preflight finding: picture below 90 ppi", 60, nullptr, {st::AnswerAlert("OK")},
+         {"uploadClicked", "preflightBlockedUpload"}, "prints at 60 ppi", {}, false},
+        {"low resolution declined: no JPEG", 120, nullptr, {st::AnswerAlert("Cancel")}, {"uploadClicked"}, "Export the print anyway", {}, false},
+        {"script error", 300,
+         [this] {
+             const std::string bytes = "app.scriptArgs.set('Tolva_scriptResult', 'half way'); throw new Error('x');";
+             testsupport::WriteFile(data / "scromnivrn.jsx", bytes);
+             testsupport::WriteFile(data / "scromnivrn.jsx_unlock", signer.CompanionFor(bytes));
+         },
+         {st::AnswerAlert("OK"), st::AnswerAlert("OK")}, {"uploadClicked", "preflightScriptError"},
+         "error occurred during the preflight", {}, false},
+        {"JPEG but no report", 300,
+         [this] {
+             // A script that writes the JPEG alone.
+             const std::string only =
+                 "var gData; eval(app.scriptArgs.get('Tolva_gData_Panelcraft'));"
+                 "app.jpegExportPreferences.exportResolution = 150; app.jpegExportPreferences.useDocumentBleeds = true;"
+                 "app.activeDocument.exportFile(ExportFormat.JPG, new File(gData.jpegExportPath));";
+             testsupport::WriteFile(data / "scromnivrn.jsx", only);
+             testsupport::WriteFile(data / "scromnivrn.jsx_unlock", signer.CompanionFor(only));
+         },
+         {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {}, false},
+        {"IDs refused", 300,
+         [this] { standIn.Service().SetMisbehaviour("wallart_ids", {.status = 500}); },
+         {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {"ids"}, false},
+        {"JPEG upload cancelled", 300, [this] { cancelBar = 0; }, {},
+         {"uploadClicked", "userCancelledUpload"}, "", {"ids", "start"}, false},
+        {"report upload cancelled", 300, [this] { cancelBar = 1; }, {st::AnswerAlert("OK")},
+         {"uploadClicked", "userCancelledUpload"}, "upload failed", {"ids", "start", "chunk image", "finish image"}, false},
+        {"chunk upload failed", 300,
+         [this] { standIn.Service().SetMisbehaviour("wallart_chunk", {.status = 400}); },
+         {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"}, "upload failed", {"ids", "start", "chunk image"}, false},
+        {"final status failure", 300,
+         [this] {
+             auto s = printservice::GetWallArtServiceSettings(standIn.Service());
+             s.finalStatus = "failure";
+             s.pollsBeforeFinal = 0;
+             printservice::SetWallArtServiceSettings(standIn.Service(), s);
+         },
+         {st::AnswerAlert("OK")}, {"uploadClicked"}, "upload failed", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, false},
+        {"still processing after every poll", 300,
+         [this] {
+             auto s = printservice::GetWallArtServiceSettings(standIn.Service());
+             s.pollsBeforeFinal = 100;
+             printservice::SetWallArtServiceSettings(standIn.Service(), s);
+         },
+         {}, {"uploadClicked", "uploadSuccess"}, "", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Open();
+        AddProject("Dawn");
+        const printservice::WallArtSize& size = FirstSize();
+        const fs::path file = PrintFile("Dawn.indd", static_cast<double>(size.trimWidth),
+                                        static_cast<double>(size.trimHeight), static_cast<double>(size.bleed), c.ppi);
+        Answer(st::PickFile(file));
+        Answer(st::AnswerAlert("Link"));
+        Answer(st::AnswerAlert("OK"));
+        Do({st::Press(kLinkDocument)});
+        ASSERT_EQ(StoredPath(0), file.string());
+        LogIn();
+        events.clear();
+        if (c.setUp) c.setUp();
+        for (const auto& a : c.answers) Answer(a);
+        const size_t before = Alerts().size();
+        Do({st::Press(kUpload)});
+        EXPECT_EQ(Names(events), c.events);
+        const auto all = Alerts();
+        const std::vector<std::string> shown(all.begin() + static_cast<long>(before), all.end());
+        if (*c.alert) {
+            EXPECT_TRUE(Has(shown, c.alert)) << (shown.empty() ? "no alert" : shown.back());
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        }
+        const auto wire = Wire();
+        std::vector<std::string> firsts;
+        for (const auto& w : wire) {
+            const std::string head = w.rfind("chunk ", 0) == 0 ? w.substr(0, w.rfind(' ')) : w;
+            if (firsts.empty() || firsts.back() != head) firsts.push_back(head);
+        }
+        // A cancelled upload may have sent part of the file it was cancelled in.
+        const bool cancelled = std::string(c.name).find("cancelled") != std::string::npos;
+        if (cancelled && firsts.size() > c.wirePrefixes.size()) firsts.resize(c.wirePrefixes.size());
+        EXPECT_EQ(firsts, c.wirePrefixes);
+        EXPECT_EQ(!opened.empty(), c.pageOpened);
+        EXPECT_TRUE(bookData->GetKVRNDialogState()) << "the dialog is on again";
+        EXPECT_EQ(StoredPath(0), file.string()) << "the upload changes no field of the project";
+    }
+}
+
+TEST_F(RoadTest, UploadSendsTheJPEGOfThePrintThatTheStandInAccepts) {
+    Open();
+    AddProject("Checked");
+    const printservice::WallArtSize& size = FirstSize();
+    const fs::path file = PrintFile("Checked.indd", static_cast<double>(size.trimWidth),
+                                    static_cast<double>(size.trimHeight), static_cast<double>(size.bleed), 200);
+    // A JPEG of that name is there already: the new one gets a free name.
+    testsupport::WriteFile(docs / "Tolva JPEGs For Upload" / "Checked.jpg", "old");
+    Answer(st::PickFile(file));
+    Answer(st::AnswerAlert("Link"));
+    Answer(st::AnswerAlert("OK"));
+    Do({st::Press(kLinkDocument)});
+    LogIn();
+    Do({st::Press(kUpload)});
+    ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Log());
+    EXPECT_EQ(testsupport::ReadFile(docs / "Tolva JPEGs For Upload" / "Checked.jpg"), "old");
+    EXPECT_TRUE(fs::exists(docs / "Tolva JPEGs For Upload" / "Checked 2.jpg"));
+    auto& state = printservice::WallArtService(standIn.Service());
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ASSERT_EQ(state.pieces.size(), 1u);
+    const printservice::WallArtPiece& piece = state.pieces.begin()->second;
+    uint32_t w = 0, h = 0;
+    printservice::wallart::PrintPixelSize(size, 150, w, h);
+    EXPECT_EQ(piece.imageWidth, w);
+    EXPECT_EQ(piece.imageHeight, h);
+    EXPECT_EQ(piece.imageRefusal, "");
+    EXPECT_EQ(piece.title, "Checked");
+}
+
+TEST_F(RoadTest, NotLoggedInAndNoLogInMeansNothingIsSent) {
+    Open();
+    AddProject("Nobody");
+    Answer(st::CancelDialog());  // the log-in dialog
+    Do({st::Press(kUpload)});
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_TRUE(bookData->GetKVRNDialogState());
+}
+
+}  // namespace
+}  // namespace roadtest
+
+namespace roadtest {
+namespace {
+
+class NoBoss : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+};
+
+// The fit test of a document to link: one page of the record's size after rounding (halves
+// away from zero), no orientation swap; the document already linked always fits.
+TEST_F(RoadTest, FrontDocumentFitsWhenItsOnePageRoundsToThePrint) {
+    NoBoss boss;
+    PGXProjectDialogObserver observer(&boss);
+    const printservice::WallArtSize* size = printservice::wallart::FindSize("acrylic_gloss", "portrait_8x10");
+    ASSERT_NE(size, nullptr);
+    const double w = static_cast<double>(size->trimWidth), h = static_cast<double>(size->trimHeight);
+    WallArtItem item;
+    item.SetMaterialCode("acrylic_gloss");
+    item.SetSizeCode("portrait_8x10");
+    const fs::path linked = PrintFile("Linked.indd", w + 40, h, 9, 0);  // linked, though no longer fitting
+    const struct {
+        const char* name;
+        double width, height;
+        int pages;
+        bool linkedFile;
+        int result;
+        bool canLink;
+    } cases[] = {
+        {"exact", w, h, 1, false, 0, true},
+        {"within rounding", w - 0.4, h + 0.4, 1, false, 0, true},
+        {"a half rounds away", w + 0.5, h, 1, false, 0, false},
+        {"turned", h, w, 1, false, 0, false},
+        {"two pages", w, h, 2, false, 0, false},
+        {"the linked document itself", w + 40, h, 1, true, 0, true},
+        {"no front document", 0, 0, 0, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* docs = host::DocumentList::GetAppDocumentList();
+        docs->CloseAll();
+        item.SetINDDWallArtFilePath(linked.string());
+        if (c.linkedFile) {
+            ASSERT_NE(docs->OpenDoc(IDFile(linked)), nullptr);
+        } else if (c.pages > 0) {
+            auto doc = host::Document::MakeNew(c.width, c.height, c.pages);
+            docs->AddDoc(std::move(doc));
+        }
+        bool canLink = !c.canLink;
+        EXPECT_EQ(observer.CanLinkToFrontmostDoc(&item, canLink), c.result) << testing::PrintToString(Log());
+        EXPECT_EQ(canLink, c.canLink);
+    }
+    EXPECT_TRUE(Has(Log(), "Can't relink--page count is not 1."));
+    EXPECT_TRUE(Has(Log(), "   Relink: \"" + linked.string() + "\""));
+    bool ignored = true;
+    EXPECT_EQ(observer.CanLinkToFrontmostDoc(nullptr, ignored), 1);
+    EXPECT_FALSE(ignored);
+}
+
+}  // namespace
+}  // namespace roadtest
+
+namespace roadtest {
+namespace {
+
+// Every size the catalogue read from the service is valid: the template, the link test and the
+// preflight look the print up and refuse an invalid record.
+TEST_F(RoadTest, EveryCatalogueRecordReadFromTheServiceIsValid) {
+    KVRNWallArtItemDataMgr* mgr = bookData->GetWallArtItemDataMgr();
+    ASSERT_NE(mgr, nullptr);
+    ASSERT_GT(mgr->GetItemCount(), 0u);
+    for (size_t i = 0; i < mgr->GetItemCount(); ++i) {
+        const KVRNWallArtItemData* item = mgr->GetNthItem(i);
+        SCOPED_TRACE(item->GetMaterialCode() + " " + item->GetSizeCode());
+        EXPECT_TRUE(item->IsValid());
+        EXPECT_EQ(mgr->GetItemFromMaterialAndSizeCodes(item->GetMaterialCode(), item->GetSizeCode()), item);
+    }
+}
+
+}  // namespace
+}  // namespace roadtest
