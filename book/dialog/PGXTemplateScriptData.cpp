@@ -1,6 +1,15 @@
 #include "book/dialog/PGXTemplateScriptData.h"
 
+#include "book/foundation/PGXFileUtils.h"
 #include "shared/foundation/PGXScriptData.h"
+
+namespace {
+
+// The preflight header is laid out in two objects of its own, so it writes its values directly.
+std::string Str(const std::string& utf8) { return PGXFileUtils::ToScriptStringLiteral(utf8); }
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
 
 std::string PGXTemplateTypeName(uint32 kind) {
     switch (kind) {

@@ -445,10 +445,6 @@ TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
 TEST(HostRunStrictnessTest, TheWallArtDemoTranscriptIsTheExpectedOne) {
     testsupport::TempHome home;
     const auto h = home.Root() / "h";
-    // As scripts/demo does: the wall-art data folder the stand-in serves, installed.
-    const auto data = h / ".local" / "share" / "Panelcraft" / "Tolva Wall Art Data";
-    std::filesystem::create_directories(data);
-    ASSERT_EQ(testsupport::RunProgram("unzip", {"-q", WALLART_DATA_ARCHIVE, "-d", data.string()}).status, 0);
     const HostRun r = HeadlessHost(
         {"--home", h.string(), "--standin", "--plugin", "panelcraft", EXAMPLES_DIR "/demo-wallart-session.json"},
         false);
