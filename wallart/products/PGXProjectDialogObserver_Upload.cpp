@@ -43,8 +43,6 @@ bool Exists(const IDFile& file) {
     return !file.IsEmpty() && std::filesystem::is_regular_file(file.GetPath(), ec);
 }
 
-constexpr char kPreflight[] = "PGXProjectDialogObserver::DoPreflightAndUpload()";
-
 }  // namespace
 
 int PGXProjectDialogObserver::HandleUploadButtonClicked() {
