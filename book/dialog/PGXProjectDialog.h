@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/dialogs/PGXProjectDialogObserverBase.h"
 #include "book/data/BookItem.h"
 #include "book/dialog/PGXProjectPrices.h"
 #include "host/Dialogs.h"
@@ -99,7 +100,7 @@ private:
 // The rules of the author text (also used on upload): false when refused.
 bool PGXAuthorTextAllowed(const std::string& utf8);
 
-class PGXProjectDialogObserver : public CDialogObserver {
+class PGXProjectDialogObserver : public pgx::ProjectDialogObserverBase {
 public:
     explicit PGXProjectDialogObserver(IPMUnknown* boss);
     void AutoAttach() override;

@@ -7,9 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "host/IPMUnknown.h"
 #include "host/PMString.h"
+#include "host/Widgets.h"
 
 namespace pgx {
+
+// An interface of the widget id of a dialog's panel, or null; the widget keeps its interfaces.
+template <class T>
+T* WidgetInterface(IPanelControlData* panel, uint32 id, PMIID iid) {
+    if (!panel) return nullptr;
+    IControlView* view = panel->FindWidget(WidgetID(id), 9999);
+    if (!view) return nullptr;
+    InterfacePtr<T> p(view, iid);
+    return p.get();
+}
+inline IDropDownListController* DropDown(IPanelControlData* panel, uint32 id) {
+    return WidgetInterface<IDropDownListController>(panel, id, host::kDropDownListControllerIID);
+}
+inline IStringListControlData* List(IPanelControlData* panel, uint32 id) {
+    return WidgetInterface<IStringListControlData>(panel, id, host::kStringListControlDataIID);
+}
 
 // A typed or stored text (a title, a name, a path) as the widgets show it: as it is, never
 // looked up as a translation key even when it spells one.

@@ -28,21 +28,8 @@ IPGXBookData* SessionBookData() {
     return bookData.get();  // the session keeps it
 }
 
-template <class T>
-T* Query(IPanelControlData* panel, uint32 id, PMIID iid) {
-    if (!panel) return nullptr;
-    IControlView* view = panel->FindWidget(WidgetID(id), 9999);
-    if (!view) return nullptr;
-    InterfacePtr<T> p(view, iid);
-    return p.get();  // the widget keeps its interfaces
-}
-
-IDropDownListController* DropDown(IPanelControlData* panel, uint32 id) {
-    return Query<IDropDownListController>(panel, id, host::kDropDownListControllerIID);
-}
-IStringListControlData* List(IPanelControlData* panel, uint32 id) {
-    return Query<IStringListControlData>(panel, id, host::kStringListControlDataIID);
-}
+using pgx::DropDown;
+using pgx::List;
 
 PMString Key(const char* name) {
     PMString s((std::string("0x184600k") + name).c_str());

@@ -37,10 +37,6 @@ constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x
 constexpr uint32 kChoice = host::kPopupChangeStateMessage;                 // 0x775
 constexpr uint32 kTextChange = host::kTextChangeStateMessage;              // 0x78D
 constexpr uint32 kWindowChange = 0x119;
-constexpr uint32 kSessionProtocol = 0x1012;
-constexpr uint32 kSessionCloseChange = 0x1005;
-constexpr uint32 kSessionChangerClass = 0x133;
-constexpr uint32 kSessionInterest = 0x11A;
 
 PMString Key(const char* name) {
     PMString s((std::string("0x184600k") + name).c_str());
@@ -49,7 +45,7 @@ PMString Key(const char* name) {
 }
 
 // (interface, widget) pairs the observer attaches to, in order.
-const std::pair<PMIID, uint32> kAttachments[] = {
+const pgx::ProjectDialogObserverBase::Attachment kAttachments[] = {
     {host::kBooleanControlDataIID, host::kOKButtonWidgetID},
     {host::kRollOverButtonIID, kHelp},
     {host::kRollOverButtonIID, kLogIn},
@@ -118,7 +114,7 @@ const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint3
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : CDialogObserver(boss) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss) {
     SetLogInStatusText();
     InitWidgetState();
     UpdateControlsEnableSettings();
@@ -126,23 +122,13 @@ PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : CDialogOb
 
 void PGXProjectDialogObserver::AutoAttach() {
     CDialogObserver::AutoAttach();
-    if (IPanelControlData* panel = Panel(nullptr)) {
-        for (const auto& [iid, id] : kAttachments) AttachToWidget(WidgetID(id), iid, panel);
-    }
-    InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
-    if (session && !session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
-        session->AttachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    AttachWidgetsAndSession(kAttachments);
     if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(true);
 }
 
 void PGXProjectDialogObserver::AutoDetach() {
     CDialogObserver::AutoDetach();
-    if (IPanelControlData* panel = Panel(nullptr)) {
-        for (const auto& [iid, id] : kAttachments) DetachFromWidget(WidgetID(id), iid, panel);
-    }
-    InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
-    if (session && session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
-        session->DetachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    DetachWidgetsAndSession(kAttachments);
     if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(false);
 }
 
@@ -179,8 +165,7 @@ void PGXProjectDialogObserver::SetDropDownItemsEnabled(uint32 widget, const std:
 void PGXProjectDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
                                       void* changedBy) {
     if (protocol == PMIID(kSessionProtocol)) {
-        if (theChange == ClassID(kSessionCloseChange) &&
-            GetClass(static_cast<IPMUnknown*>(changedBy)) == ClassID(kSessionChangerClass)) {
+        if (IsSessionClose(theChange, protocol, changedBy)) {
             fDialogClosing = true;
             if (IPGXBookData* bookData = BookData())
                 if (IDialog* dialog = bookData->GetKVRNDialog()) dialog->Close(true);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/dialogs/PGXProjectDialogObserverBase.h"
 #include "host/Dialogs.h"
 #include "host/IDFile.h"
 #include "host/PMString.h"
@@ -36,7 +37,7 @@ inline constexpr uint32 kHelp = W(0x1B), kTree = W(0x38), kDetailsLabelA = W(0x3
                         kFixedB = W(0x89), kWallArtHelp = W(0x8C), kInfoText = W(0x98);
 }  // namespace kvrndlg
 
-class PGXProjectDialogObserver : public CDialogObserver {
+class PGXProjectDialogObserver : public pgx::ProjectDialogObserverBase {
 public:
     explicit PGXProjectDialogObserver(IPMUnknown* boss);
     ~PGXProjectDialogObserver() override = default;
