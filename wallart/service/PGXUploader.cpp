@@ -44,6 +44,30 @@ std::string CurlLine(const std::string& where, CURLcode rc) {
            " [Error Num: " + std::to_string(static_cast<int>(rc)) + "]";
 }
 
+// Posts payload to url and keeps what comes back; when the transfer itself worked, http holds
+// the reply's status.
+CURLcode PostForReply(CURL* curl, const PGXRequestContext& ctx, const std::string& place, const std::string& url,
+                      curl_slist* headers, const std::string& payload, bool customPost, std::string& reply,
+                      long& http) {
+    PGXCappedReply body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    PGXRequestCore::SetUpTLS(curl, ctx, place);
+    if (customPost) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 180L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 180L);
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc == CURLE_OK) {
+        reply = body.text;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
+    }
+    return rc;
+}
+
 }  // namespace
 
 PGXRequestContext PGXUploader::Context(IPGXBookData* bookData) const {
@@ -105,22 +129,9 @@ int32 PGXUploader::PostJSON(const std::string& url, const std::string& json, std
         curl_slist_append(headers.get(), "Content-Type: application/json");
         curl_slist_append(headers.get(), "charsets: utf-8");
     }
-    PGXCappedReply body;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    PGXRequestCore::SetUpTLS(curl.get(), ctx, place);
-    curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "POST");
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, json.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 180L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 180L);
-    const CURLcode rc = curl_easy_perform(curl.get());
+    long http = 0;
+    const CURLcode rc = PostForReply(curl.get(), ctx, place, url, headers.get(), json, true, reply, http);
     if (rc == CURLE_OK) {
-        reply = body.text;
-        long http = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &http);
         if (Succeeded(http)) return 0;
         Log("   Failed: HTTP status code of " + std::to_string(http) + " in PGXUploader::" + statusWhere +
             "().");
@@ -174,21 +185,10 @@ int32 PGXUploader::FinalizeWallArtChunkUpload(const std::string& sessionID, cons
     const PGXRequestContext ctx = Context(bookData);
     const std::string form = SignedQuery(sessionID, ctx);
     PGXCurlHeaders headers(curl_slist_append(nullptr, "Accept: application/json"), &curl_slist_free_all);
-    PGXCappedReply body;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, finishURL.c_str());
-    PGXRequestCore::SetUpTLS(curl.get(), ctx, "PGXUploader::FinalizeWallArtChunkUpload");
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 180L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 180L);
-    const CURLcode rc = curl_easy_perform(curl.get());
+    long http = 0;
+    const CURLcode rc = PostForReply(curl.get(), ctx, "PGXUploader::FinalizeWallArtChunkUpload", finishURL,
+                                     headers.get(), form, false, reply, http);
     if (rc == CURLE_OK) {
-        reply = body.text;
-        long http = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &http);
         if (Succeeded(http)) return 0;
         Log("   Failed: HTTP status code of " + std::to_string(http) +
             " in PGXUploader::FinalizeWallArtChunkUpload().");
