@@ -12,9 +12,11 @@
 #include "book/dialog/PGXProjectPrices.h"
 #include "host/Dialogs.h"
 #include "host/TreeViews.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/dialogs/PGXDialogRoutes.h"
 
 class IPGXBookData;
+class PGXBooksTreeViewAdapter;
 class ProjectManager;
 enum class PGXUploadOutcome;  // shared/service/PGXUploadProgress.h
 
@@ -39,6 +41,8 @@ inline constexpr int32 kNoPageCount = 2147483647;
 // The page count a text stands for: the whole text must be a decimal number (an optional sign,
 // digits, surrounding blanks); anything else is kNoPageCount.
 int32 PageCountFromText(const std::string& text);
+// The plug-in's translatable string key of the name.
+inline PMString Key(const std::string& name) { return pgx::TranslatableKey(kPrefix, name); }
 }  // namespace pgxdlg
 
 class PGXProjectDialogController : public CDialogController {
@@ -115,9 +119,6 @@ public:
     static const std::vector<Route>& Routes();
     // The route a change takes; nullptr when none.
     static const Route* FindRoute(uint32 widget, uint32 message);
-    // Tests watch the dispatch: each route taken, each commit and each refresh.
-    using TraceFn = void (*)(const std::string& what);
-    static void SetTraceForTesting(TraceFn fn);
 
     // --- Project list -------------------------------------------------------------------
     int32 GetSelectedProjectIndex();
@@ -256,17 +257,17 @@ private:
     void LinkDocument(bool pages);
     std::string SelectedProjectKey();
     std::string fCoverBoundsProject;
-    struct TreeAccess;
+    using TreeAccess = pgx::ProjectTree<PGXBooksTreeViewAdapter, ProjectManager>;
     bool Tree(TreeAccess& out);
     BookItem* SelectedRecord(ProjectManager** manager = nullptr, int32* index = nullptr);
     // Applies change to the selected record and saves "Projects.xml"; when the save fails the
     // record is put back as it was (and false returned).
     bool CommitRecord(const char* what, void (*change)(BookItem&, const std::string&), const std::string& value);
-    IControlView* Find(uint32 id);
     IPGXBookData* BookData();
     class PGXProjectDialogController* Controller();
     bool CommitEdits();
-    void GiveTreeTheFocus();
+    void OnSessionClosing() override;
+    void PrepareRoute(pgx::DialogRouteContext& context) override;
     void SelectNode(const PMString& key);
 
     void InitControlWidgetIDList();
@@ -320,7 +321,6 @@ private:
     // name, then the template title, then ".indd".
     PMString ProposedTemplateName(const PMString& title);
 
-    int16 fTextChangeGuard = 0;
     int32 fLastSizeIndex = 0;
     int32 fLastPaperIndex = 0;
     std::vector<uint32> fControlWidgetIDs;
@@ -333,10 +333,4 @@ private:
     bool fClosing = false;
     // The user was told once that a page count was taken without the spine check.
     bool fSpineCheckSkipTold = false;
-    uint32 fPendingWidget = 0;
-    // The change being dispatched (for the Cancel commit's call of the base class).
-    ClassID fChange;
-    ISubject* fSubject = nullptr;
-    PMIID fProtocol;
-    void* fChangedBy = nullptr;
 };

@@ -19,19 +19,8 @@ namespace {
 
 bool gValidateOnApply = false;
 
-IPGXBookData* SessionBookData() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    return bookData.get();  // the session keeps it
-}
-
 using pgx::DropDown;
 using pgx::List;
-
-PMString Key(const char* name) {
-    PMString s((std::string("0x16f100k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
 
 PMString Data(const std::string& utf8) { return PMString(utf8); }
 
@@ -67,7 +56,7 @@ void PGXProjectDialogController::InitializeDialogFields(IActiveContext* context)
     if (!panel) return;
     for (uint32 id : {host::kCancelButtonWidgetID, host::kOKButtonWidgetID})
         if (IControlView* v = panel->FindWidget(WidgetID(id))) v->Enable(true, true);
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     if (!panel->FindWidget(WidgetID(kTree)) || !panel->FindWidget(WidgetID(host::kOKButtonWidgetID)) ||
         !panel->FindWidget(WidgetID(host::kCancelButtonWidgetID)) || !bookData)
         return;
@@ -324,7 +313,7 @@ WidgetID PGXProjectDialogController::ValidatePageCountControl(WidgetID& widget, 
     int32 count = kNoPageCount;
     GetDropDownSettings(size, paper, count, cover);
     if (size.empty() || paper.empty() || cover.empty()) return widget;
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     if (!bookData) return widget;
     WideString sizeCode;
     bookData->GetCodeFromLocalizedName(size, kSizeKind, sizeCode);
@@ -394,7 +383,7 @@ WidgetID PGXProjectDialogController::ValidateDialogFields(IActiveContext*) {
 }
 
 void PGXProjectDialogController::ApplyDialogFields(IActiveContext*, const WidgetID&) {
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     if (!bookData) return;
     PMString size, paper, cover;
     int32 count = kNoPageCount;
@@ -421,7 +410,7 @@ void PGXProjectDialogController::ClosingDialog() {
             PGXFileUtils::SetDataInPrefsFile("SelectedProjectTitle", title);
         }
     }
-    if (IPGXBookData* bookData = SessionBookData()) bookData->SetProjectDialog(nullptr);
+    if (IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>()) bookData->SetProjectDialog(nullptr);
 }
 
 void PGXProjectDialogController::ShowInfoMessageText() {

@@ -15,16 +15,10 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "shared/dialogs/PGXDialogHelpers.h"
-#include "shared/dialogs/PGXLogInStatus.h"
 
 using namespace pgxdlg;
 
 namespace {
-
-PGXProjectDialogObserver::TraceFn gTrace = nullptr;
-void Trace(const std::string& what) {
-    if (gTrace) gTrace(what);
-}
 
 constexpr uint32 kPress = host::kTrueStateMessage;                       // 0x768
 constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;          // 0x76B
@@ -32,12 +26,6 @@ constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x
 constexpr uint32 kChoice = host::kPopupChangeStateMessage;               // 0x775
 constexpr uint32 kTextChange = host::kTextChangeStateMessage;            // 0x78D
 constexpr uint32 kTextOther = 0x78C;
-
-PMString Key(const char* name) {
-    PMString s((std::string("0x16f100k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
 
 PMString Data(const std::string& utf8) { return PMString(utf8); }
 
@@ -74,7 +62,6 @@ const pgx::ProjectDialogObserverBase::Attachment kAttachments[] = {
 
 }  // namespace
 
-void PGXProjectDialogObserver::SetTraceForTesting(TraceFn fn) { gTrace = fn; }
 
 // --- The route table -----------------------------------------------------------------------------
 
@@ -129,7 +116,7 @@ const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint3
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree) {
     InitControlWidgetIDList();
     DisableAllControls();
     SetLogInStatusText();
@@ -153,38 +140,21 @@ void PGXProjectDialogObserver::AutoDetach() {
 
 void PGXProjectDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
                                       void* changedBy) {
-    if (protocol == PMIID(kSessionProtocol)) {
-        if (IsSessionClose(theChange, protocol, changedBy)) {
-            fClosing = true;
-            if (IPGXBookData* bookData = BookData()) {
-                InterfacePtr<IDialog> dialog(bookData->GetProjectDialog(), host::kDialogIID);
-                if (dialog) dialog->Close(true);
-            }
-        }
-        return;
+    RouteChange(*this, theChange, theSubject, protocol, changedBy);
+}
+
+void PGXProjectDialogObserver::OnSessionClosing() {
+    fClosing = true;
+    if (IPGXBookData* bookData = BookData()) {
+        InterfacePtr<IDialog> dialog(bookData->GetProjectDialog(), host::kDialogIID);
+        if (dialog) dialog->Close(true);
     }
-    InterfacePtr<IControlView> view(theSubject, host::kControlViewIID);
-    if (!view) return;
-    const uint32 widget = view->GetWidgetID().Get();
-    if (theChange == ClassID(0x119) && protocol == PMIID(host::kWindowIID)) {
-        fPendingWidget = 0;
-        GiveTreeTheFocus();
-    }
-    const Route* route = FindRoute(widget, theChange.Get());
-    if (!route) return;
-    fChange = theChange;
-    fSubject = theSubject;
-    fProtocol = protocol;
-    fChangedBy = changedBy;
-    pgx::DialogRouteContext context(fPendingWidget, fTextChangeGuard);
+}
+
+void PGXProjectDialogObserver::PrepareRoute(pgx::DialogRouteContext& context) {
     context.ownBox = kPageCount;
-    context.handBack = [this](uint32 id) {
-        if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(id));
-    };
     context.commit = [this] { return CommitEdits(); };
     context.refresh = [this] { UpdateControlsEnableSettings(); };
-    context.trace = &Trace;
-    pgx::RunDialogRoute(*this, *route, context);
 }
 
 bool PGXProjectDialogObserver::CommitEdits() {
@@ -199,14 +169,14 @@ bool PGXProjectDialogObserver::CommitEdits() {
 void PGXProjectDialogObserver::OnCancel() {
     const int32 index = GetSelectedProjectIndex();
     if (fValidating || fSelectionChanging || fClosing || index < 0) {
-        CDialogObserver::Update(fChange, fSubject, fProtocol, fChangedBy);
+        PassChangeOn();
         return;
     }
     Trace("commit");
     fValidating = true;
     const bool ok = HandleTitleChanged() && HandleAuthorChanged() && HandlePageCountChanged(true);
     fValidating = false;
-    if (ok) CDialogObserver::Update(fChange, fSubject, fProtocol, fChangedBy);
+    if (ok) PassChangeOn();
 }
 
 void PGXProjectDialogObserver::OnSize() {
@@ -232,42 +202,11 @@ void PGXProjectDialogObserver::OnLogOut() {
 
 void PGXProjectDialogObserver::OnLogIn() { DoLogIn(); }
 
-void PGXProjectDialogObserver::GiveTreeTheFocus() {
-    IControlView* tree = Find(kTree);
-    if (tree && tree->IsVisible())
-        if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(kTree));
-}
-
 // --- Lookups ------------------------------------------------------------------------------------
 
-struct PGXProjectDialogObserver::TreeAccess {
-    IControlView* view = nullptr;
-    InterfacePtr<ITreeViewController> ctl;
-    InterfacePtr<ITreeViewMgr> mgr;
-    InterfacePtr<ITreeViewHierarchyAdapter> adapter;
-    ProjectManager* projects = nullptr;
-};
+bool PGXProjectDialogObserver::Tree(TreeAccess& t) { return t.Open(Find(kTree)); }
 
-bool PGXProjectDialogObserver::Tree(TreeAccess& t) {
-    t.view = Find(kTree);
-    if (!t.view) return false;
-    t.ctl = InterfacePtr<ITreeViewController>(t.view, host::kTreeViewControllerIID);
-    t.mgr = InterfacePtr<ITreeViewMgr>(t.view, host::kTreeViewMgrIID);
-    t.adapter = InterfacePtr<ITreeViewHierarchyAdapter>(t.view, host::kTreeViewHierarchyAdapterIID);
-    if (!t.ctl || !t.mgr || !t.adapter) return false;
-    t.projects = static_cast<PGXBooksTreeViewAdapter*>(t.adapter.get())->GetProjectManager();
-    return true;
-}
-
-IControlView* PGXProjectDialogObserver::Find(uint32 id) {
-    IPanelControlData* panel = Panel(nullptr);
-    return panel ? panel->FindWidget(WidgetID(id), 9999) : nullptr;
-}
-
-IPGXBookData* PGXProjectDialogObserver::BookData() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    return bookData.get();
-}
+IPGXBookData* PGXProjectDialogObserver::BookData() { return pgx::SessionInterface<IPGXBookData>(); }
 
 PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
     InterfacePtr<IDialogController> c(this, host::kDialogControllerIID);
@@ -1075,18 +1014,7 @@ void PGXProjectDialogObserver::UpdateControlsEnableSettings() {
 }
 
 void PGXProjectDialogObserver::SetLogInStatusText() {
-    IPGXBookData* bookData = BookData();
-    PGXProjectDialogController* controller = Controller();
-    IControlView* logIn = Find(kLogIn);
-    IControlView* logOut = Find(kLogOut);
-    if (!bookData || !controller || !logIn || !logOut) return;
-    std::string user, password, session;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(user, password, session, pending, remember);
-    std::fill(password.begin(), password.end(), '\0');
-    pgx::ShowLogInStatus(pgx::kLeafcraft, user, !session.empty(), [&](const PMString& text) {
-        controller->SetTextControlData(WidgetID(kLogInStatus), text, nullptr, true, false);
-    }, logIn, logOut);
+    ShowSessionLogInStatus(pgx::kLeafcraft, BookData(), kLogInStatus, kLogIn, kLogOut);
 }
 
 void PGXProjectDialogObserver::SetProjectDialogShown(bool shown) {

@@ -40,12 +40,6 @@ std::string Quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-PMString Key(const char* name) {
-    PMString s((std::string("0x16f100k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
-
 // What a PDF was when the proof opened: its size and the SHA-256 of its bytes.
 struct FileMark {
     bool exists = false;

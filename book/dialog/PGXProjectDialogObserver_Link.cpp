@@ -23,12 +23,6 @@ PGXProjectDialogObserver::ResizeScriptFn& ResizeScriptStandIn() {
     return fn;
 }
 
-PMString TranslatedKey(const char* name) {
-    PMString s((std::string("0x16f100k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
-
 const char* const kModes[][2] = {
     {"save frontmost", "ResizeScriptSaveFrontmostHeader.txt"},
     {"pre-resize-link", "ResizeScriptPreResizeLinkHeader.txt"},
@@ -111,7 +105,7 @@ void PGXProjectDialogObserver::LinkDocument(bool pages) {
         IDFile file;
         host::Document* doc = nullptr;
         const pgx::LinkPick pick = pgx::PickDocumentToLink(
-            TranslatedKey(pages ? "PGXChooseExistingPagesFileLinkTitle" : "PGXChooseExistingCoverFileLinkTitle"),
+            Key(pages ? "PGXChooseExistingPagesFileLinkTitle" : "PGXChooseExistingCoverFileLinkTitle"),
             where, file, doc);
         if (pick == pgx::LinkPick::kCancelled) return;
         if (pick != pgx::LinkPick::kOpened) {

@@ -73,8 +73,7 @@ PMString NotTranslated(const std::string& utf8) {
 
 // A translated message with its ^1, ^2 ... parameters filled in.
 PMString Message(const char* key, const std::vector<std::string>& values) {
-    PMString s((std::string("0x16f100k") + key).c_str());
-    s.SetTranslatable(true);
+    PMString s = Key(key);
     s.Translate();
     std::vector<PMString> params;
     for (const auto& v : values) params.emplace_back(v.c_str());

@@ -25,8 +25,7 @@ using namespace pgxdlg;
 namespace {
 
 PMString Translated(const char* name) {
-    PMString s((std::string("0x16f100k") + name).c_str());
-    s.SetTranslatable(true);
+    PMString s = Key(name);
     s.Translate();
     s.SetTranslatable(false);
     return s;

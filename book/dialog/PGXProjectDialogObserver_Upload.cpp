@@ -13,7 +13,6 @@
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/service/PGXBookLogIn.h"
-#include "book/service/PGXBookLogInDialog.h"
 #include "book/service/PGXUploader.h"
 #include "host/FileUtils.h"
 #include "shared/service/PGXUploadProgress.h"
@@ -271,21 +270,13 @@ int32 PGXProjectDialogObserver::DoUploadBookFiles(std::string pagesPDFPath, std:
 void PGXProjectDialogObserver::DoLogIn() {
     IPGXBookData* bookData = BookData();
     if (!bookData) return;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        if (!PGXShowLogInDialog()) break;
-        std::string user, password, session;
-        bool pending = false, remember = false;
-        bookData->GetLogInInfo(user, password, session, pending, remember);
-        std::fill(password.begin(), password.end(), '\0');
-        if (!pending) {
+    RunSessionLogInLoop(
+        pgx::kLeafcraft, bookData,
+        [bookData] {
             bookData->ClearLogInInfo();
             bookData->ClearLogInMessage();
             bookData->ClearLastLogInUserName();
-            break;
-        }
-        std::string message;
-        if (PGXDoLogInWithUserPass(&message) != 0) break;
-        if (!bookData->GetSessionID().empty()) break;
-    }
+        },
+        &PGXDoLogInWithUserPass);
     SetLogInStatusText();
 }

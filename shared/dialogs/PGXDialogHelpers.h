@@ -3,12 +3,14 @@
 // once or not at all.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/IPMUnknown.h"
 #include "host/PMString.h"
+#include "host/Session.h"
 #include "host/Widgets.h"
 
 namespace pgx {
@@ -27,6 +29,23 @@ inline IDropDownListController* DropDown(IPanelControlData* panel, uint32 id) {
 }
 inline IStringListControlData* List(IPanelControlData* panel, uint32 id) {
     return WidgetInterface<IStringListControlData>(panel, id, host::kStringListControlDataIID);
+}
+
+// The session's interface T (its default IID); the session keeps it, nullptr when it has none.
+template <class T>
+T* SessionInterface() {
+    InterfacePtr<T> p(GetExecutionContextSession(), UseDefaultIID());
+    return p.get();
+}
+
+// A plug-in's translatable string key: its prefix in lower-case hexadecimal, "k", the name
+// ("0x16f100kBooks").
+inline PMString TranslatableKey(uint32 prefix, const std::string& name) {
+    char head[16];
+    std::snprintf(head, sizeof head, "0x%xk", static_cast<unsigned>(prefix));
+    PMString s((head + name).c_str());
+    s.SetTranslatable(true);
+    return s;
 }
 
 // A typed or stored text (a title, a name, a path) as the widgets show it: as it is, never

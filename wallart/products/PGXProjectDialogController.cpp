@@ -23,19 +23,8 @@ namespace {
 
 constexpr char kPhotoPrint[] = "photo_print";
 
-IPGXBookData* SessionBookData() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    return bookData.get();  // the session keeps it
-}
-
 using pgx::DropDown;
 using pgx::List;
-
-PMString Key(const char* name) {
-    PMString s((std::string("0x184600k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
 
 struct CurrencyRow {
     const char* code;
@@ -196,7 +185,7 @@ void PGXProjectDialogController::SetMaterialDropDownItems() {
 int32 PGXProjectDialogController::InitSizeDropDownDataForWallArt() {
     fSizeCodesArr.clear();
     fSizeIndexArr.clear();
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     if (!bookData) {
         LogMessage("bookData is nil in PGXProjectDialogController::InitSizeDropDownDataForWallArt()");
         return 1;
@@ -238,7 +227,7 @@ void PGXProjectDialogController::SetSizeDropDownItemsForProductAndMaterial(const
     IDropDownListController* dd = DropDown(panel, kSizeDD);
     IStringListControlData* list = List(panel, kSizeDD);
     if (!dd || !list) return;
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     if (!bookData) {
         LogMessage("Failed to get bookData in PGXProjectDialogController::SetSizeDropDownItemsForProductAndMaterial().");
         return;
@@ -268,7 +257,7 @@ void PGXProjectDialogController::SetSizeDropDownItemsForSelectedMaterial() {
     IDropDownListController* material = DropDown(panel, kMaterialDD);
     IStringListControlData* sizes = List(panel, kSizeDD);
     if (!material || !sizes || !DropDown(panel, kSizeDD)) return;
-    if (!SessionBookData()) {
+    if (!pgx::SessionInterface<IPGXBookData>()) {
         LogMessage("Failed to get bookData in PGXProjectDialogController::SetSizeDropDownItemsForProductAndMaterial().");
         return;
     }
@@ -355,7 +344,7 @@ int32 PGXProjectDialogController::GetMatAndSizeDropDownSettings(std::string* mat
     if (materialName) materialName->clear();
     if (sizeCode) sizeCode->clear();
     if (sizeName) sizeName->clear();
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     IPanelControlData* panel = Panel(nullptr);
     if (!bookData || !panel) return 1;
     IDropDownListController* product = DropDown(panel, kProductDD);
@@ -386,7 +375,7 @@ int32 PGXProjectDialogController::GetMatAndSizeDropDownSettings(std::string* mat
 
 PMString PGXProjectDialogController::GetPriceStringFromMaterialAndSizeCodes(const std::string& materialCode,
                                                                             const std::string& sizeCode) {
-    IPGXBookData* bookData = SessionBookData();
+    IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>();
     if (!bookData || !bookData->GetIsBookDataValid()) {
         LogMessage("bookData is nil or invalid in PGXProjectDialogController::GetPriceStringFromMaterialAndSizeCodes().");
         return PMString();
@@ -499,5 +488,5 @@ void PGXProjectDialogController::ClosingDialog() {
             }
         }
     }
-    if (IPGXBookData* bookData = SessionBookData()) bookData->SetKVRNDialog(nullptr);
+    if (IPGXBookData* bookData = pgx::SessionInterface<IPGXBookData>()) bookData->SetKVRNDialog(nullptr);
 }

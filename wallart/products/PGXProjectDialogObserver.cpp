@@ -7,11 +7,8 @@
 
 #include "host/Session.h"
 #include "shared/dialogs/PGXDialogHelpers.h"
-#include "shared/dialogs/PGXLogInStatus.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/foundation/PGXFoundation.h"
-#include "shared/login/PGXLogInDialog.h"
-#include "shared/login/PGXLogInLoop.h"
 #include "wallart/foundation/PGXDialogs.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
@@ -24,25 +21,13 @@ using namespace kvrndlg;
 
 namespace {
 
-PGXProjectDialogObserver::TraceFn gTrace = nullptr;
 PGXProjectDialogObserver::LogInFn gLogIn = nullptr;
-
-void Trace(const std::string& what) {
-    if (gTrace) gTrace(what);
-}
 
 constexpr uint32 kPress = host::kTrueStateMessage;                         // 0x768
 constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;            // 0x76B
 constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x76C
 constexpr uint32 kChoice = host::kPopupChangeStateMessage;                 // 0x775
 constexpr uint32 kTextChange = host::kTextChangeStateMessage;              // 0x78D
-constexpr uint32 kWindowChange = 0x119;
-
-PMString Key(const char* name) {
-    PMString s((std::string("0x184600k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
 
 // (interface, widget) pairs the observer attaches to, in order.
 const pgx::ProjectDialogObserverBase::Attachment kAttachments[] = {
@@ -68,7 +53,6 @@ const pgx::ProjectDialogObserverBase::Attachment kAttachments[] = {
 
 }  // namespace
 
-void PGXProjectDialogObserver::SetTraceForTesting(TraceFn fn) { gTrace = fn; }
 void PGXProjectDialogObserver::SetLogInProcedure(LogInFn fn) { gLogIn = fn; }
 
 // --- The route table -----------------------------------------------------------------------------
@@ -114,7 +98,7 @@ const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint3
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree) {
     SetLogInStatusText();
     InitWidgetState();
     UpdateControlsEnableSettings();
@@ -164,31 +148,13 @@ void PGXProjectDialogObserver::SetDropDownItemsEnabled(uint32 widget, const std:
 
 void PGXProjectDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
                                       void* changedBy) {
-    if (protocol == PMIID(kSessionProtocol)) {
-        if (IsSessionClose(theChange, protocol, changedBy)) {
-            fDialogClosing = true;
-            if (IPGXBookData* bookData = BookData())
-                if (IDialog* dialog = bookData->GetKVRNDialog()) dialog->Close(true);
-        }
-        return;
-    }
-    InterfacePtr<IControlView> view(theSubject, host::kControlViewIID);
-    if (!view) return;
-    const uint32 widget = view->GetWidgetID().Get();
-    if (theChange == ClassID(kWindowChange) && protocol == PMIID(host::kWindowIID)) {
-        fPendingWidget = 0;
-        RedrawProjectsTree();
-    }
-    const Route* route = FindRoute(widget, theChange.Get());
-    if (!route) return;
-    fChange = theChange;
-    fSubject = theSubject;
-    fProtocol = protocol;
-    fChangedBy = changedBy;
-    pgx::DialogRouteContext context{fPendingWidget, fTitleTextChangeGuard};
-    context.handBack = [this](uint32 id) { GiveWidgetTheFocus(id); };
-    context.trace = &Trace;
-    pgx::RunDialogRoute(*this, *route, context);
+    RouteChange(*this, theChange, theSubject, protocol, changedBy);
+}
+
+void PGXProjectDialogObserver::OnSessionClosing() {
+    fDialogClosing = true;
+    if (IPGXBookData* bookData = BookData())
+        if (IDialog* dialog = bookData->GetKVRNDialog()) dialog->Close(true);
 }
 
 void PGXProjectDialogObserver::CommitTitle() {
@@ -201,7 +167,7 @@ void PGXProjectDialogObserver::CommitTitle() {
 
 void PGXProjectDialogObserver::OnCancel() {
     CommitTitle();
-    CDialogObserver::Update(fChange, fSubject, fProtocol, fChangedBy);
+    PassChangeOn();
 }
 
 void PGXProjectDialogObserver::OnHelp() {
@@ -238,32 +204,11 @@ void PGXProjectDialogObserver::SendOpenedLegacyEvent() {
     events->AddEvent("userOpenedLegacy", data);
 }
 
-void PGXProjectDialogObserver::GiveWidgetTheFocus(uint32 widget) {
-    if (IPanelControlData* panel = Panel(nullptr)) panel->SelectWidget(WidgetID(widget));
-}
-
 // --- Lookups ------------------------------------------------------------------------------------
 
-bool PGXProjectDialogObserver::Tree(TreeAccess& t) {
-    t.view = Find(kTree);
-    if (!t.view) return false;
-    t.ctl = InterfacePtr<ITreeViewController>(t.view, host::kTreeViewControllerIID);
-    t.mgr = InterfacePtr<ITreeViewMgr>(t.view, host::kTreeViewMgrIID);
-    t.adapter = InterfacePtr<ITreeViewHierarchyAdapter>(t.view, host::kTreeViewHierarchyAdapterIID);
-    if (!t.ctl || !t.mgr || !t.adapter) return false;
-    t.projects = static_cast<PGXBooksTreeViewAdapter*>(t.adapter.get())->GetProjectManager();
-    return t.projects != nullptr;
-}
+bool PGXProjectDialogObserver::Tree(TreeAccess& t) { return t.Open(Find(kTree)); }
 
-IControlView* PGXProjectDialogObserver::Find(uint32 id) {
-    IPanelControlData* panel = Panel(nullptr);
-    return panel ? panel->FindWidget(WidgetID(id), 9999) : nullptr;
-}
-
-IPGXBookData* PGXProjectDialogObserver::BookData() {
-    InterfacePtr<IPGXBookData> bookData(GetExecutionContextSession(), UseDefaultIID());
-    return bookData.get();  // the session keeps it
-}
+IPGXBookData* PGXProjectDialogObserver::BookData() { return pgx::SessionInterface<IPGXBookData>(); }
 
 PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
     InterfacePtr<IDialogController> c(this, host::kDialogControllerIID);
@@ -335,14 +280,9 @@ int32 PGXProjectDialogObserver::GetSelectedWallArtItemCopy(WallArtItem*& item) {
 
 // --- Project list -------------------------------------------------------------------------------
 
-void PGXProjectDialogObserver::RedrawProjectsTree() {
-    IControlView* tree = Find(kTree);
-    if (tree && tree->IsVisible()) GiveWidgetTheFocus(kTree);
-}
-
 void PGXProjectDialogObserver::HandleListAddButton() {
     CommitTitle();
-    RedrawProjectsTree();
+    GiveTreeTheFocus();
     TreeAccess t;
     if (!Tree(t)) return;
     t.projects->AddNewWallArtItem("");
@@ -364,7 +304,7 @@ void PGXProjectDialogObserver::HandleListAddButton() {
 
 void PGXProjectDialogObserver::HandleListRemoveButton() {
     CommitTitle();
-    RedrawProjectsTree();
+    GiveTreeTheFocus();
     TreeAccess t;
     if (Tree(t)) {
         NodeIDList selected;
@@ -511,62 +451,22 @@ void PGXProjectDialogObserver::SetTitleText(PMString title) {
 
 void PGXProjectDialogObserver::DoLogIn() {
     IPGXBookData* bookData = BookData();
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> app(session ? session->QueryApplication() : nullptr);
-    InterfacePtr<IDialogMgr> mgr(app, host::kDialogMgrIID);
-    if (!bookData || !mgr) return;
-    const RsrcSpec spec(WLocaleSetting::GetLocale(), PluginID(kPrefix), kViewRsrcType, pgx::kLogInDialogRsrcID, true);
-    pgx::LogInLoopSteps steps;
-    steps.showDialog = [&] {
-        IDialog* dialog = mgr->CreateNewDialog(spec, 1, true, true, false);
-        if (!dialog) return false;
-        dialog->Open(nullptr, true);
-        dialog->WaitForDialog(false);
-        return true;
-    };
-    auto info = [bookData](std::string& session, bool& pending) {
-        std::string user, password;
-        bool remember = false;
-        bookData->GetLogInInfo(user, password, session, pending, remember);
-        std::fill(password.begin(), password.end(), '\0');
-    };
-    steps.requestPending = [&] {
-        std::string id;
-        bool pending = false;
-        info(id, pending);
-        return pending;
-    };
-    steps.cancelled = [bookData] {
-        bookData->LogOut();
-        bookData->ClearLogInErrorCode();
-        bookData->ClearLogInErrorMessage();
-    };
-    steps.logIn = [](std::string* message) -> int32_t {
-        if (gLogIn) return gLogIn(message);
-        LogMessage("No log-in procedure is set. [PGXProjectDialogObserver::DoLogIn]");
-        return 1;
-    };
-    steps.loggedIn = [&] {
-        std::string id;
-        bool pending = false;
-        info(id, pending);
-        return !id.empty();
-    };
-    pgx::RunLogInLoop(steps);
+    if (!bookData) return;
+    RunSessionLogInLoop(
+        pgx::kPanelcraft, bookData,
+        [bookData] {
+            bookData->LogOut();
+            bookData->ClearLogInErrorCode();
+            bookData->ClearLogInErrorMessage();
+        },
+        [](std::string* message) -> int32 {
+            if (gLogIn) return gLogIn(message);
+            LogMessage("No log-in procedure is set. [PGXProjectDialogObserver::DoLogIn]");
+            return 1;
+        });
     SetLogInStatusText();
 }
 
 void PGXProjectDialogObserver::SetLogInStatusText() {
-    IPGXBookData* bookData = BookData();
-    PGXProjectDialogController* controller = Controller();
-    IControlView* logIn = Find(kLogIn);
-    IControlView* logOut = Find(kLogOut);
-    if (!bookData || !controller || !logIn || !logOut) return;
-    std::string user, password, session;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(user, password, session, pending, remember);
-    std::fill(password.begin(), password.end(), '\0');
-    pgx::ShowLogInStatus(pgx::kPanelcraft, user, !session.empty(), [&](const PMString& text) {
-        controller->SetTextControlData(WidgetID(kLogInStatus), text, nullptr, true, false);
-    }, logIn, logOut);
+    ShowSessionLogInStatus(pgx::kPanelcraft, BookData(), kLogInStatus, kLogIn, kLogOut);
 }

@@ -14,9 +14,11 @@
 #include "host/IDFile.h"
 #include "host/PMString.h"
 #include "host/TreeViews.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/dialogs/PGXDialogRoutes.h"
 
 class IPGXBookData;
+class PGXBooksTreeViewAdapter;
 class PGXProjectDialogController;
 class ProjectManager;
 class WallArtItem;
@@ -35,6 +37,8 @@ inline constexpr uint32 kHelp = W(0x1B), kTree = W(0x38), kDetailsLabelA = W(0x3
                         kLogIn = W(0x6B), kLogInStatus = W(0x6C), kOpenDocument = W(0x6D), kProductDD = W(0x71),
                         kMaterialDD = W(0x72), kSizeDD = W(0x73), kCurrencyDD = W(0x84), kFixedA = W(0x88),
                         kFixedB = W(0x89), kWallArtHelp = W(0x8C), kInfoText = W(0x98);
+// The plug-in's translatable string key of the name.
+inline PMString Key(const std::string& name) { return pgx::TranslatableKey(kPrefix, name); }
 }  // namespace kvrndlg
 
 class PGXProjectDialogObserver : public pgx::ProjectDialogObserverBase {
@@ -50,9 +54,6 @@ public:
     static const std::vector<Route>& Routes();
     // The route a change takes; nullptr when none.
     static const Route* FindRoute(uint32 widget, uint32 message);
-    // Tests watch the dispatch: each route taken and each handler run.
-    using TraceFn = void (*)(const std::string& what);
-    static void SetTraceForTesting(TraceFn fn);
     // The log-in with the credentials the log-in dialog left in the session (0 when the
     // service answered); the plug-in sets it at start. Without one no log-in can be made.
     using LogInFn = int32 (*)(std::string* message);
@@ -65,7 +66,6 @@ public:
     // The selected project inside the projects list (not a copy); item null when none.
     // 1 when the panel, the tree, its controller or the adapter is missing.
     int32 GetSelectedWallArtItemCopy(WallArtItem*& item);
-    void RedrawProjectsTree();
     void HandleListAddButton();
     void HandleListRemoveButton();
     void HandleListSelectionChange();
@@ -120,16 +120,9 @@ public:
 
 private:
     // --- Lookups ---------------------------------------------------------------------------
-    struct TreeAccess {
-        IControlView* view = nullptr;
-        InterfacePtr<ITreeViewController> ctl;
-        InterfacePtr<ITreeViewMgr> mgr;
-        InterfacePtr<ITreeViewHierarchyAdapter> adapter;
-        ProjectManager* projects = nullptr;
-    };
-    // False when the tree, its controller, its view manager or the adapter is missing.
+    using TreeAccess = pgx::ProjectTree<PGXBooksTreeViewAdapter, ProjectManager>;
+    // False when the tree, its controller, its view manager, the adapter or the projects are missing.
     bool Tree(TreeAccess& out);
-    IControlView* Find(uint32 id);
     IPGXBookData* BookData();
     PGXProjectDialogController* Controller();
     // The selected record and its index in the list; nullptr when none.
@@ -139,8 +132,8 @@ private:
     // Applies change to the selected record and saves "Projects.xml"; when the save fails the
     // record is put back as it was (and false returned).
     bool CommitRecord(const char* what, void (*change)(WallArtItem&, const std::string&), const std::string& value);
-    void GiveWidgetTheFocus(uint32 widget);
     void SendOpenedLegacyEvent();
+    void OnSessionClosing() override;
 
     // --- Route actions ---------------------------------------------------------------------
     void OnOK() {}
@@ -164,18 +157,11 @@ private:
     void OnWallArtHelp() { HandleWallArtHelpButton(); }
 
     // --- Fields ----------------------------------------------------------------------------
-    int16 fTitleTextChangeGuard = 0;
     bool fLoadingProject = false;
     bool fRemovingProject = false;
     bool fCommittingTitle = false;
     bool fDialogClosing = false;
-    uint32 fPendingWidget = 0;
     bool fUpdatingEnableSettings = false;
     bool fEnablingGroups = false;
     bool fModifyingListItem = false;
-    // The change being dispatched (for the Cancel commit's call of the base class).
-    ClassID fChange;
-    ISubject* fSubject = nullptr;
-    PMIID fProtocol;
-    void* fChangedBy = nullptr;
 };

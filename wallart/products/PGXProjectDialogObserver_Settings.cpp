@@ -15,12 +15,6 @@ using namespace kvrndlg;
 
 namespace {
 
-PMString Key(const char* name) {
-    PMString s((std::string("0x184600k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
-
 void SetEnabled(IControlView* v, bool on) {
     if (!v) return;
     if (on) v->Enable(true, true);

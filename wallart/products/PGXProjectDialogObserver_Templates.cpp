@@ -25,12 +25,6 @@ using namespace kvrndlg;
 
 namespace {
 
-PMString Key(const char* name) {
-    PMString s((std::string("0x184600k") + name).c_str());
-    s.SetTranslatable(true);
-    return s;
-}
-
 std::string Translated(const char* name) {
     PMString s = Key(name);
     s.Translate();
