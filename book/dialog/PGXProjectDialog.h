@@ -108,7 +108,6 @@ class PGXProjectDialogObserver : public pgx::ProjectDialogObserverBase {
 public:
     explicit PGXProjectDialogObserver(IPMUnknown* boss);
     void AutoAttach() override;
-    void AutoDetach() override;
     void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
 
     // --- The route table ----------------------------------------------------------------
@@ -118,7 +117,9 @@ public:
     using Action = Route::Action;
     static const std::vector<Route>& Routes();
     // The route a change takes; nullptr when none.
-    static const Route* FindRoute(uint32 widget, uint32 message);
+    static const Route* FindRoute(uint32 widget, uint32 message) {
+        return pgx::FindDialogRoute(Routes(), widget, message);
+    }
 
     // --- Project list -------------------------------------------------------------------
     int32 GetSelectedProjectIndex();
@@ -264,6 +265,7 @@ private:
     // record is put back as it was (and false returned).
     bool CommitRecord(const char* what, void (*change)(BookItem&, const std::string&), const std::string& value);
     IPGXBookData* BookData();
+    pgx::IPGXSessionData* SessionData() override;
     class PGXProjectDialogController* Controller();
     bool CommitEdits();
     void OnSessionClosing() override;

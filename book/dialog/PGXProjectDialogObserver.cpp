@@ -110,13 +110,9 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
     return kRoutes;
 }
 
-const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint32 widget, uint32 message) {
-    return pgx::FindDialogRoute(Routes(), widget, message);
-}
-
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree, kAttachments) {
     InitControlWidgetIDList();
     DisableAllControls();
     SetLogInStatusText();
@@ -124,16 +120,8 @@ PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDi
 }
 
 void PGXProjectDialogObserver::AutoAttach() {
-    CDialogObserver::AutoAttach();
-    AttachWidgetsAndSession(kAttachments);
-    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(true);
+    ProjectDialogObserverBase::AutoAttach();
     fSpineCheckSkipTold = false;
-}
-
-void PGXProjectDialogObserver::AutoDetach() {
-    CDialogObserver::AutoDetach();
-    DetachWidgetsAndSession(kAttachments);
-    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(false);
 }
 
 // --- Dispatch -----------------------------------------------------------------------------------
@@ -207,6 +195,7 @@ void PGXProjectDialogObserver::OnLogIn() { DoLogIn(); }
 bool PGXProjectDialogObserver::Tree(TreeAccess& t) { return t.Open(Find(kTree)); }
 
 IPGXBookData* PGXProjectDialogObserver::BookData() { return pgx::SessionInterface<IPGXBookData>(); }
+pgx::IPGXSessionData* PGXProjectDialogObserver::SessionData() { return BookData(); }
 
 PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
     InterfacePtr<IDialogController> c(this, host::kDialogControllerIID);

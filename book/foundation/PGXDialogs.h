@@ -107,23 +107,6 @@ bool DoPDFProofDialog();
 // The ISBN dialog: the index of the button chosen; -1 when it could not be shown.
 int16 DoAddISBNDialog();
 
-// Debug: every alert in turn, with sample values.
-void DoShowAllAlerts();
-
-// --- The catalogue, for tests and for the routines above ------------------------------------------
-
-using AlertContent = pgx::AlertContent;
-using ResultKind = pgx::AlertResultKind;
-using AlertArg = pgx::AlertArg;
-
-// The catalogue's row names (the function names without "Do" and "Alert").
-std::vector<std::string> CatalogueRowNames();
-ResultKind CatalogueResultKind(const std::string& rowName);
-// Composes a row with the caller's values; false for an unknown row.
-bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out);
-// Every translation key a row uses (message parts, parameter keys, buttons, title).
-std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
-
 }  // namespace PGXDialogs
 
 #include "shared/dialogs/PGXSharedAlerts.h"  // the routines both plug-ins have alike

@@ -6,6 +6,7 @@
 #include "book/foundation/PGXFileUtils.h"
 #include "book/foundation/PGXScriptServices.h"
 #include "book/service/PGXUpdateHandler.h"
+#include "shared/update/PGXUpdateAlerts.h"
 
 namespace {
 
@@ -13,25 +14,6 @@ PMString Plain(const std::string& text) {
     PMString s(text);
     s.SetTranslatable(false);
     return s;
-}
-
-void ShowUpdateAlert(PGXUpdateAlert kind, const std::string& text) {
-    switch (kind) {
-        case PGXUpdateAlert::kCantConnectToTolvaUpdates: PGXDialogs::DoCantConnectToTolvaUpdatesAlert(); break;
-        case PGXUpdateAlert::kUpdaterUnexpectedError: PGXDialogs::DoUpdaterUnexpectedErrorAlert(Plain(text)); break;
-        case PGXUpdateAlert::kMessage: PGXDialogs::DoMessageAlert(Plain(text)); break;
-        case PGXUpdateAlert::kInstallerNotVerified: PGXDialogs::DoInstallerNotVerifiedAlert(Plain(text)); break;
-    }
-}
-
-bool AskUpdate(PGXUpdateQuestion question) {
-    switch (question) {
-        case PGXUpdateQuestion::kOptionalPlugInUpdate: return PGXDialogs::DoOptionalPlugInUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryPlugInUpdate: return PGXDialogs::DoMandatoryPlugInUpdateAlert();
-        case PGXUpdateQuestion::kOptionalDataUpdate: return PGXDialogs::DoOptionalDataUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryDataUpdate: return PGXDialogs::DoMandatoryDataUpdateAlert();
-    }
-    return false;
 }
 
 bool UpdateEnvReady(const PGXUpdateEnv& env) { return env.bookData && env.log && env.alert && env.ask; }
@@ -52,8 +34,8 @@ bool PGXRunUpdateCheck(PGXActionComponent::UpdateCheckResult& result) {
 
 void PGXConnectDialogServices() {
     PGXUpdateEnv& env = PGXUpdateEnv::Default();
-    env.alert = &ShowUpdateAlert;
-    env.ask = &AskUpdate;
+    env.alert = &PGXShowUpdateAlert;
+    env.ask = &PGXAskUpdate;
 
     PGXScriptServices services = GetPGXScriptServices();
     if (!services.wantToUpdateDataFiles) services.wantToUpdateDataFiles = [] { return PGXDialogs::DoWantToUpdateDataFilesAlert(); };

@@ -8,41 +8,9 @@
 #include "book/foundation/PGXFileUtils.h"
 #include "host/Session.h"
 #include "shared/update/PGXFoundationUpdateEnv.h"
+#include "shared/update/PGXUpdateAlerts.h"
 
 namespace {
-
-void ShowAlert(PGXUpdateAlert alert, const std::string& text) {
-    switch (alert) {
-        case PGXUpdateAlert::kCantConnectToTolvaUpdates:
-            PGXDialogs::DoCantConnectToTolvaUpdatesAlert();
-            break;
-        case PGXUpdateAlert::kUpdaterUnexpectedError:
-            PGXDialogs::DoUpdaterUnexpectedErrorAlert(PMString(text.c_str()));
-            break;
-        case PGXUpdateAlert::kMessage: {
-            PMString message(text.c_str());
-            message.SetTranslatable(false);
-            PGXDialogs::DoMessageAlert(message);
-            break;
-        }
-        case PGXUpdateAlert::kInstallerNotVerified: {
-            PMString path(text.c_str());
-            path.SetTranslatable(false);
-            PGXDialogs::DoInstallerNotVerifiedAlert(path);
-            break;
-        }
-    }
-}
-
-bool Ask(PGXUpdateQuestion q) {
-    switch (q) {
-        case PGXUpdateQuestion::kOptionalPlugInUpdate: return PGXDialogs::DoOptionalPlugInUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryPlugInUpdate: return PGXDialogs::DoMandatoryPlugInUpdateAlert();
-        case PGXUpdateQuestion::kOptionalDataUpdate: return PGXDialogs::DoOptionalDataUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryDataUpdate: return PGXDialogs::DoMandatoryDataUpdateAlert();
-    }
-    return false;
-}
 
 PGXUpdateEnv MakeBookEnv() {
     PGXUpdateEnv env = PGXMakeFoundationUpdateEnv();
@@ -58,8 +26,8 @@ PGXUpdateEnv MakeBookEnv() {
         urls.overridesEnabled = data->GetAreDebugURLOverridesEnabled();
         return true;
     };
-    env.alert = &ShowAlert;
-    env.ask = &Ask;
+    env.alert = &PGXShowUpdateAlert;
+    env.ask = &PGXAskUpdate;
     env.sign = PSSignSettings::Leafcraft(nullptr);
     return env;
 }

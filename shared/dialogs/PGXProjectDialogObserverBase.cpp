@@ -36,23 +36,28 @@ void ProjectDialogObserverBase::Trace(const std::string& what) {
     if (gTrace) gTrace(what);
 }
 
-void ProjectDialogObserverBase::AttachWidgetsAndSession(const Attachment* attachments, size_t count) {
+void ProjectDialogObserverBase::AutoAttach() {
+    CDialogObserver::AutoAttach();
     if (IPanelControlData* panel = Panel(nullptr)) {
-        for (size_t i = 0; i < count; ++i) AttachToWidget(WidgetID(attachments[i].second), attachments[i].first, panel);
+        for (size_t i = 0; i < fAttachmentCount; ++i)
+            AttachToWidget(WidgetID(fAttachments[i].second), fAttachments[i].first, panel);
     }
     InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
     if (session && !session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
         session->AttachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    if (IPGXSessionData* data = SessionData()) data->SetIsProjectDialogOpen(true);
 }
 
-void ProjectDialogObserverBase::DetachWidgetsAndSession(const Attachment* attachments, size_t count) {
+void ProjectDialogObserverBase::AutoDetach() {
+    CDialogObserver::AutoDetach();
     if (IPanelControlData* panel = Panel(nullptr)) {
-        for (size_t i = 0; i < count; ++i)
-            DetachFromWidget(WidgetID(attachments[i].second), attachments[i].first, panel);
+        for (size_t i = 0; i < fAttachmentCount; ++i)
+            DetachFromWidget(WidgetID(fAttachments[i].second), fAttachments[i].first, panel);
     }
     InterfacePtr<ISubject> session(GetExecutionContextSession(), host::kSubjectIID);
     if (session && session->IsAttached(this, PMIID(kSessionProtocol), PMIID(kSessionInterest)))
         session->DetachObserver(this, PMIID(kSessionProtocol), PMIID(kSessionInterest));
+    if (IPGXSessionData* data = SessionData()) data->SetIsProjectDialogOpen(false);
 }
 
 bool ProjectDialogObserverBase::IsSessionClose(const ClassID& change, const PMIID& protocol, void* changedBy) {

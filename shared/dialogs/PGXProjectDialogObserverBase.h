@@ -43,7 +43,14 @@ struct ProjectTree {
 class ProjectDialogObserverBase : public CDialogObserver {
 public:
     using Attachment = std::pair<PMIID, uint32>;  // protocol, widget id
-    ProjectDialogObserverBase(IPMUnknown* boss, uint32 treeWidget) : CDialogObserver(boss), fTreeWidget(treeWidget) {}
+    // attachments: the (interface, widget) pairs the observer listens to while the dialog is open.
+    template <size_t N>
+    ProjectDialogObserverBase(IPMUnknown* boss, uint32 treeWidget, const Attachment (&attachments)[N])
+        : CDialogObserver(boss), fTreeWidget(treeWidget), fAttachments(attachments), fAttachmentCount(N) {}
+
+    // Listens to the widgets and the session's close, and marks the project dialog open.
+    void AutoAttach() override;
+    void AutoDetach() override;
 
     // Tests watch the dispatch: each route taken and each handler run.
     using TraceFn = void (*)(const std::string& what);
@@ -56,16 +63,6 @@ protected:
     static constexpr uint32 kSessionInterest = 0x11A;
     static constexpr uint32 kWindowChange = 0x119;
 
-    template <size_t N>
-    void AttachWidgetsAndSession(const Attachment (&attachments)[N]) {
-        AttachWidgetsAndSession(attachments, N);
-    }
-    template <size_t N>
-    void DetachWidgetsAndSession(const Attachment (&attachments)[N]) {
-        DetachWidgetsAndSession(attachments, N);
-    }
-    void AttachWidgetsAndSession(const Attachment* attachments, size_t count);
-    void DetachWidgetsAndSession(const Attachment* attachments, size_t count);
     // The session is closing: its close message, sent by the host's session object.
     static bool IsSessionClose(const ClassID& change, const PMIID& protocol, void* changedBy);
 
@@ -91,6 +88,8 @@ protected:
     }
     // The session is closing: close the dialog.
     virtual void OnSessionClosing() = 0;
+    // The session's data of the plug-in; nullptr when it has none.
+    virtual IPGXSessionData* SessionData() = 0;
     // What a plug-in's routes add to the context: its own box, the commit, the refresh.
     virtual void PrepareRoute(DialogRouteContext&) {}
     // The default dialog observer's handling of the change being routed (Cancel closes).
@@ -122,6 +121,8 @@ private:
     uint32 ReadChange(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy);
 
     const uint32 fTreeWidget;
+    const Attachment* const fAttachments;
+    const size_t fAttachmentCount;
     // The change being routed.
     ClassID fChange;
     ISubject* fSubject = nullptr;

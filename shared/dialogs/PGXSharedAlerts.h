@@ -1,7 +1,7 @@
 // The alert routines both plug-ins have alike, over the plug-in's own catalogue (whose rows for
 // them come from PGXSharedAlertRows). Included at the end of each plug-in's PGXDialogs.h, which
-// declares them among its alerts; each plug-in defines ShowCatalogueRow with its catalogue and
-// edition.
+// declares them among its alerts; each plug-in defines ShowCatalogueRow and the catalogue's
+// functions with its catalogue and edition.
 #pragma once
 
 #include <string>
@@ -12,6 +12,23 @@
 #include "shared/dialogs/PGXAlertComposer.h"
 
 namespace PGXDialogs {
+
+// --- The plug-in's catalogue, for tests and for the routines below ------------------------------
+
+using AlertContent = pgx::AlertContent;
+using ResultKind = pgx::AlertResultKind;
+using AlertArg = pgx::AlertArg;
+
+// The catalogue's row names (the function names without "Do" and "Alert").
+std::vector<std::string> CatalogueRowNames();
+ResultKind CatalogueResultKind(const std::string& rowName);
+// Composes a row with the caller's values; false for an unknown row.
+bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out);
+// Every translation key a row uses (message parts, parameter keys, buttons, title).
+std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
+
+// Debug: every alert in turn, with sample values.
+void DoShowAllAlerts();
 
 // Shows the row of the plug-in's catalogue with the caller's values: the index of the button
 // pressed (0 for the first), as the alert dialog answers.

@@ -7,6 +7,8 @@
 
 #include "host/Dialogs.h"
 #include "shared/Edition.h"
+#include "shared/IPGXSessionData.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/login/PGXRememberedLogIn.h"
 
 namespace pgx {
@@ -20,6 +22,16 @@ inline constexpr uint32 kLogInForgotPasswordOffset = 0x7B;
 inline constexpr uint32 kLogInJoinTodayOffset = 0x7C;
 // Longest user name or password the dialog takes (bytes of UTF-8).
 inline constexpr size_t kLogInFieldMaxBytes = 2047;
+
+// A page behind one of the links, read from the session's data (its interface Data): false when
+// the session has no data or no address.
+template <class Data, std::string (IPGXSessionData::*Get)() const>
+bool SessionURL(std::string& url) {
+    IPGXSessionData* data = SessionInterface<Data>();
+    if (!data) return false;
+    url = (data->*Get)();
+    return !url.empty();
+}
 
 struct LogInDialogEdition {
     const Edition& edition;

@@ -59,19 +59,6 @@ void DoMissingUpdatesXMLFileAlert();
 int16 DoMustSaveBeforeLinkAlert(bool mustSave);
 void DoTitleTextRestrictionsAlert();
 
-// Debug: every alert in turn, with sample values.
-void DoShowAllAlerts();
-
-// --- The catalogue, for tests ---------------------------------------------------------------
-using AlertContent = pgx::AlertContent;
-using ResultKind = pgx::AlertResultKind;
-using AlertArg = pgx::AlertArg;
-
-std::vector<std::string> CatalogueRowNames();
-ResultKind CatalogueResultKind(const std::string& rowName);
-bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out);
-std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
-
 }  // namespace PGXDialogs
 
 #include "shared/dialogs/PGXSharedAlerts.h"  // the routines both plug-ins have alike

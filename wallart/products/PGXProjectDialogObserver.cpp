@@ -92,28 +92,12 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
     return kRoutes;
 }
 
-const PGXProjectDialogObserver::Route* PGXProjectDialogObserver::FindRoute(uint32 widget, uint32 message) {
-    return pgx::FindDialogRoute(Routes(), widget, message);
-}
-
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree, kAttachments) {
     SetLogInStatusText();
     InitWidgetState();
     UpdateControlsEnableSettings();
-}
-
-void PGXProjectDialogObserver::AutoAttach() {
-    CDialogObserver::AutoAttach();
-    AttachWidgetsAndSession(kAttachments);
-    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(true);
-}
-
-void PGXProjectDialogObserver::AutoDetach() {
-    CDialogObserver::AutoDetach();
-    DetachWidgetsAndSession(kAttachments);
-    if (IPGXBookData* bookData = BookData()) bookData->SetIsProjectDialogOpen(false);
 }
 
 void PGXProjectDialogObserver::InitWidgetState() {
@@ -209,6 +193,7 @@ void PGXProjectDialogObserver::SendOpenedLegacyEvent() {
 bool PGXProjectDialogObserver::Tree(TreeAccess& t) { return t.Open(Find(kTree)); }
 
 IPGXBookData* PGXProjectDialogObserver::BookData() { return pgx::SessionInterface<IPGXBookData>(); }
+pgx::IPGXSessionData* PGXProjectDialogObserver::SessionData() { return BookData(); }
 
 PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
     InterfacePtr<IDialogController> c(this, host::kDialogControllerIID);

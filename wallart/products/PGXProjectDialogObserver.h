@@ -45,15 +45,15 @@ class PGXProjectDialogObserver : public pgx::ProjectDialogObserverBase {
 public:
     explicit PGXProjectDialogObserver(IPMUnknown* boss);
     ~PGXProjectDialogObserver() override = default;
-    void AutoAttach() override;
-    void AutoDetach() override;
     void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
 
     // --- The route table ----------------------------------------------------------------
     using Route = pgx::DialogRoute<PGXProjectDialogObserver>;
     static const std::vector<Route>& Routes();
     // The route a change takes; nullptr when none.
-    static const Route* FindRoute(uint32 widget, uint32 message);
+    static const Route* FindRoute(uint32 widget, uint32 message) {
+        return pgx::FindDialogRoute(Routes(), widget, message);
+    }
     // The log-in with the credentials the log-in dialog left in the session (0 when the
     // service answered); the plug-in sets it at start. Without one no log-in can be made.
     using LogInFn = int32 (*)(std::string* message);
@@ -124,6 +124,7 @@ private:
     // False when the tree, its controller, its view manager, the adapter or the projects are missing.
     bool Tree(TreeAccess& out);
     IPGXBookData* BookData();
+    pgx::IPGXSessionData* SessionData() override;
     PGXProjectDialogController* Controller();
     // The selected record and its index in the list; nullptr when none.
     WallArtItem* SelectedRecord(ProjectManager** manager = nullptr, int32* index = nullptr);

@@ -14,19 +14,6 @@ const PGXLogInEdition& LogInServices() {
     return edition.Get();
 }
 
-bool SessionURL(std::string (IPGXBookData::*get)() const, std::string& url) {
-    InterfacePtr<IPGXBookData> d(GetExecutionContextSession(), UseDefaultIID());
-    if (!d) return false;
-    url = (d.get()->*get)();
-    return !url.empty();
-}
-
-bool ForgotPasswordURL(std::string& url) {
-    return SessionURL(&IPGXBookData::GetForgotPasswordURL, url);
-}
-bool JoinTodayURL(std::string& url) {
-    return SessionURL(&IPGXBookData::GetJoinTodayURL, url);
-}
 bool OpenURL(const std::string& url) {
     return PGXFileUtils::OpenURLInBrowser(url);
 }
@@ -35,8 +22,8 @@ bool OpenURL(const std::string& url) {
 
 const pgx::LogInDialogEdition kPanelcraftLogInDialog{pgx::kPanelcraft,
                                                      &LogInServices,
-                                                     &ForgotPasswordURL,
-                                                     &JoinTodayURL,
+                                                     &pgx::SessionURL<IPGXBookData, &pgx::IPGXSessionData::GetForgotPasswordURL>,
+                                                     &pgx::SessionURL<IPGXBookData, &pgx::IPGXSessionData::GetJoinTodayURL>,
                                                      &OpenURL,
                                                      &PGXDialogs::DoErrorGettingHelpAlert,
                                                      &PGXDialogs::DoErrorOpeningJoinTodayAlert,

@@ -5,37 +5,13 @@
 #include "host/Session.h"
 #include "shared/foundation/PGXSharedFileUtils.h"
 #include "shared/update/PGXFoundationUpdateEnv.h"
+#include "shared/update/PGXUpdateAlerts.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/foundation/PGXDialogs.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
 
 namespace {
-
-PMString Plain(const std::string& text) {
-    PMString s = PGXFileUtils::UTF8StrToPMString(text, true);
-    s.SetTranslatable(false);
-    return s;
-}
-
-void ShowAlert(PGXUpdateAlert alert, const std::string& text) {
-    switch (alert) {
-        case PGXUpdateAlert::kCantConnectToTolvaUpdates: PGXDialogs::DoCantConnectToTolvaUpdatesAlert(); break;
-        case PGXUpdateAlert::kUpdaterUnexpectedError: PGXDialogs::DoUpdaterUnexpectedErrorAlert(Plain(text)); break;
-        case PGXUpdateAlert::kMessage: PGXDialogs::DoMessageAlert(Plain(text)); break;
-        case PGXUpdateAlert::kInstallerNotVerified: PGXDialogs::DoInstallerNotVerifiedAlert(Plain(text)); break;
-    }
-}
-
-bool Ask(PGXUpdateQuestion q) {
-    switch (q) {
-        case PGXUpdateQuestion::kOptionalPlugInUpdate: return PGXDialogs::DoOptionalPlugInUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryPlugInUpdate: return PGXDialogs::DoMandatoryPlugInUpdateAlert();
-        case PGXUpdateQuestion::kOptionalDataUpdate: return PGXDialogs::DoOptionalDataUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryDataUpdate: return PGXDialogs::DoMandatoryDataUpdateAlert();
-    }
-    return false;
-}
 
 bool SessionURLs(PGXUpdateURLs& urls) {
     InterfacePtr<IPGXBookData> data(GetExecutionContextSession(), UseDefaultIID());
@@ -56,8 +32,8 @@ PGXUpdateEnv PGXMakeWallArtUpdateEnv() {
     // The wall-art feed and downloads go straight to the service (no debug proxy).
     env.debugProxy = nullptr;
     env.bookData = &SessionURLs;
-    env.alert = &ShowAlert;
-    env.ask = &Ask;
+    env.alert = &PGXShowUpdateAlert;
+    env.ask = &PGXAskUpdate;
     env.sign = PSSignSettings::Panelcraft(nullptr);
     return env;
 }
