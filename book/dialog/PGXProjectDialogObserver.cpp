@@ -112,7 +112,7 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree, kAttachments) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, pgx::kLeafcraft, kTree, kAttachments) {
     InitControlWidgetIDList();
     DisableAllControls();
     SetLogInStatusText();
@@ -205,43 +205,25 @@ PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
 int32 PGXProjectDialogObserver::GetSelectedProjectIndex() {
     TreeAccess t;
     if (!Tree(t)) return -1;
-    NodeIDList selected;
-    t.ctl->GetSelectedItems(selected);
-    if (selected.empty()) {
+    if (!t.HasSelection()) {
         DisableAllControls();
         return -1;
     }
-    const NodeID root = t.adapter->GetRootNode();
-    if (!root.IsValid()) return -1;
-    const int32 index = t.adapter->GetChildIndex(root, selected.front());
-    // A stale selection is no project.
-    return index >= 0 && index < t.projects->GetBookItemCount() ? index : -1;
+    return t.SelectedIndex();
 }
 
 BookItem* PGXProjectDialogObserver::SelectedRecord(ProjectManager** manager, int32* indexOut) {
     TreeAccess t;
     if (!Tree(t)) return nullptr;
-    NodeIDList selected;
-    t.ctl->GetSelectedItems(selected);
-    if (selected.empty()) return nullptr;
-    const int32 index = t.adapter->GetChildIndex(t.adapter->GetRootNode(), selected.front());
-    BookItem* item = t.projects->GetNthBookItem(index);
+    BookItem* item = t.SelectedItem(indexOut);
     if (item && manager) *manager = t.projects;
-    if (item && indexOut) *indexOut = index;
     return item;
 }
 
 bool PGXProjectDialogObserver::CommitRecord(const char* what, void (*change)(BookItem&, const std::string&),
                                             const std::string& value) {
-    ProjectManager* pm = nullptr;
-    BookItem* item = SelectedRecord(&pm);
-    if (!item) return false;
-    return pgx::CommitRecordAndSave<BookItem>(
-        *item, [&](BookItem& r) { change(r, value); }, [&] { return pm->SaveProjectsFile(); },
-        [&] {
-            LogMessage(std::string("Failed to save the projects file after changing ") + what +
-                       "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
-        });
+    TreeAccess t;
+    return Tree(t) && CommitSelectedRecord(t, what, change, value);
 }
 
 int32 PGXProjectDialogObserver::GetSelectedBookItemCopy(BookItem& out) {
@@ -1003,7 +985,7 @@ void PGXProjectDialogObserver::UpdateControlsEnableSettings() {
 }
 
 void PGXProjectDialogObserver::SetLogInStatusText() {
-    ShowSessionLogInStatus(pgx::kLeafcraft, BookData(), kLogInStatus, kLogIn, kLogOut);
+    ShowSessionLogInStatus(kLogInStatus, kLogIn, kLogOut);
 }
 
 void PGXProjectDialogObserver::SetProjectDialogShown(bool shown) {

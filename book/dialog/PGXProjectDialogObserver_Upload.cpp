@@ -271,7 +271,6 @@ void PGXProjectDialogObserver::DoLogIn() {
     IPGXBookData* bookData = BookData();
     if (!bookData) return;
     RunSessionLogInLoop(
-        pgx::kLeafcraft, bookData,
         [bookData] {
             bookData->ClearLogInInfo();
             bookData->ClearLogInMessage();

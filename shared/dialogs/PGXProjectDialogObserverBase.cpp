@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/Session.h"
+#include "shared/PGXLogFile.h"
 #include "shared/dialogs/PGXLogInStatus.h"
 #include "shared/login/PGXLogInDialog.h"
 #include "shared/login/PGXLogInLoop.h"
@@ -65,6 +66,11 @@ bool ProjectDialogObserverBase::IsSessionClose(const ClassID& change, const PMII
            GetClass(static_cast<IPMUnknown*>(changedBy)) == ClassID(kSessionChangerClass);
 }
 
+void ProjectDialogObserverBase::LogRecordNotSaved(const char* what) {
+    LogMessage(fEdition, std::string("Failed to save the projects file after changing ") + what +
+                             "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
+}
+
 uint32 ProjectDialogObserverBase::ReadChange(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
                                              void* changedBy) {
     if (protocol == PMIID(kSessionProtocol)) {
@@ -94,24 +100,24 @@ void ProjectDialogObserverBase::GiveTreeTheFocus() {
     if (tree && tree->IsVisible()) GiveWidgetTheFocus(fTreeWidget);
 }
 
-void ProjectDialogObserverBase::ShowSessionLogInStatus(const Edition& edition, IPGXSessionData* data,
-                                                       uint32 statusWidget, uint32 logInButton, uint32 logOutButton) {
+void ProjectDialogObserverBase::ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton, uint32 logOutButton) {
+    IPGXSessionData* data = SessionData();
     IControlView* logIn = Find(logInButton);
     IControlView* logOut = Find(logOutButton);
     InterfacePtr<ITextControlData> status(Find(statusWidget), host::kTextControlDataIID);
     if (!data || !status || !logIn || !logOut) return;
     const LogInRecord r = ReadLogInRecord(data);
-    pgx::ShowLogInStatus(edition, r.user, !r.session.empty(), [&](const PMString& text) {
+    pgx::ShowLogInStatus(fEdition, r.user, !r.session.empty(), [&](const PMString& text) {
         status->SetString(text, true, false);
     }, logIn, logOut);
 }
 
-void ProjectDialogObserverBase::RunSessionLogInLoop(const Edition& edition, IPGXSessionData* data,
-                                                    const std::function<void()>& cancelled,
+void ProjectDialogObserverBase::RunSessionLogInLoop(const std::function<void()>& cancelled,
                                                     const std::function<int32(std::string*)>& logIn) {
+    IPGXSessionData* data = SessionData();
     if (!data) return;
     LogInLoopSteps steps;
-    steps.showDialog = [&edition] { return ShowLogInDialog(edition); };
+    steps.showDialog = [this] { return ShowLogInDialog(fEdition); };
     steps.requestPending = [data] { return ReadLogInRecord(data).pending; };
     steps.cancelled = cancelled;
     steps.logIn = logIn;

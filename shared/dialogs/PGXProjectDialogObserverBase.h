@@ -13,6 +13,7 @@
 #include "host/TreeViews.h"
 #include "shared/Edition.h"
 #include "shared/IPGXSessionData.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/dialogs/PGXDialogRoutes.h"
 
 namespace pgx {
@@ -38,6 +39,29 @@ struct ProjectTree {
         projects = static_cast<Adapter*>(adapter.get())->GetProjectManager();
         return projects != nullptr;
     }
+    bool HasSelection() const {
+        NodeIDList selected;
+        ctl->GetSelectedItems(selected);
+        return !selected.empty();
+    }
+    // The selected project's index; -1 when none (nothing or the root selected, or a stale row
+    // whose project is gone).
+    int32 SelectedIndex() const {
+        NodeIDList selected;
+        ctl->GetSelectedItems(selected);
+        if (selected.empty()) return -1;
+        const NodeID root = adapter->GetRootNode();
+        if (!root.IsValid() || selected.front() == root) return -1;
+        const int32 index = adapter->GetChildIndex(root, selected.front());
+        return index >= 0 && index < projects->GetBookItemCount() ? index : -1;
+    }
+    // The selected project inside the list (not a copy); nullptr when none.
+    auto* SelectedItem(int32* indexOut = nullptr) const {
+        const int32 index = SelectedIndex();
+        auto* item = index >= 0 ? projects->GetNthBookItem(index) : nullptr;
+        if (item && indexOut) *indexOut = index;
+        return item;
+    }
 };
 
 class ProjectDialogObserverBase : public CDialogObserver {
@@ -45,8 +69,13 @@ public:
     using Attachment = std::pair<PMIID, uint32>;  // protocol, widget id
     // attachments: the (interface, widget) pairs the observer listens to while the dialog is open.
     template <size_t N>
-    ProjectDialogObserverBase(IPMUnknown* boss, uint32 treeWidget, const Attachment (&attachments)[N])
-        : CDialogObserver(boss), fTreeWidget(treeWidget), fAttachments(attachments), fAttachmentCount(N) {}
+    ProjectDialogObserverBase(IPMUnknown* boss, const Edition& edition, uint32 treeWidget,
+                              const Attachment (&attachments)[N])
+        : CDialogObserver(boss),
+          fEdition(edition),
+          fTreeWidget(treeWidget),
+          fAttachments(attachments),
+          fAttachmentCount(N) {}
 
     // Listens to the widgets and the session's close, and marks the project dialog open.
     void AutoAttach() override;
@@ -102,20 +131,33 @@ protected:
     // The focus goes to the project list's tree while it shows.
     void GiveTreeTheFocus();
 
+    // Applies change to the tree's selected project and saves the projects file; when the save
+    // fails the project is put back as it was, the log says why, and false is returned.
+    template <class Tree, class Item>
+    bool CommitSelectedRecord(Tree& tree, const char* what, void (*change)(Item&, const std::string&),
+                              const std::string& value) {
+        Item* item = tree.SelectedItem();
+        if (!item) return false;
+        return CommitRecordAndSave<Item>(
+            *item, [&](Item& r) { change(r, value); }, [&] { return tree.projects->SaveProjectsFile(); },
+            [&] { LogRecordNotSaved(what); });
+    }
+
     // Shows "Logged in as ..." or "Not logged in" in the status widget and the matching button.
-    void ShowSessionLogInStatus(const Edition& edition, IPGXSessionData* data, uint32 statusWidget,
-                                uint32 logInButton, uint32 logOutButton);
+    void ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton, uint32 logOutButton);
     // The log-in button: shows the log-in dialog until the user is logged in, cancels (then
     // cancelled runs), no log-in can be made or the dialog has been shown often enough.
-    static void RunSessionLogInLoop(const Edition& edition, IPGXSessionData* data, const std::function<void()>& cancelled,
-                             const std::function<int32(std::string*)>& logIn);
+    void RunSessionLogInLoop(const std::function<void()>& cancelled, const std::function<int32(std::string*)>& logIn);
 
     // A text box whose value was just refused; the next press hands it the selection back.
     uint32 fPendingWidget = 0;
     // Set while a text route runs, so that the change its own handler causes is not routed again.
     int16 fTextChangeGuard = 0;
 
+    const Edition& fEdition;
+
 private:
+    void LogRecordNotSaved(const char* what);
     // The widget whose change is to be routed; 0 when none (the session's message, or a change
     // that comes from no widget).
     uint32 ReadChange(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy);

@@ -94,7 +94,7 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, kTree, kAttachments) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, pgx::kPanelcraft, kTree, kAttachments) {
     SetLogInStatusText();
     InitWidgetState();
     UpdateControlsEnableSettings();
@@ -202,38 +202,21 @@ PGXProjectDialogController* PGXProjectDialogObserver::Controller() {
 
 int32 PGXProjectDialogObserver::GetSelectedProjectIndex() {
     TreeAccess t;
-    if (!Tree(t)) return -1;
-    NodeIDList selected;
-    t.ctl->GetSelectedItems(selected);
-    if (selected.empty()) return -1;
-    const NodeID root = t.adapter->GetRootNode();
-    if (!root.IsValid() || selected.front() == root) return -1;
-    const int32 index = t.adapter->GetChildIndex(root, selected.front());
-    // A stale selection (a row whose project is gone) is no project.
-    return index >= 0 && index < t.projects->GetBookItemCount() ? index : -1;
+    return Tree(t) ? t.SelectedIndex() : -1;
 }
 
 WallArtItem* PGXProjectDialogObserver::SelectedRecord(ProjectManager** manager, int32* indexOut) {
     TreeAccess t;
     if (!Tree(t)) return nullptr;
-    const int32 index = GetSelectedProjectIndex();
-    WallArtItem* item = index >= 0 ? t.projects->GetNthBookItem(index) : nullptr;
+    WallArtItem* item = t.SelectedItem(indexOut);
     if (item && manager) *manager = t.projects;
-    if (item && indexOut) *indexOut = index;
     return item;
 }
 
 bool PGXProjectDialogObserver::CommitRecord(const char* what, void (*change)(WallArtItem&, const std::string&),
                                             const std::string& value) {
-    ProjectManager* pm = nullptr;
-    WallArtItem* item = SelectedRecord(&pm);
-    if (!item) return false;
-    return pgx::CommitRecordAndSave<WallArtItem>(
-        *item, [&](WallArtItem& r) { change(r, value); }, [&] { return pm->SaveProjectsFile(); },
-        [&] {
-            LogMessage(std::string("Failed to save the projects file after changing ") + what +
-                       "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
-        });
+    TreeAccess t;
+    return Tree(t) && CommitSelectedRecord(t, what, change, value);
 }
 
 int32 PGXProjectDialogObserver::GetSelectedWallArtItemCopy(WallArtItem*& item) {
@@ -438,7 +421,6 @@ void PGXProjectDialogObserver::DoLogIn() {
     IPGXBookData* bookData = BookData();
     if (!bookData) return;
     RunSessionLogInLoop(
-        pgx::kPanelcraft, bookData,
         [bookData] {
             bookData->LogOut();
             bookData->ClearLogInErrorCode();
@@ -453,5 +435,5 @@ void PGXProjectDialogObserver::DoLogIn() {
 }
 
 void PGXProjectDialogObserver::SetLogInStatusText() {
-    ShowSessionLogInStatus(pgx::kPanelcraft, BookData(), kLogInStatus, kLogIn, kLogOut);
+    ShowSessionLogInStatus(kLogInStatus, kLogIn, kLogOut);
 }
