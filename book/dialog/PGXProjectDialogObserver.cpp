@@ -20,12 +20,7 @@ using namespace pgxdlg;
 
 namespace {
 
-constexpr uint32 kPress = host::kTrueStateMessage;                       // 0x768
-constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;          // 0x76B
-constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x76C
-constexpr uint32 kChoice = host::kPopupChangeStateMessage;               // 0x775
-constexpr uint32 kTextChange = host::kTextChangeStateMessage;            // 0x78D
-constexpr uint32 kTextOther = 0x78C;
+using namespace pgx::route;
 
 PMString Data(const std::string& utf8) { return PMString(utf8); }
 
@@ -172,15 +167,9 @@ void PGXProjectDialogObserver::OnSize() {
     if (IsTrade()) PGXDialogs::DoPotentialBlankPagesAlert();
 }
 
-void PGXProjectDialogObserver::OnHelp() {
-    if (!PGXFileUtils::OpenURLInBrowser(PGXFileUtils::GetHelpURL())) PGXDialogs::DoErrorGettingHelpAlert();
-}
+void PGXProjectDialogObserver::OnHelp() { OpenHelpPage(PGXFileUtils::GetHelpURL(), true); }
 
-void PGXProjectDialogObserver::OnISBNHelp() {
-    const std::string url = PGXFileUtils::GetISBNHelpURL();
-    if (url.empty()) return;
-    if (!PGXFileUtils::OpenURLInBrowser(url)) PGXDialogs::DoErrorGettingHelpAlert();
-}
+void PGXProjectDialogObserver::OnISBNHelp() { OpenHelpPage(PGXFileUtils::GetISBNHelpURL(), false); }
 
 void PGXProjectDialogObserver::OnLogOut() {
     if (PGXDialogs::DoReallyLogOutNowAlert() != 0) return;

@@ -10,8 +10,19 @@
 #include <vector>
 
 #include "host/HostTypes.h"
+#include "host/Widgets.h"
 
 namespace pgx {
+
+// The messages the route tables name.
+namespace route {
+inline constexpr uint32 kPress = host::kTrueStateMessage;                         // 0x768
+inline constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;            // 0x76B
+inline constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x76C
+inline constexpr uint32 kChoice = host::kPopupChangeStateMessage;                 // 0x775
+inline constexpr uint32 kTextChange = host::kTextChangeStateMessage;              // 0x78D
+inline constexpr uint32 kTextOther = 0x78C;  // a text box's other change (it lost the focus)
+}  // namespace route
 
 // How a route treats the pending widget (a text box whose value was just refused).
 enum class RoutePending {

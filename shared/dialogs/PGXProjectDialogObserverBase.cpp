@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "host/Session.h"
+#include "platform/Platform.h"
 #include "shared/PGXLogFile.h"
+#include "shared/dialogs/PGXSharedAlerts.h"
 #include "shared/dialogs/PGXLogInStatus.h"
 #include "shared/login/PGXLogInDialog.h"
 #include "shared/login/PGXLogInLoop.h"
@@ -64,6 +66,13 @@ void ProjectDialogObserverBase::AutoDetach() {
 bool ProjectDialogObserverBase::IsSessionClose(const ClassID& change, const PMIID& protocol, void* changedBy) {
     return protocol == PMIID(kSessionProtocol) && change == ClassID(kSessionCloseChange) &&
            GetClass(static_cast<IPMUnknown*>(changedBy)) == ClassID(kSessionChangerClass);
+}
+
+void ProjectDialogObserverBase::OpenHelpPage(const std::string& url, bool alertWhenNone) {
+    if (url.empty() && !alertWhenNone) return;
+    if (platform::OpenURL(url)) return;
+    LogMessage(fEdition, "Refused or failed to open a URL in the browser in PGXFileUtils::OpenURLInBrowser().");
+    PGXDialogs::DoErrorGettingHelpAlert();
 }
 
 void ProjectDialogObserverBase::LogRecordNotSaved(const char* what) {

@@ -143,6 +143,10 @@ protected:
             [&] { LogRecordNotSaved(what); });
     }
 
+    // A help button: opens the page in the browser and tells the user when it cannot; a button
+    // whose page may be missing does nothing without one (alertWhenNone false).
+    void OpenHelpPage(const std::string& url, bool alertWhenNone);
+
     // Shows "Logged in as ..." or "Not logged in" in the status widget and the matching button.
     void ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton, uint32 logOutButton);
     // The log-in button: shows the log-in dialog until the user is logged in, cancels (then

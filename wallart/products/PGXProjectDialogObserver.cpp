@@ -23,11 +23,7 @@ namespace {
 
 PGXProjectDialogObserver::LogInFn gLogIn = nullptr;
 
-constexpr uint32 kPress = host::kTrueStateMessage;                         // 0x768
-constexpr uint32 kTreeSel = host::kListSelectionChangedMessage;            // 0x76B
-constexpr uint32 kTreeSelUser = host::kListSelectionChangedByUserMessage;  // 0x76C
-constexpr uint32 kChoice = host::kPopupChangeStateMessage;                 // 0x775
-constexpr uint32 kTextChange = host::kTextChangeStateMessage;              // 0x78D
+using namespace pgx::route;
 
 // (interface, widget) pairs the observer attaches to, in order.
 const pgx::ProjectDialogObserverBase::Attachment kAttachments[] = {
@@ -154,15 +150,9 @@ void PGXProjectDialogObserver::OnCancel() {
     PassChangeOn();
 }
 
-void PGXProjectDialogObserver::OnHelp() {
-    if (!PGXFileUtils::OpenURLInBrowser(PGXFileUtils::GetHelpURL())) PGXDialogs::DoErrorGettingHelpAlert();
-}
+void PGXProjectDialogObserver::OnHelp() { OpenHelpPage(PGXFileUtils::GetHelpURL(), true); }
 
-void PGXProjectDialogObserver::HandleWallArtHelpButton() {
-    const std::string url = PGXFileUtils::GetWallArtHelpURL();
-    if (url.empty()) return;
-    if (!PGXFileUtils::OpenURLInBrowser(url)) PGXDialogs::DoErrorGettingHelpAlert();
-}
+void PGXProjectDialogObserver::HandleWallArtHelpButton() { OpenHelpPage(PGXFileUtils::GetWallArtHelpURL(), false); }
 
 void PGXProjectDialogObserver::OnLogOut() {
     if (PGXDialogs::DoReallyLogOutNowAlert() != 0) return;
