@@ -3,11 +3,11 @@
 // them in the reverse order. Implementations whose dialogs join later answer IPMUnknown only.
 #include "shared/dialogs/PGXAlertDialog.h"
 #include "shared/dialogs/PGXCustomWidgetViews.h"
+#include "shared/dialogs/PGXProjectDialogCreator.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 #include "shared/plugin/PGXFactoryRecords.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/plugin/PGXID.h"
-#include "wallart/plugin/PGXPendingImpl.h"
 #include "wallart/plugin/PGXStartupShutdown.h"
 #include "wallart/products/KVRNWallArtItemData.h"
 #include "wallart/products/PGXBookData.h"
@@ -77,7 +77,7 @@ Factory<PGXLogInDialogObserver> r13(kPGXLogInDialogObserverImpl);
 Factory<PGXProjectObserverIdleTask> r14(kPGXProjectObserverIdleTaskImpl);
 Persistent<pgx::Editioned<pgx::PGXPNGPictureWidgetControlView, pgx::kPanelcraft>> r15(kPGXPNGPictureWidgetControlViewImpl);
 Factory<PGXProjectDialogController> r16(kPGXProjectDialogControllerImpl);
-Factory<PGXProjectDialogCreatorPending> r17(kPGXProjectDialogCreatorImpl);
+Factory<pgx::Editioned<pgx::PGXProjectDialogCreator, pgx::kPanelcraft>> r17(kPGXProjectDialogCreatorImpl);
 Factory<PGXProjectDialogObserver> r18(kPGXProjectDialogObserverImpl);
 Persistent<pgx::Editioned<pgx::PGXPNGRollOverIconButtonWidgetControlView, pgx::kPanelcraft>> r19(kPGXPNGRollOverIconButtonWidgetControlViewImpl);
 Factory<PGXStartupShutdown> r20(kPGXStartupShutdownImpl);
