@@ -41,13 +41,9 @@ PGXBookLogInEdition::PGXBookLogInEdition(const PGXServiceEnv& env) : fEnv(env) {
 }
 
 int32 PGXDoLogInWithUserPass(std::string* message) {
-    const PGXServiceEnv env = PGXMakeBookServiceEnv();
-    PGXBookLogInEdition edition(env);
-    return PGXRememberedLogIn(edition.Get()).PGXDoLogInWithUserPass(message);
+    return PGXLogInWithUserPassThrough<PGXBookLogInEdition, &PGXMakeBookServiceEnv>(message);
 }
 
 int32 PGXDoRememberedLogIn(bool* loggedIn) {
-    const PGXServiceEnv env = PGXMakeBookServiceEnv();
-    PGXBookLogInEdition edition(env);
-    return PGXRememberedLogIn(edition.Get()).PGXDoRememberedLogIn(loggedIn);
+    return PGXRememberedLogInThrough<PGXBookLogInEdition, &PGXMakeBookServiceEnv>(loggedIn);
 }

@@ -8,14 +8,7 @@ int32 PGXUploader::DoTolvaLogIn(std::string userName, std::string password, std:
     static const PGXLogInTexts kTexts = PGXLeafcraftLogInTexts();
     IPGXBookData* bookData = fEnv.bookData ? fEnv.bookData() : nullptr;
     PGXLogInSessionData session;
-    if (bookData) {
-        session.logInURL = bookData->GetLoginURL();
-        session.validateHTTPS = bookData->GetValidateHTTPS();
-        session.getServerTimeOffset = [bookData] {
-            return static_cast<int64_t>(bookData->GetServerTimeOffset());
-        };
-        session.setServerTimeOffset = [bookData](int64_t s) { bookData->SetServerTimeOffset(s); };
-    }
+    if (bookData) session = PGXLogInSessionDataOf(*bookData, bookData->GetLoginURL());
     return PGXDoSignedLogIn(fEnv, kTexts, bookData ? &session : nullptr, userName, password, sessionID,
                             message, reply, curlText);
 }

@@ -68,3 +68,18 @@ private:
     }
     const PGXLogInEdition& fEd;
 };
+
+// The two log-ins a plug-in offers, each through its log-in edition (LogInEdition, made over
+// the service environment MakeEnv answers, whose Get() is the PGXLogInEdition).
+template <class LogInEdition, auto MakeEnv>
+int32_t PGXLogInWithUserPassThrough(std::string* message) {
+    const auto env = MakeEnv();
+    LogInEdition edition(env);
+    return PGXRememberedLogIn(edition.Get()).PGXDoLogInWithUserPass(message);
+}
+template <class LogInEdition, auto MakeEnv>
+int32_t PGXRememberedLogInThrough(bool* loggedIn) {
+    const auto env = MakeEnv();
+    LogInEdition edition(env);
+    return PGXRememberedLogIn(edition.Get()).PGXDoRememberedLogIn(loggedIn);
+}

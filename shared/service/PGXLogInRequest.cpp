@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "shared/Edition.h"
+#include "shared/IPGXSessionData.h"
 #include "shared/request/PGXRequestErrors.h"
 #include "shared/service/PGXLogInReply.h"
 
@@ -243,4 +245,13 @@ int32_t PGXDoSignedLogIn(const PGXServiceEnv& env, const PGXLogInTexts& texts,
         measuredOffset = diff;
     }
     return 0;
+}
+
+PGXLogInSessionData PGXLogInSessionDataOf(pgx::IPGXSessionData& data, std::string logInURL) {
+    PGXLogInSessionData session;
+    session.logInURL = std::move(logInURL);
+    session.validateHTTPS = data.GetValidateHTTPS();
+    session.getServerTimeOffset = [&data] { return static_cast<int64_t>(data.GetServerTimeOffset()); };
+    session.setServerTimeOffset = [&data](int64_t s) { data.SetServerTimeOffset(s); };
+    return session;
 }

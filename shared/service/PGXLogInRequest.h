@@ -21,6 +21,13 @@ struct PGXLogInSessionData {
     std::function<void(int64_t)> setServerTimeOffset;
 };
 
+namespace pgx {
+class IPGXSessionData;
+}
+// The log-in's view of the session's data: its log-in address, the certificate check and the
+// service's clock offset.
+PGXLogInSessionData PGXLogInSessionDataOf(pgx::IPGXSessionData& data, std::string logInURL);
+
 struct PGXLogInTexts {
     // The generic failure message ("<prefix>kUnknownLoginFailure").
     std::string unknownFailureKey;

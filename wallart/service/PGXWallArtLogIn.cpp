@@ -59,13 +59,9 @@ PGXWallArtLogInEdition::PGXWallArtLogInEdition(const PGXServiceEnv& env) : fEnv(
 }
 
 int32 PGXDoLogInWithUserPass(std::string* message) {
-    const PGXServiceEnv env = PGXMakeWallArtServiceEnv();
-    PGXWallArtLogInEdition edition(env);
-    return PGXRememberedLogIn(edition.Get()).PGXDoLogInWithUserPass(message);
+    return PGXLogInWithUserPassThrough<PGXWallArtLogInEdition, &PGXMakeWallArtServiceEnv>(message);
 }
 
 int32 PGXDoRememberedLogIn(bool* loggedIn) {
-    const PGXServiceEnv env = PGXMakeWallArtServiceEnv();
-    PGXWallArtLogInEdition edition(env);
-    return PGXRememberedLogIn(edition.Get()).PGXDoRememberedLogIn(loggedIn);
+    return PGXRememberedLogInThrough<PGXWallArtLogInEdition, &PGXMakeWallArtServiceEnv>(loggedIn);
 }
