@@ -26,7 +26,9 @@ Row ModMatched(const char* first, const char* second, int32 step) {
     return M({P(first, {Arg(0)}), two}, kInfo);
 }
 
-const pgx::AlertCatalogue& Catalogue() {
+}  // namespace
+
+const pgx::AlertCatalogue& PlugInCatalogue() {
     static const pgx::AlertCatalogue rows = [] {
         pgx::AlertCatalogue c;
         pgx::AddSharedAlertRows(c);
@@ -143,35 +145,16 @@ const pgx::AlertCatalogue& Catalogue() {
     return rows;
 }
 
-int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
-    return pgx::ShowCatalogueAlert(pgx::kLeafcraft, Catalogue(), rowName, args);
-}
+const pgx::Edition& PlugInEdition() { return pgx::kLeafcraft; }
+
+namespace {
 
 AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
 AlertArg Num(int32 n) { return pgx::AlertNumber(n); }
 
 }  // namespace
 
-int16 ShowCatalogueRow(const std::string& rowName, const std::vector<AlertArg>& args) { return Show(rowName, args); }
-
-std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
-
-ResultKind CatalogueResultKind(const std::string& rowName) { return pgx::AlertRowResult(Catalogue(), rowName); }
-
-bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out) {
-    return pgx::ComposeAlert(pgx::kLeafcraft, Catalogue(), rowName, args, out);
-}
-
-std::vector<std::string> CatalogueRowKeys(const std::string& rowName) {
-    return pgx::AlertRowKeys(pgx::kLeafcraft, Catalogue(), rowName);
-}
-
 // --- The alert dialog --------------------------------------------------------------------------------
-
-int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2, const PMString& button3,
-              const PMString& button4, const int32& dontShowID, const PMString& title, int16 iconID) {
-    return pgx::DoAlert(pgx::kLeafcraft, message, button1, button2, button3, button4, dontShowID, title, iconID);
-}
 
 int16 DoCustomAlert(const PMString& message, const PMString& button1, const PMString& button2,
                     const PMString& button3, const PMString& button4, const int32& dontShowID,
@@ -181,78 +164,78 @@ int16 DoCustomAlert(const PMString& message, const PMString& button1, const PMSt
 
 // --- Questions -------------------------------------------------------------------------------------------
 
-int16 DoReplacePagesTemplateAlert() { return Show("ReplacePagesTemplate"); }
-int16 DoReplaceCoverTemplateAlert() { return Show("ReplaceCoverTemplate"); }
-int16 DoBeforeCoverCreationAlert() { return Show("BeforeCoverCreation"); }
-int16 DoConfirmAddingISBNAlert() { return Show("ConfirmAddingISBN"); }
-int16 DoConfirmAddingISBNTradeBookAlert() { return Show("ConfirmAddingISBNTradeBook"); }
-int16 DoVisitLargeOrderWebpageAlert() { return Show("VisitLargeOrderWebpage"); }
+int16 DoReplacePagesTemplateAlert() { return ShowCatalogueRow("ReplacePagesTemplate"); }
+int16 DoReplaceCoverTemplateAlert() { return ShowCatalogueRow("ReplaceCoverTemplate"); }
+int16 DoBeforeCoverCreationAlert() { return ShowCatalogueRow("BeforeCoverCreation"); }
+int16 DoConfirmAddingISBNAlert() { return ShowCatalogueRow("ConfirmAddingISBN"); }
+int16 DoConfirmAddingISBNTradeBookAlert() { return ShowCatalogueRow("ConfirmAddingISBNTradeBook"); }
+int16 DoVisitLargeOrderWebpageAlert() { return ShowCatalogueRow("VisitLargeOrderWebpage"); }
 
 // --- Messages ----------------------------------------------------------------------------------------------
 
-void DoOptionalUpdateNonAdminAlert() { Show("OptionalUpdateNonAdmin"); }
-void DoMandatoryUpdateNonAdminAlert() { Show("MandatoryUpdateNonAdmin"); }
-void DoShowDownloadProgressTextsAlert() { Show("ShowDownloadProgressTexts"); }
-void DoCannotUpdatePDFPresetAlert() { Show("CannotUpdatePDFPreset"); }
+void DoOptionalUpdateNonAdminAlert() { ShowCatalogueRow("OptionalUpdateNonAdmin"); }
+void DoMandatoryUpdateNonAdminAlert() { ShowCatalogueRow("MandatoryUpdateNonAdmin"); }
+void DoShowDownloadProgressTextsAlert() { ShowCatalogueRow("ShowDownloadProgressTexts"); }
+void DoCannotUpdatePDFPresetAlert() { ShowCatalogueRow("CannotUpdatePDFPreset"); }
 void DoRemoveLegacyBrochureBookAlert(PMString bookTypeName) {
-    Show("RemoveLegacyBrochureBook", {Text(std::move(bookTypeName))});
+    ShowCatalogueRow("RemoveLegacyBrochureBook", {Text(std::move(bookTypeName))});
 }
-void DoRemoveLegacyBrochureOrMagazineBookAlert() { Show("RemoveLegacyBrochureOrMagazineBook"); }
-void DoRemoveLegacyLetterBookAlert() { Show("RemoveLegacyLetterBook"); }
+void DoRemoveLegacyBrochureOrMagazineBookAlert() { ShowCatalogueRow("RemoveLegacyBrochureOrMagazineBook"); }
+void DoRemoveLegacyLetterBookAlert() { ShowCatalogueRow("RemoveLegacyLetterBook"); }
 void DoPhotoToTradeBookAlert(PMString oldSizeName, PMString newSizeName) {
-    Show("PhotoToTradeBook", {Text(std::move(oldSizeName)), Text(std::move(newSizeName))});
+    ShowCatalogueRow("PhotoToTradeBook", {Text(std::move(oldSizeName)), Text(std::move(newSizeName))});
 }
-void DoCantChangeBookSizeAlert() { Show("CantChangeBookSize"); }
-void DoCantChangeCoverTypeAlert() { Show("CantChangeCoverType"); }
-void DoCantChangePaperTypeAlert() { Show("CantChangePaperType"); }
+void DoCantChangeBookSizeAlert() { ShowCatalogueRow("CantChangeBookSize"); }
+void DoCantChangeCoverTypeAlert() { ShowCatalogueRow("CantChangeCoverType"); }
+void DoCantChangePaperTypeAlert() { ShowCatalogueRow("CantChangePaperType"); }
 void DoCantChangePageCountAlert(PMString firstCount, PMString secondCount) {
-    Show("CantChangePageCount", {Text(std::move(firstCount)), Text(std::move(secondCount))});
+    ShowCatalogueRow("CantChangePageCount", {Text(std::move(firstCount)), Text(std::move(secondCount))});
 }
 void DoMod4PageCountMatchedAlert(PMString sizeName, int32 pageCount, int32 maxPageCount) {
-    Show("Mod4PageCountMatched", {Text(std::move(sizeName)), Num(pageCount), Num(maxPageCount)});
+    ShowCatalogueRow("Mod4PageCountMatched", {Text(std::move(sizeName)), Num(pageCount), Num(maxPageCount)});
 }
 void DoMod6PageCountMatchedAlert(PMString sizeName, int32 pageCount, int32 maxPageCount) {
-    Show("Mod6PageCountMatched", {Text(std::move(sizeName)), Num(pageCount), Num(maxPageCount)});
+    ShowCatalogueRow("Mod6PageCountMatched", {Text(std::move(sizeName)), Num(pageCount), Num(maxPageCount)});
 }
 void DoMod4BlankPagesWillBeAddedAlert(PMString sizeName, int32 blankPages) {
-    Show("Mod4BlankPagesWillBeAdded", {Text(std::move(sizeName)), Num(blankPages)});
+    ShowCatalogueRow("Mod4BlankPagesWillBeAdded", {Text(std::move(sizeName)), Num(blankPages)});
 }
 void DoMod6BlankPagesWillBeAddedAlert(PMString sizeName, int32 blankPages) {
-    Show("Mod6BlankPagesWillBeAdded", {Text(std::move(sizeName)), Num(blankPages)});
+    ShowCatalogueRow("Mod6BlankPagesWillBeAdded", {Text(std::move(sizeName)), Num(blankPages)});
 }
-void DoPotentialBlankPagesAlert() { Show("PotentialBlankPages"); }
-void DoCantUploadWithoutTitleAlert() { Show("CantUploadWithoutTitle"); }
-void DoCantUploadWithoutAuthorAlert() { Show("CantUploadWithoutAuthor"); }
-void DoAuthorTextRestrictionsAlert() { Show("AuthorTextRestrictions"); }
-void DoAuthorCannotContainCommasUploadAlert() { Show("AuthorCannotContainCommasUpload"); }
-void DoAuthorCannotContainCommasLoseFocusAlert() { Show("AuthorCannotContainCommasLoseFocus"); }
-void DoAuthorCannotContainCommasMagazineAlert() { Show("AuthorCannotContainCommasMagazine"); }
-void DoTCAppLaunchFailedWarningAlert() { Show("TCAppLaunchFailedWarning"); }
-void DoPlansmithAppLaunchFailedWarningAlert() { Show("PlansmithAppLaunchFailedWarning"); }
-void DoCannotFindCoverINDDFileAlert() { Show("CannotFindCoverINDDFile"); }
-void DoCannotFindPagesINDDFileAlert() { Show("CannotFindPagesINDDFile"); }
-void DoPagesCoverFilesNotCreatedAlert() { Show("PagesCoverFilesNotCreated"); }
-void DoBoundsLoaderScriptErrorAlert() { Show("BoundsLoaderScriptError"); }
-void DoOpenMissingPagesFileAlert() { Show("OpenMissingPagesFile"); }
-void DoOpenMissingCoverFileAlert() { Show("OpenMissingCoverFile"); }
-void DoPreflightErrorLinkCancelledAlert() { Show("PreflightErrorLinkCancelled"); }
-void DoResizingErrorAlert() { Show("ResizingError"); }
+void DoPotentialBlankPagesAlert() { ShowCatalogueRow("PotentialBlankPages"); }
+void DoCantUploadWithoutTitleAlert() { ShowCatalogueRow("CantUploadWithoutTitle"); }
+void DoCantUploadWithoutAuthorAlert() { ShowCatalogueRow("CantUploadWithoutAuthor"); }
+void DoAuthorTextRestrictionsAlert() { ShowCatalogueRow("AuthorTextRestrictions"); }
+void DoAuthorCannotContainCommasUploadAlert() { ShowCatalogueRow("AuthorCannotContainCommasUpload"); }
+void DoAuthorCannotContainCommasLoseFocusAlert() { ShowCatalogueRow("AuthorCannotContainCommasLoseFocus"); }
+void DoAuthorCannotContainCommasMagazineAlert() { ShowCatalogueRow("AuthorCannotContainCommasMagazine"); }
+void DoTCAppLaunchFailedWarningAlert() { ShowCatalogueRow("TCAppLaunchFailedWarning"); }
+void DoPlansmithAppLaunchFailedWarningAlert() { ShowCatalogueRow("PlansmithAppLaunchFailedWarning"); }
+void DoCannotFindCoverINDDFileAlert() { ShowCatalogueRow("CannotFindCoverINDDFile"); }
+void DoCannotFindPagesINDDFileAlert() { ShowCatalogueRow("CannotFindPagesINDDFile"); }
+void DoPagesCoverFilesNotCreatedAlert() { ShowCatalogueRow("PagesCoverFilesNotCreated"); }
+void DoBoundsLoaderScriptErrorAlert() { ShowCatalogueRow("BoundsLoaderScriptError"); }
+void DoOpenMissingPagesFileAlert() { ShowCatalogueRow("OpenMissingPagesFile"); }
+void DoOpenMissingCoverFileAlert() { ShowCatalogueRow("OpenMissingCoverFile"); }
+void DoPreflightErrorLinkCancelledAlert() { ShowCatalogueRow("PreflightErrorLinkCancelled"); }
+void DoResizingErrorAlert() { ShowCatalogueRow("ResizingError"); }
 void DoSaveConvertedDocBeforeOpenCoverAlert(PMString documentName) {
-    Show("SaveConvertedDocBeforeOpenCover", {Text(std::move(documentName))});
+    ShowCatalogueRow("SaveConvertedDocBeforeOpenCover", {Text(std::move(documentName))});
 }
 void DoSaveConvertedDocBeforeOpenPagesAlert(PMString documentName) {
-    Show("SaveConvertedDocBeforeOpenPages", {Text(std::move(documentName))});
+    ShowCatalogueRow("SaveConvertedDocBeforeOpenPages", {Text(std::move(documentName))});
 }
-void DoSaveConvertedDocAfterOpenCoverAlert() { Show("SaveConvertedDocAfterOpenCover"); }
-void DoSaveConvertedDocAfterOpenPagesAlert() { Show("SaveConvertedDocAfterOpenPages"); }
-void DoSaveConvertedDocAfterOpenCoverUploadStoppedAlert() { Show("SaveConvertedDocAfterOpenCoverUploadStopped"); }
-void DoSaveConvertedDocAfterOpenPagesUploadStoppedAlert() { Show("SaveConvertedDocAfterOpenPagesUploadStopped"); }
-void DoBeforeViewingPDFFilesAlert() { Show("BeforeViewingPDFFiles"); }
-void DoErrorDisplayingPDFAlert() { Show("ErrorDisplayingPDF"); }
-void DoPDFWasEditedAlert() { Show("PDFWasEdited"); }
-void DoCannotUploadDueToNoBookIDAlert() { Show("CannotUploadDueToNoBookID"); }
+void DoSaveConvertedDocAfterOpenCoverAlert() { ShowCatalogueRow("SaveConvertedDocAfterOpenCover"); }
+void DoSaveConvertedDocAfterOpenPagesAlert() { ShowCatalogueRow("SaveConvertedDocAfterOpenPages"); }
+void DoSaveConvertedDocAfterOpenCoverUploadStoppedAlert() { ShowCatalogueRow("SaveConvertedDocAfterOpenCoverUploadStopped"); }
+void DoSaveConvertedDocAfterOpenPagesUploadStoppedAlert() { ShowCatalogueRow("SaveConvertedDocAfterOpenPagesUploadStopped"); }
+void DoBeforeViewingPDFFilesAlert() { ShowCatalogueRow("BeforeViewingPDFFiles"); }
+void DoErrorDisplayingPDFAlert() { ShowCatalogueRow("ErrorDisplayingPDF"); }
+void DoPDFWasEditedAlert() { ShowCatalogueRow("PDFWasEdited"); }
+void DoCannotUploadDueToNoBookIDAlert() { ShowCatalogueRow("CannotUploadDueToNoBookID"); }
 void DoCannotUploadBadBookSetupAlert(PMString firstCount, PMString secondCount) {
-    Show("CannotUploadBadBookSetup", {Text(std::move(firstCount)), Text(std::move(secondCount))});
+    ShowCatalogueRow("CannotUploadBadBookSetup", {Text(std::move(firstCount)), Text(std::move(secondCount))});
 }
 
 void DoUploadPDFFromLKFAlert(int32 dontShowID) {

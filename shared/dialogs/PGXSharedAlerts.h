@@ -1,7 +1,6 @@
 // The alert routines both plug-ins have alike, over the plug-in's own catalogue (whose rows for
 // them come from PGXSharedAlertRows). Included at the end of each plug-in's PGXDialogs.h, which
-// declares them among its alerts; each plug-in defines ShowCatalogueRow and the catalogue's
-// functions with its catalogue and edition.
+// declares them among its alerts; each plug-in defines PlugInCatalogue and PlugInEdition.
 #pragma once
 
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "host/PMString.h"
 #include "shared/dialogs/PGXAlertComposer.h"
+#include "shared/dialogs/PGXAlertDialog.h"
 
 namespace PGXDialogs {
 
@@ -19,20 +19,40 @@ using AlertContent = pgx::AlertContent;
 using ResultKind = pgx::AlertResultKind;
 using AlertArg = pgx::AlertArg;
 
+// The plug-in's own: its catalogue (the shared rows and its own) and its edition.
+const pgx::AlertCatalogue& PlugInCatalogue();
+const pgx::Edition& PlugInEdition();
+
 // The catalogue's row names (the function names without "Do" and "Alert").
-std::vector<std::string> CatalogueRowNames();
-ResultKind CatalogueResultKind(const std::string& rowName);
+inline std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(PlugInCatalogue()); }
+inline ResultKind CatalogueResultKind(const std::string& rowName) {
+    return pgx::AlertRowResult(PlugInCatalogue(), rowName);
+}
 // Composes a row with the caller's values; false for an unknown row.
-bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out);
+inline bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out) {
+    return pgx::ComposeAlert(PlugInEdition(), PlugInCatalogue(), rowName, args, out);
+}
 // Every translation key a row uses (message parts, parameter keys, buttons, title).
-std::vector<std::string> CatalogueRowKeys(const std::string& rowName);
+inline std::vector<std::string> CatalogueRowKeys(const std::string& rowName) {
+    return pgx::AlertRowKeys(PlugInEdition(), PlugInCatalogue(), rowName);
+}
 
 // Debug: every alert in turn, with sample values.
 void DoShowAllAlerts();
 
 // Shows the row of the plug-in's catalogue with the caller's values: the index of the button
 // pressed (0 for the first), as the alert dialog answers.
-int16 ShowCatalogueRow(const std::string& rowName, const std::vector<pgx::AlertArg>& args = {});
+inline int16 ShowCatalogueRow(const std::string& rowName, const std::vector<pgx::AlertArg>& args = {}) {
+    return pgx::ShowCatalogueAlert(PlugInEdition(), PlugInCatalogue(), rowName, args);
+}
+
+// The alert dialog itself. Answers the index of the button pressed (0 to 3), 0 when the alert
+// is suppressed (or what the user answered when suppressing it), -1 when it cannot be shown.
+inline int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2,
+                     const PMString& button3, const PMString& button4, const int32& dontShowID,
+                     const PMString& title, int16 iconID) {
+    return pgx::DoAlert(PlugInEdition(), message, button1, button2, button3, button4, dontShowID, title, iconID);
+}
 
 inline void DoErrorGettingHelpAlert() {
     ShowCatalogueRow("ErrorGettingHelp");

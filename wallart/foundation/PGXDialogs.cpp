@@ -15,7 +15,9 @@ constexpr int16 kWarn = pgx::kAlertIconWarning;
 constexpr ResultKind kBool = ResultKind::kBool;
 constexpr ResultKind kIndex = ResultKind::kIndex;
 
-const pgx::AlertCatalogue& Catalogue() {
+}  // namespace
+
+const pgx::AlertCatalogue& PlugInCatalogue() {
     static const pgx::AlertCatalogue rows = [] {
         pgx::AlertCatalogue c;
         pgx::AddSharedAlertRows(c);
@@ -73,55 +75,36 @@ const pgx::AlertCatalogue& Catalogue() {
     return rows;
 }
 
-int16 Show(const std::string& rowName, const std::vector<AlertArg>& args = {}) {
-    return pgx::ShowCatalogueAlert(pgx::kPanelcraft, Catalogue(), rowName, args);
-}
+const pgx::Edition& PlugInEdition() { return pgx::kPanelcraft; }
+
+namespace {
 
 AlertArg Text(PMString s) { return pgx::AlertText(std::move(s)); }
 
 }  // namespace
 
-int16 ShowCatalogueRow(const std::string& rowName, const std::vector<AlertArg>& args) { return Show(rowName, args); }
-
-std::vector<std::string> CatalogueRowNames() { return pgx::AlertRowNames(Catalogue()); }
-
-ResultKind CatalogueResultKind(const std::string& rowName) { return pgx::AlertRowResult(Catalogue(), rowName); }
-
-bool ComposeAlert(const std::string& rowName, const std::vector<AlertArg>& args, AlertContent& out) {
-    return pgx::ComposeAlert(pgx::kPanelcraft, Catalogue(), rowName, args, out);
-}
-
-std::vector<std::string> CatalogueRowKeys(const std::string& rowName) {
-    return pgx::AlertRowKeys(pgx::kPanelcraft, Catalogue(), rowName);
-}
-
-int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2, const PMString& button3,
-              const PMString& button4, const int32& dontShowID, const PMString& title, int16 iconID) {
-    return pgx::DoAlert(pgx::kPanelcraft, message, button1, button2, button3, button4, dontShowID, title, iconID);
-}
-
-void DoQZAppLaunchFailedWarningAlert() { Show("QZAppLaunchFailedWarning"); }
-void DoOptionalPlugInUpdateNonAdminAlert() { Show("OptionalPlugInUpdateNonAdmin"); }
-void DoMandatoryPlugInUpdateNonAdminAlert() { Show("MandatoryPlugInUpdateNonAdmin"); }
-int16 DoReplaceWallArtTemplateAlert() { return Show("ReplaceWallArtTemplate"); }
-void DoPreflightBlockedUploadAlert(PMString findings) { Show("PreflightBlockedUpload", {Text(std::move(findings))}); }
-void DoCannotFindWallArtINDDFileAlert() { Show("CannotFindWallArtINDDFile"); }
-void DoCantChangeWallArtTemplateExistsAlert() { Show("CantChangeWallArtTemplateExists"); }
-void DoErrorPreparingForUploadAlert() { Show("ErrorPreparingForUpload"); }
-void DoOpenMissingWallArtDocFileAlert() { Show("OpenMissingWallArtDocFile"); }
-void DoRelinkSuccessfulAlert() { Show("RelinkSuccessful"); }
-void DoRelinkDisallowedAlert() { Show("RelinkDisallowed"); }
+void DoQZAppLaunchFailedWarningAlert() { ShowCatalogueRow("QZAppLaunchFailedWarning"); }
+void DoOptionalPlugInUpdateNonAdminAlert() { ShowCatalogueRow("OptionalPlugInUpdateNonAdmin"); }
+void DoMandatoryPlugInUpdateNonAdminAlert() { ShowCatalogueRow("MandatoryPlugInUpdateNonAdmin"); }
+int16 DoReplaceWallArtTemplateAlert() { return ShowCatalogueRow("ReplaceWallArtTemplate"); }
+void DoPreflightBlockedUploadAlert(PMString findings) { ShowCatalogueRow("PreflightBlockedUpload", {Text(std::move(findings))}); }
+void DoCannotFindWallArtINDDFileAlert() { ShowCatalogueRow("CannotFindWallArtINDDFile"); }
+void DoCantChangeWallArtTemplateExistsAlert() { ShowCatalogueRow("CantChangeWallArtTemplateExists"); }
+void DoErrorPreparingForUploadAlert() { ShowCatalogueRow("ErrorPreparingForUpload"); }
+void DoOpenMissingWallArtDocFileAlert() { ShowCatalogueRow("OpenMissingWallArtDocFile"); }
+void DoRelinkSuccessfulAlert() { ShowCatalogueRow("RelinkSuccessful"); }
+void DoRelinkDisallowedAlert() { ShowCatalogueRow("RelinkDisallowed"); }
 void DoSaveConvertedDocBeforeOpenAlert(PMString documentName) {
-    Show("SaveConvertedDocBeforeOpen", {Text(std::move(documentName))});
+    ShowCatalogueRow("SaveConvertedDocBeforeOpen", {Text(std::move(documentName))});
 }
-void DoSaveConvertedDocAfterOpenAlert() { Show("SaveConvertedDocAfterOpen"); }
-int16 DoMustSaveBeforeLinkAlert(bool mustSave) { return Show(mustSave ? "MustSaveBeforeLinkAndSave" : "MustSaveBeforeLink"); }
-void DoTitleTextRestrictionsAlert() { Show("TitleTextRestrictions"); }
+void DoSaveConvertedDocAfterOpenAlert() { ShowCatalogueRow("SaveConvertedDocAfterOpen"); }
+int16 DoMustSaveBeforeLinkAlert(bool mustSave) { return ShowCatalogueRow(mustSave ? "MustSaveBeforeLinkAndSave" : "MustSaveBeforeLink"); }
+void DoTitleTextRestrictionsAlert() { ShowCatalogueRow("TitleTextRestrictions"); }
 
 void DoShowAllAlerts() {
     DoQZAppLaunchFailedWarningAlert();
     DoErrorGettingHelpAlert();
-    Show("WarningMsgDataFailedToLoad");
+    ShowCatalogueRow("WarningMsgDataFailedToLoad");
     DoMessageAlert(PMString("Pass in any error message you want."));
     DoOptionalPlugInUpdateNonAdminAlert();
     DoOptionalPlugInUpdateAlert();
@@ -137,8 +120,8 @@ void DoShowAllAlerts() {
     DoUnknownInternalLoginErrorAlert();
     DoReallyLogOutNowAlert();
     DoUploadSuccessfulAlert();
-    Show("CannotUploadWallArtDueToStatus");
-    Show("CannotUploadDueToNoWallArtID");
+    ShowCatalogueRow("CannotUploadWallArtDueToStatus");
+    ShowCatalogueRow("CannotUploadDueToNoWallArtID");
     DoCanOnlyLinkToINDDFileAlert();
     DoErrorGettingHelpAlert();
     DoErrorOpeningJoinTodayAlert();
@@ -146,9 +129,9 @@ void DoShowAllAlerts() {
     DoCantChangeWallArtTemplateExistsAlert();
     DoErrorPreparingForUploadAlert();
     DoOpenMissingWallArtDocFileAlert();
-    Show("RelinkTemplateInstructions");
+    ShowCatalogueRow("RelinkTemplateInstructions");
     DoRelinkSuccessfulAlert();
-    Show("NoInternetForHelp");
+    ShowCatalogueRow("NoInternetForHelp");
     DoRelinkDisallowedAlert();
     DoLinkingErrorAlert();
     DoSaveConvertedDocBeforeOpenAlert(PMString("My Doc Name"));
@@ -163,7 +146,7 @@ void DoShowAllAlerts() {
     DoMustSaveBeforeLinkAlert(false);
     DoMustSaveBeforeLinkAlert(true);
     DoTitleTextRestrictionsAlert();
-    Show("DataUpdateFailedTryLater");
+    ShowCatalogueRow("DataUpdateFailedTryLater");
     DoNoInternetConnectionAlert(PMString("[Error:999]"));
     DoCantConnectToTolvaUpdatesAlert();
 }

@@ -11,10 +11,6 @@
 
 namespace PGXDialogs {
 
-// The alert dialog. Answers the index of the button pressed (0 to 3), 0 when the alert is
-// suppressed (or what the user answered when suppressing it), -1 when it cannot be shown.
-int16 DoAlert(const PMString& message, const PMString& button1, const PMString& button2, const PMString& button3,
-              const PMString& button4, const int32& dontShowID, const PMString& title, int16 iconID);
 
 void DoQZAppLaunchFailedWarningAlert();
 void DoErrorGettingHelpAlert();
