@@ -107,7 +107,8 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, pgx::kLeafcraft, kTree, kAttachments) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss)
+    : ProjectDialogObserverBase(boss, pgx::kLeafcraft, kTree, kAttachments) {
     InitControlWidgetIDList();
     DisableAllControls();
     SetLogInStatusText();

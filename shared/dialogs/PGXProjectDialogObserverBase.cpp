@@ -33,7 +33,9 @@ LogInRecord ReadLogInRecord(IPGXSessionData* data) {
 
 }  // namespace
 
-void ProjectDialogObserverBase::SetTraceForTesting(TraceFn fn) { gTrace = fn; }
+void ProjectDialogObserverBase::SetTraceForTesting(TraceFn fn) {
+    gTrace = fn;
+}
 
 void ProjectDialogObserverBase::Trace(const std::string& what) {
     if (gTrace) gTrace(what);
@@ -63,7 +65,8 @@ void ProjectDialogObserverBase::AutoDetach() {
     if (IPGXSessionData* data = SessionData()) data->SetIsProjectDialogOpen(false);
 }
 
-bool ProjectDialogObserverBase::IsSessionClose(const ClassID& change, const PMIID& protocol, void* changedBy) {
+bool ProjectDialogObserverBase::IsSessionClose(const ClassID& change, const PMIID& protocol,
+                                               void* changedBy) {
     return protocol == PMIID(kSessionProtocol) && change == ClassID(kSessionCloseChange) &&
            GetClass(static_cast<IPMUnknown*>(changedBy)) == ClassID(kSessionChangerClass);
 }
@@ -71,7 +74,8 @@ bool ProjectDialogObserverBase::IsSessionClose(const ClassID& change, const PMII
 void ProjectDialogObserverBase::OpenHelpPage(const std::string& url, bool alertWhenNone) {
     if (url.empty() && !alertWhenNone) return;
     if (platform::OpenURL(url)) return;
-    LogMessage(fEdition, "Refused or failed to open a URL in the browser in PGXFileUtils::OpenURLInBrowser().");
+    LogMessage(fEdition,
+               "Refused or failed to open a URL in the browser in PGXFileUtils::OpenURLInBrowser().");
     PGXDialogs::DoErrorGettingHelpAlert();
 }
 
@@ -80,8 +84,8 @@ void ProjectDialogObserverBase::LogRecordNotSaved(const char* what) {
                              "; the project is kept as it was. [PGXProjectDialogObserver::CommitRecord]");
 }
 
-uint32 ProjectDialogObserverBase::ReadChange(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
-                                             void* changedBy) {
+uint32 ProjectDialogObserverBase::ReadChange(const ClassID& theChange, ISubject* theSubject,
+                                             const PMIID& protocol, void* changedBy) {
     if (protocol == PMIID(kSessionProtocol)) {
         if (IsSessionClose(theChange, protocol, changedBy)) OnSessionClosing();
         return 0;
@@ -109,16 +113,17 @@ void ProjectDialogObserverBase::GiveTreeTheFocus() {
     if (tree && tree->IsVisible()) GiveWidgetTheFocus(fTreeWidget);
 }
 
-void ProjectDialogObserverBase::ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton, uint32 logOutButton) {
+void ProjectDialogObserverBase::ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton,
+                                                       uint32 logOutButton) {
     IPGXSessionData* data = SessionData();
     IControlView* logIn = Find(logInButton);
     IControlView* logOut = Find(logOutButton);
     InterfacePtr<ITextControlData> status(Find(statusWidget), host::kTextControlDataIID);
     if (!data || !status || !logIn || !logOut) return;
     const LogInRecord r = ReadLogInRecord(data);
-    pgx::ShowLogInStatus(fEdition, r.user, !r.session.empty(), [&](const PMString& text) {
-        status->SetString(text, true, false);
-    }, logIn, logOut);
+    pgx::ShowLogInStatus(
+        fEdition, r.user, !r.session.empty(),
+        [&](const PMString& text) { status->SetString(text, true, false); }, logIn, logOut);
 }
 
 void ProjectDialogObserverBase::RunSessionLogInLoop(const std::function<void()>& cancelled,

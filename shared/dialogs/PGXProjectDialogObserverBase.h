@@ -151,7 +151,8 @@ protected:
     void ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton, uint32 logOutButton);
     // The log-in button: shows the log-in dialog until the user is logged in, cancels (then
     // cancelled runs), no log-in can be made or the dialog has been shown often enough.
-    void RunSessionLogInLoop(const std::function<void()>& cancelled, const std::function<int32(std::string*)>& logIn);
+    void RunSessionLogInLoop(const std::function<void()>& cancelled,
+                             const std::function<int32(std::string*)>& logIn);
 
     // A text box whose value was just refused; the next press hands it the selection back.
     uint32 fPendingWidget = 0;

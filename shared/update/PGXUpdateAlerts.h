@@ -11,21 +11,31 @@
 
 inline void PGXShowUpdateAlert(PGXUpdateAlert alert, const std::string& text) {
     switch (alert) {
-        case PGXUpdateAlert::kCantConnectToTolvaUpdates: PGXDialogs::DoCantConnectToTolvaUpdatesAlert(); break;
+        case PGXUpdateAlert::kCantConnectToTolvaUpdates:
+            PGXDialogs::DoCantConnectToTolvaUpdatesAlert();
+            break;
         case PGXUpdateAlert::kUpdaterUnexpectedError:
             PGXDialogs::DoUpdaterUnexpectedErrorAlert(pgx::DataText(text));
             break;
-        case PGXUpdateAlert::kMessage: PGXDialogs::DoMessageAlert(pgx::DataText(text)); break;
-        case PGXUpdateAlert::kInstallerNotVerified: PGXDialogs::DoInstallerNotVerifiedAlert(pgx::DataText(text)); break;
+        case PGXUpdateAlert::kMessage:
+            PGXDialogs::DoMessageAlert(pgx::DataText(text));
+            break;
+        case PGXUpdateAlert::kInstallerNotVerified:
+            PGXDialogs::DoInstallerNotVerifiedAlert(pgx::DataText(text));
+            break;
     }
 }
 
 inline bool PGXAskUpdate(PGXUpdateQuestion question) {
     switch (question) {
-        case PGXUpdateQuestion::kOptionalPlugInUpdate: return PGXDialogs::DoOptionalPlugInUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryPlugInUpdate: return PGXDialogs::DoMandatoryPlugInUpdateAlert();
-        case PGXUpdateQuestion::kOptionalDataUpdate: return PGXDialogs::DoOptionalDataUpdateAlert();
-        case PGXUpdateQuestion::kMandatoryDataUpdate: return PGXDialogs::DoMandatoryDataUpdateAlert();
+        case PGXUpdateQuestion::kOptionalPlugInUpdate:
+            return PGXDialogs::DoOptionalPlugInUpdateAlert();
+        case PGXUpdateQuestion::kMandatoryPlugInUpdate:
+            return PGXDialogs::DoMandatoryPlugInUpdateAlert();
+        case PGXUpdateQuestion::kOptionalDataUpdate:
+            return PGXDialogs::DoOptionalDataUpdateAlert();
+        case PGXUpdateQuestion::kMandatoryDataUpdate:
+            return PGXDialogs::DoMandatoryDataUpdateAlert();
     }
     return false;
 }

@@ -90,7 +90,8 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
 
 // --- Life, attaching ----------------------------------------------------------------------------
 
-PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss) : ProjectDialogObserverBase(boss, pgx::kPanelcraft, kTree, kAttachments) {
+PGXProjectDialogObserver::PGXProjectDialogObserver(IPMUnknown* boss)
+    : ProjectDialogObserverBase(boss, pgx::kPanelcraft, kTree, kAttachments) {
     SetLogInStatusText();
     InitWidgetState();
     UpdateControlsEnableSettings();
