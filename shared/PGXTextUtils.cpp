@@ -106,4 +106,19 @@ std::string UILanguageCode(std::int32_t uiLanguageId) {
     }
 }
 
+
+std::string NormalizeLineEnds(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            out += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace pgx

@@ -32,4 +32,7 @@ std::string OSVersionText(std::int32_t major, std::int32_t minor);
 // "pt", "nl", "it"; "en" for every other ID.
 std::string UILanguageCode(std::int32_t uiLanguageId);
 
+// Line ends as the XML library reads a file: CR LF and a lone CR become LF.
+std::string NormalizeLineEnds(const std::string& bytes);
+
 }  // namespace pgx

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/Platform.h"
+#include "shared/PGXTextUtils.h"
 #include "shared/ProjectItem.h"
 
 namespace pgx {
@@ -12,21 +13,6 @@ namespace pgx {
 namespace {
 
 const char kEmptyProjectsFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
-
-// Line ends as the XML library reads a file: CR LF and a lone CR become LF.
-std::string NormalizeLineEnds(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            out += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::error_code ec;

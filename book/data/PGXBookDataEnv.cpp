@@ -10,6 +10,7 @@
 #include "host/CAlert.h"
 #include "host/Session.h"
 #include "platform/Platform.h"
+#include "shared/PGXTextUtils.h"
 #include "shared/ProjectItem.h"
 
 #include <tinyxml.h>
@@ -60,20 +61,6 @@ std::vector<IDFile> GetFilesWithExtension(const IDFile& folder, const std::strin
     return files;
 }
 
-std::string NormalizeLineEnds(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            out += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            out += bytes[i];
-        }
-    }
-    return out;
-}
-
 bool LoadXMLFile(const IDFile& file, TiXmlDocument& doc, std::string& error) {
     std::string bytes;
     std::error_code ec;
@@ -81,7 +68,7 @@ bool LoadXMLFile(const IDFile& file, TiXmlDocument& doc, std::string& error) {
         error = "Failed to open file";
         return false;
     }
-    if (!ParseProjectXML(NormalizeLineEnds(bytes), doc)) {
+    if (!ParseProjectXML(pgx::NormalizeLineEnds(bytes), doc)) {
         error = doc.ErrorDesc() ? doc.ErrorDesc() : "";
         return false;
     }

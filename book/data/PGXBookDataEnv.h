@@ -32,8 +32,6 @@ bool ReadUTF8TextFile(const IDFile& file, std::string& text);
 // Files directly in folder whose extension equals ext without regard to case, in the
 // host's traversal order.
 std::vector<IDFile> GetFilesWithExtension(const IDFile& folder, const std::string& ext);
-// Line ends as the XML library reads a file: CR LF and a lone CR become LF.
-std::string NormalizeLineEnds(const std::string& bytes);
 // Reads and parses an XML file as the library's file reader would, without its reads past
 // the end of a file that ends inside a character. False with an error text on failure.
 bool LoadXMLFile(const IDFile& file, TiXmlDocument& doc, std::string& error);

@@ -251,6 +251,11 @@ public:
     void SetPageCountText(const std::string& text);
     // The codes of the drop-downs and the page count of the box.
     void GetBookSettingsForUpload(std::string& size, std::string& paper, std::string& cover, int32& pageCount);
+    // Takes the drop-downs' settings into the session's current book settings and reads back
+    // their codes (sizeName: the size as the drop-down names it); false without the session's
+    // data or the controller.
+    bool TakeCurrentBookSettings(PMString& sizeName, std::string& size, std::string& paper, std::string& cover,
+                                 int32& pageCount);
     // The usage event of the road (sent only while usage events are on).
     static void SendRoadEvent(const char* name, const std::vector<std::pair<std::string, std::string>>& data);
 

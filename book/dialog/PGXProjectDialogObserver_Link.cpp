@@ -307,15 +307,9 @@ int32 PGXProjectDialogObserver::CreateResizeScriptData(std::string& text, const 
         }
         if (!own.empty()) v.resizeDocFilePath = PGXFileUtils::GetURIPathFromIDFile(IDFile(own));
     }
-    IPGXBookData* bookData = BookData();
-    PGXProjectDialogController* controller = Controller();
-    if (!bookData || !controller) return 1;
-    PMString size, paper, cover;
+    PMString size;
     int32 count = 0;
-    controller->GetDropDownSettings(size, paper, count, cover);
-    bookData->SetCurrentBookSettings(0, size, paper, cover, count);
-    uint32 kind = 0;
-    bookData->GetCurrentBookSettings(kind, v.projBookSizeCode, v.projPaperTypeCode, v.projCoverTypeCode, count);
+    if (!TakeCurrentBookSettings(size, v.projBookSizeCode, v.projPaperTypeCode, v.projCoverTypeCode, count)) return 1;
     v.projBookSize = size.GetUTF8String();
     const std::string dataURL = PGXFileUtils::GetTolvaDataFolderURLStr();
     if (dataURL.empty()) {

@@ -238,15 +238,11 @@ int32 PGXProjectDialogObserver::CreatePreflightScriptData(std::string* text, std
         if (coverPDFURL) *coverPDFURL = coverURL;
     }
 
+    PMString size;
+    int32 count = 0;
+    if (!TakeCurrentBookSettings(size, v.bookSizeCode, v.paperTypeCode, v.coverTypeCode, count)) return 1;
     IPGXBookData* bookData = BookData();
     PGXProjectDialogController* controller = Controller();
-    if (!bookData || !controller) return 1;
-    PMString size, paper, cover;
-    int32 count = 0;
-    controller->GetDropDownSettings(size, paper, count, cover);
-    bookData->SetCurrentBookSettings(0, size, paper, cover, count);
-    uint32 kind = 0;
-    bookData->GetCurrentBookSettings(kind, v.bookSizeCode, v.paperTypeCode, v.coverTypeCode, count);
     v.projectDefinedPageCount = count == kNoPageCount ? 0 : count;
     const WideString s(v.bookSizeCode), p(v.paperTypeCode), c(v.coverTypeCode);
     v.minPageCount = static_cast<uint32>(std::max(0, bookData->GetMinPageCount(&s, &p, &c)));

@@ -202,22 +202,29 @@ void PGXProjectDialogObserver::SetProductDropDownByTypeCode(WallArtItem* item) {
         controller->SetProductDropDownByTypeCode(item ? item->GetProductCode() : std::string());
 }
 
-void PGXProjectDialogObserver::SetMaterialDropDownByTypeCode(WallArtItem* item) {
-    PGXProjectDialogController* controller = Controller();
+namespace {
+
+// Hands the code to the controller's setter; without a controller the log says which caller.
+void SetDropDownByCode(PGXProjectDialogController* controller, const char* caller,
+                       void (PGXProjectDialogController::*set)(const std::string&), const std::string& code) {
     if (!controller) {
-        LogMessage("PGXProjectDialogObserver::SetMaterialDropDownByTypeCode() invalid controller");
+        LogMessage(std::string("PGXProjectDialogObserver::") + caller + "() invalid controller");
         return;
     }
-    controller->SetMaterialDropDownByTypeCode(item ? item->GetMaterialCode() : std::string());
+    (controller->*set)(code);
+}
+
+}  // namespace
+
+void PGXProjectDialogObserver::SetMaterialDropDownByTypeCode(WallArtItem* item) {
+    SetDropDownByCode(Controller(), "SetMaterialDropDownByTypeCode",
+                      &PGXProjectDialogController::SetMaterialDropDownByTypeCode,
+                      item ? item->GetMaterialCode() : std::string());
 }
 
 void PGXProjectDialogObserver::SetSizeDropDownByTypeCode(WallArtItem* item) {
-    PGXProjectDialogController* controller = Controller();
-    if (!controller) {
-        LogMessage("PGXProjectDialogObserver::SetSizeDropDownByTypeCode() invalid controller");
-        return;
-    }
-    controller->SetSizeDropDownByTypeCode(item ? item->GetSizeCode() : std::string());
+    SetDropDownByCode(Controller(), "SetSizeDropDownByTypeCode", &PGXProjectDialogController::SetSizeDropDownByTypeCode,
+                      item ? item->GetSizeCode() : std::string());
 }
 
 void PGXProjectDialogObserver::UpdatePriceDisplay(WallArtItem* item) {
