@@ -13,29 +13,13 @@
 #include "../PrintService.h"
 #include "endpoints/BookService.h"
 #include "Endpoints.h"
+#include "JsonReplies.h"
 
 namespace printservice {
 
 namespace {
 
 constexpr uint64_t kPartSize = 5242880;
-
-struct JsonFree {
-    void operator()(json_t* j) const { json_decref(j); }
-};
-using Json = std::unique_ptr<json_t, JsonFree>;
-
-Reply JsonReply(int status, json_t* value) {
-    char* text = json_dumps(value, JSON_COMPACT);
-    Reply r{status, text ? text : "{}", "application/json", {}};
-    std::free(text);
-    json_decref(value);
-    return r;
-}
-
-Reply Error(int status, const std::string& message) {
-    return JsonReply(status, json_pack("{s:s}", "error", message.c_str()));
-}
 
 std::string Str(json_t* obj, const char* key) {
     json_t* v = json_object_get(obj, key);

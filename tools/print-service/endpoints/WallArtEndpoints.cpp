@@ -24,6 +24,7 @@
 
 #include "../PrintService.h"
 #include "Endpoints.h"
+#include "JsonReplies.h"
 #include "endpoints/BookService.h"
 #include "endpoints/WallArtService.h"
 #include "platform/UniqueFd.h"
@@ -31,23 +32,6 @@
 namespace printservice {
 
 namespace {
-
-struct JsonFree {
-    void operator()(json_t* j) const { json_decref(j); }
-};
-using Json = std::unique_ptr<json_t, JsonFree>;
-
-Reply JsonReply(int status, json_t* value) {
-    char* text = json_dumps(value, JSON_COMPACT | JSON_PRESERVE_ORDER);
-    Reply r{status, text ? text : "{}", "application/json", {}};
-    std::free(text);
-    json_decref(value);
-    return r;
-}
-
-Reply Error(int status, const std::string& message) {
-    return JsonReply(status, json_pack("{s:s}", "error", message.c_str()));
-}
 
 int Ok(const WallArtServiceSettings& s) { return s.accepted202 ? 202 : 200; }
 
