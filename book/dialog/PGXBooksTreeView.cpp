@@ -2,7 +2,7 @@
 
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "shared/dialogs/PGXProjectsFileLocation.h"
+#include "shared/foundation/PGXProjectsFileLocation.h"
 
 const pgx::PGXTreeNodeHooks& PGXBooksTreeHooks() {
     static const pgx::PGXTreeNodeHooks hooks = pgx::TabKeyedHooks(pgx::kLeafcraft);

@@ -8,7 +8,7 @@
 #include "host/Dialogs.h"
 #include "shared/Edition.h"
 #include "shared/IPGXSessionData.h"
-#include "shared/dialogs/PGXDialogHelpers.h"
+#include "host/Session.h"
 #include "shared/login/PGXRememberedLogIn.h"
 
 namespace pgx {
@@ -27,9 +27,9 @@ inline constexpr size_t kLogInFieldMaxBytes = 2047;
 // the session has no data or no address.
 template <class Data, std::string (IPGXSessionData::*Get)() const>
 bool SessionURL(std::string& url) {
-    IPGXSessionData* data = SessionInterface<Data>();
+    InterfacePtr<Data> data(GetExecutionContextSession(), UseDefaultIID());
     if (!data) return false;
-    url = (data->*Get)();
+    url = (static_cast<IPGXSessionData*>(data.get())->*Get)();
     return !url.empty();
 }
 

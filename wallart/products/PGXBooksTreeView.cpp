@@ -3,7 +3,7 @@
 #include "host/Dialogs.h"
 #include "host/Session.h"
 #include "host/Widgets.h"
-#include "shared/dialogs/PGXProjectsFileLocation.h"
+#include "shared/foundation/PGXProjectsFileLocation.h"
 #include "shared/foundation/PGXFoundation.h"
 #include "wallart/products/IPGXBookData.h"
 

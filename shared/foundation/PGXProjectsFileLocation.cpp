@@ -1,4 +1,4 @@
-#include "shared/dialogs/PGXProjectsFileLocation.h"
+#include "shared/foundation/PGXProjectsFileLocation.h"
 
 #include <filesystem>
 
