@@ -1,5 +1,6 @@
 // The log-in dialog as the user meets it in the headless host.
 #include <filesystem>
+#include <optional>
 
 #include "DialogTestKit.h"
 #include "book/data/PGXBookData.h"
@@ -9,6 +10,7 @@
 #include "book/service/PGXBookLogInDialog.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
+#include "support/LogInKit.h"
 
 namespace dialogtest {
 namespace {
@@ -32,19 +34,15 @@ class LogInDialogTest : public DialogSession {
 protected:
     void SetUp() override {
         DialogSession::SetUp();
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::EncryptedFile);
+        fPlatform.emplace();
+        fPlatform->RecordOpener();
         fBookData = std::make_unique<PGXBookData>();
         fOldLookup = PGXBookDataEnv::SetSessionLookup([this]() -> IPGXBookData* { return fBookData.get(); });
-        fOldOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
-            fOpened.push_back(kind + " " + target);
-            return fOpenWorks;
-        });
     }
     void TearDown() override {
         // What the user saw when the dialog was shown, read while it was open.
         PGXBookDataEnv::SetSessionLookup(fOldLookup);
-        platform::SetOpener(fOldOpener);
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic);
+        fPlatform.reset();
         DialogSession::TearDown();
     }
     void Remember(const std::string& user, const std::string& password) {
@@ -53,15 +51,8 @@ protected:
             ASSERT_TRUE(platform::SecretWrite("Software\\Tolva\\Plansmith", "RembData", password));
         }
     }
-    struct Record {
-        std::string user, password, session;
-        bool pending = false, remember = false;
-    };
-    Record Rec() {
-        Record r;
-        fBookData->GetLogInInfo(r.user, r.password, r.session, r.pending, r.remember);
-        return r;
-    }
+    using Record = testsupport::LogInRecord;
+    Record Rec() { return testsupport::ReadLogInRecord(*fBookData); }
     // The fields the dialog showed when it opened (the transcript keeps them).
     bool Shown(const std::string& part) {
         for (const char* kind : {"dialog", "alert"}) {
@@ -74,9 +65,7 @@ protected:
 
     std::unique_ptr<PGXBookData> fBookData;
     PGXBookDataEnv::SessionLookup fOldLookup;
-    platform::Opener fOldOpener;
-    std::vector<std::string> fOpened;
-    bool fOpenWorks = true;
+    std::optional<testsupport::RecordedPlatform> fPlatform;
 };
 
 TEST_F(LogInDialogTest, TypedCredentialsGoToTheRecordAsPending) {
@@ -122,10 +111,10 @@ TEST_F(LogInDialogTest, EmptyFieldsKeepTheDialogOpenAndCancelClearsPendingAndMes
 TEST_F(LogInDialogTest, LinksOpenTheirPagesOrTellWhyNot) {
     User({Press(kForgot), Press(kJoin), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
-    ASSERT_EQ(fOpened.size(), 2u);
-    EXPECT_EQ(fOpened[0], "url " + fBookData->GetForgotPasswordURL());
-    EXPECT_EQ(fOpened[1], "url " + fBookData->GetJoinTodayURL());
-    fOpenWorks = false;
+    ASSERT_EQ(fPlatform->opened.size(), 2u);
+    EXPECT_EQ(fPlatform->opened[0], "url " + fBookData->GetForgotPasswordURL());
+    EXPECT_EQ(fPlatform->opened[1], "url " + fBookData->GetJoinTodayURL());
+    fPlatform->works = false;
     User({Press(kForgot), Press(kJoin), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
     EXPECT_TRUE(Shown("could not be opened")) << ::testing::PrintToString(Transcript("alert"));

@@ -9,6 +9,7 @@
 #include "host/PlugIn.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
+#include "support/LogInKit.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -37,7 +38,6 @@ constexpr uint32 kLogIn = 1538;
 class WallArtLogInDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::EncryptedFile);
         ASSERT_TRUE(fStandIn.Start());
         ASSERT_TRUE(fStandIn.WriteWallArtUrlOverrides(fHome.Desktop()));
         host::InstallDialogs(fSession);
@@ -51,40 +51,25 @@ protected:
         testsupport::WriteFile(
             fHome.LocalAppData() / "Panelcraft" / "Tolva Wall Art Data" / "Resources" / "cacert.pem",
             testsupport::ReadFile(fStandIn.CaFile()));
-        fOldOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
-            fOpened.push_back(kind + " " + target);
-            return true;
-        });
+        fPlatform.RecordOpener();
     }
-    void TearDown() override {
-        host::CloseAllDialogs(fSession);
-        platform::SetOpener(fOldOpener);
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic);
-    }
+    void TearDown() override { host::CloseAllDialogs(fSession); }
     void User(std::vector<host::UserStep> steps) {
         for (auto& s : steps) fSession.User().Append(std::move(s));
     }
     std::vector<std::string> Alerts() { return fSession.GetTranscript().Texts("alert"); }
-    struct Record {
-        std::string user, password, session;
-        bool pending = false, remember = false;
-    };
-    Record Rec() {
-        Record r;
-        fData->GetLogInInfo(r.user, r.password, r.session, r.pending, r.remember);
-        return r;
-    }
+    using Record = testsupport::LogInRecord;
+    Record Rec() { return testsupport::ReadLogInRecord(*fData); }
     printservice::BookServiceSettings Settings() {
         return printservice::GetBookServiceSettings(fStandIn.Service());
     }
 
     testsupport::TempHome fHome;
+    testsupport::RecordedPlatform fPlatform;
     printservice::testing::StandIn fStandIn;
     PlugIn fPlugIn;
     host::Session fSession;
     InterfacePtr<IPGXBookData> fData;
-    platform::Opener fOldOpener;
-    std::vector<std::string> fOpened;
 };
 
 TEST_F(WallArtLogInDialogTest, ConfirmOrCancel) {
@@ -154,7 +139,7 @@ TEST_F(WallArtLogInDialogTest, RememberedCredentialsFillTheFieldsAndTheLinkOpens
     EXPECT_EQ(r.password, "secret");
     EXPECT_TRUE(r.remember);
     EXPECT_TRUE(r.pending);
-    EXPECT_EQ(fOpened, std::vector<std::string>{"url " + fData->GetForgotPasswordURL()});
+    EXPECT_EQ(fPlatform.opened, std::vector<std::string>{"url " + fData->GetForgotPasswordURL()});
 }
 
 // The upload step's road: no remembered log-in, so the dialog, then the log-in it requested.

@@ -142,6 +142,7 @@ TEST_F(LogInTest, TraceAndLogNeverShowTheSecrets) {
 
 #include "book/service/PGXBookLogIn.h"
 #include "platform/SecretStore.h"
+#include "support/LogInKit.h"
 
 namespace servicetest {
 namespace {
@@ -159,12 +160,7 @@ TEST_F(LogInTest, BookEditionRemembersAndLogsInAgain) {
     ASSERT_EQ(rl.ReadPassword(&password), 0);
     EXPECT_EQ(password, s.password);
     // Nothing of the password in clear on disk.
-    std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(fHome.Root(), ec)) {
-        if (e.is_regular_file()) {
-            EXPECT_EQ(testsupport::ReadFile(e.path()).find(s.password), std::string::npos) << e.path();
-        }
-    }
+    testsupport::ExpectNoFileHolds(fHome.Root(), s.password);
     // A new session: the remembered log-in needs no dialog.
     fBookDataObject->ClearLogInInfo();
     bool in = false;
