@@ -163,12 +163,7 @@ public:
         bookData->SetProjectDialog(dialog);
         dialog->Open();
     }
-    void Do(std::vector<host::UserStep> steps) {
-        for (const auto& s : steps) {
-            std::string err;
-            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
-        }
-    }
+    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     void Answer(std::vector<host::UserStep> steps) {
         for (auto& s : steps) session.User().Append(std::move(s));
     }

@@ -4,6 +4,7 @@
 
 #include "shared/service/PGXServiceEnv.h"
 #include "shared/service/PGXUploadProgress.h"
+#include "support/DialogDriver.h"
 #include "support/PlugInLog.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -231,10 +232,7 @@ std::string RoadTest::StoredPath(int n) {
     return item ? item->GetINDDWallArtFilePath() : "<none>";
 }
 
-std::string RoadTest::Text(uint32 widget) {
-    InterfacePtr<ITextControlData> t(host::FindOpenWidget(session, WidgetID(widget)), host::kTextControlDataIID);
-    return t ? t->GetString().GetUTF8String() : "";
-}
+std::string RoadTest::Text(uint32 widget) { return testsupport::WidgetText(session, widget); }
 
 std::vector<std::string> RoadTest::Log() {
     return testsupport::LogFileMessages(testsupport::PlugInLogFile(support, "Panelcraft"));
