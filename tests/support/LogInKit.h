@@ -1,5 +1,5 @@
 // What the log-in tests of both plug-ins read and check: the session data's log-in record, a
-// password that must never lie in clear in a file, and the platform set-up of a log-in dialog
+// password that must never lie in clear in a file or show in the log, and the platform set-up of a log-in dialog
 // (the sealed secret store, and an opener that records what the dialog asked to open).
 #pragma once
 
@@ -35,6 +35,17 @@ inline void ExpectNoFileHolds(const std::filesystem::path& root, const std::stri
         if (e.is_regular_file()) {
             EXPECT_EQ(ReadFile(e.path()).find(text), std::string::npos) << e.path();
         }
+    }
+}
+
+// The curl trace of a log-in post is in log (the stand-in's user, the password left out), and
+// none of the secrets shows anywhere in it.
+inline void ExpectTraceWithoutSecrets(const std::string& log, const std::vector<std::string>& secrets) {
+    EXPECT_NE(log.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[CURLINFO_HEADER_OUT]"), std::string::npos);
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
 }
 

@@ -237,13 +237,7 @@ TEST_F(WallArtLogInTest, TraceAndLogNeverShowTheSecrets) {
     fStandIn.Service().SetMisbehaviour("login", {.malformedBody = true});
     EXPECT_EQ(Run(s.userName, s.password), 2);
     const std::string all = AllLog();
-    EXPECT_NE(all.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"),
-              std::string::npos)
-        << all;
-    EXPECT_NE(all.find("[CURLINFO_HEADER_OUT]"), std::string::npos);
-    for (const std::string& secret : {s.password, Settings().apiKey, session}) {
-        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
-    }
+    testsupport::ExpectTraceWithoutSecrets(all, {s.password, Settings().apiKey, session});
     EXPECT_NE(all.find("Error parsing the following login result as XML"), std::string::npos);
 }
 

@@ -1,4 +1,5 @@
 #include "ServiceTestKit.h"
+#include "support/LogInKit.h"
 
 namespace servicetest {
 namespace {
@@ -129,12 +130,7 @@ TEST_F(LogInTest, TraceAndLogNeverShowTheSecrets) {
     SetSettings(s);
     EXPECT_EQ(Run(s.userName, s.password), 0);
     ASSERT_FALSE(fSession.empty());
-    const std::string all = AllLog();
-    EXPECT_NE(all.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"), std::string::npos) << all;
-    EXPECT_NE(all.find("[CURLINFO_HEADER_OUT]"), std::string::npos);
-    for (const std::string& secret : {s.password, s.apiKey, fSession}) {
-        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
-    }
+    testsupport::ExpectTraceWithoutSecrets(AllLog(), {s.password, s.apiKey, fSession});
 }
 
 }  // namespace
@@ -142,7 +138,6 @@ TEST_F(LogInTest, TraceAndLogNeverShowTheSecrets) {
 
 #include "book/service/PGXBookLogIn.h"
 #include "platform/SecretStore.h"
-#include "support/LogInKit.h"
 
 namespace servicetest {
 namespace {
