@@ -51,7 +51,8 @@ TEST(HeadlessHostTest, SessionFileStepsRunAndStepsWithNothingUpForThemAreReporte
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(HasLine(r.out, "menu: Tolva:\xC3\x80 propos de Leafcraft... -> About 0x16F100")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "action: About 0x16F100")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "dialog: the host cancels VIEW 4600: the next step (step 2, answer-alert) is not for it"))
+    EXPECT_TRUE(HasLine(
+        r.out, "dialog: the host cancels VIEW 4600: the next step (step 2, answer-alert) is not for it"))
         << r.out;
     EXPECT_TRUE(HasLine(r.out, "error: step 2 (answer-alert): no alert is up")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "error: step 3 (press): no dialog with widget 0x16F103 is up")) << r.out;
@@ -135,7 +136,8 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
     // What the person saw: the new row, then the renamed one; the stored minimum page count.
     EXPECT_NE(r1.out.find("view: 0x16F138 tree-view rows [\"Untitled"), std::string::npos) << r1.out;
     EXPECT_TRUE(HasLine(r1.out, "view: 0x16F141 text-box \"Holiday\"")) << r1.out;
-    EXPECT_TRUE(HasLine(r1.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1")) << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1"))
+        << r1.out;
     EXPECT_TRUE(HasLine(r1.out, "view: 0x16F174 text-box \"40\"")) << r1.out;
 
     const auto second = home.Root() / "second.json";
@@ -143,7 +145,8 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
     const HostRun r2 = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                      second.string()});
     EXPECT_EQ(r2.status, 0) << r2.out;
-    EXPECT_TRUE(HasLine(r2.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1")) << r2.out;
+    EXPECT_TRUE(HasLine(r2.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1"))
+        << r2.out;
     EXPECT_TRUE(HasLine(r2.out, "view: 0x16F16F text-box \"Ada Lovelace\"")) << r2.out;
     EXPECT_TRUE(HasLine(r2.out, "view: 0x16F174 text-box \"40\"")) << r2.out;
     const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Projects.xml");

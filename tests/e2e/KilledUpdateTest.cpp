@@ -106,7 +106,8 @@ TEST(KilledUpdateTest, AKillDuringADataUpdateStillLeavesADataFolderForAnOfflineR
         EXPECT_FALSE(version.empty()) << moment;
         EXPECT_EQ(again.out.find("missing or damaged"), std::string::npos) << moment << "\n" << again.out;
         if (version != "0")
-            EXPECT_TRUE(HasLine(again.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << moment << "\n" << again.out;
+            EXPECT_TRUE(HasLine(again.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << moment << "\n"
+                                                                                             << again.out;
         else
             EXPECT_NE(again.out.find("A required update of the Tolva data files"), std::string::npos)
                 << moment << "\n" << again.out;

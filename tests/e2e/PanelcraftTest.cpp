@@ -110,7 +110,8 @@ TEST(PanelcraftHeadlessHost, AFirstRunInAFreshHomeLeavesTheWallArtFolderAndLog) 
     testsupport::TempHome home;
     const fs::path dir = home.Root() / "fresh";
     std::string log;
-    const auto r = testsupport::RunAboutInAFreshHome(HEADLESS_HOST, {"panelcraft", "Panelcraft", "0x184600"}, dir, log);
+    const auto r =
+        testsupport::RunAboutInAFreshHome(HEADLESS_HOST, {"panelcraft", "Panelcraft", "0x184600"}, dir, log);
     EXPECT_TRUE(HasLine(r.out, "menu: Tolva:Panelcraft-Projekte... -> Projects 0x184601")) << r.out;
     EXPECT_NE(r.out.find("1.0.5.0d0"), std::string::npos) << "the About box shows the version\n" << r.out;
     EXPECT_NE(log.find(" [1.0.5.0d0_w] "), std::string::npos) << log;
@@ -214,7 +215,8 @@ TEST(PanelcraftHeadlessHost, ProjectsMadeInOneRunAreThereInTheNext) {
     EXPECT_EQ(r1.status, 0) << r1.out;
     if (testsupport::WithoutStandIn(r1)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_EQ(r1.out.find("refused"), std::string::npos) << r1.out;
-    EXPECT_TRUE(HasLine(r1.out, "view: 0x184638 tree-view rows [\"Untitled wall art\"] selected 0")) << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x184638 tree-view rows [\"Untitled wall art\"] selected 0"))
+        << r1.out;
     EXPECT_TRUE(HasLine(r1.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 0")) << r1.out;
     EXPECT_NE(r1.out.find("view: 0x184664 static-text \"$"), std::string::npos) << "a price in dollars\n" << r1.out;
     EXPECT_NE(r1.out.find("view: 0x184664 static-text \"\xE2\x82\xAC"), std::string::npos) << "then in euros\n" << r1.out;

@@ -41,7 +41,9 @@ inline bool HasLine(const std::string& out, const std::string& line) {
 }
 
 // The run says the stand-in service is not part of this build (the test is then skipped).
-inline bool WithoutStandIn(const HostRun& r) { return r.out.find("not part of this build") != std::string::npos; }
+inline bool WithoutStandIn(const HostRun& r) {
+    return r.out.find("not part of this build") != std::string::npos;
+}
 
 // A plug-in as headless-host names it.
 struct HostedPlugIn {
@@ -54,18 +56,24 @@ struct HostedPlugIn {
 // arguments). What every such run shows is checked: the plug-in loaded from its library, its
 // About menu, the action between start-up and shut-down, its support folder with a log, and no
 // alert. Returns the run; log is the plug-in's log file.
-inline HostRun RunAboutInAFreshHome(const std::string& exe, const HostedPlugIn& plugIn, const std::filesystem::path& dir,
-                                    std::string& log, const std::vector<std::string>& more = {}) {
-    std::vector<std::string> args = {"--plugin", plugIn.option, "--home", dir.string(), "--ui-language", "deDE",
-                                     "--action", "About"};
+inline HostRun RunAboutInAFreshHome(const std::string& exe, const HostedPlugIn& plugIn,
+                                    const std::filesystem::path& dir, std::string& log,
+                                    const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--plugin",      plugIn.option, "--home",   dir.string(),
+                                     "--ui-language", "deDE",        "--action", "About"};
     args.insert(args.end(), more.begin(), more.end());
     const HostRun r = RunProgram(exe, args);
     const std::string name = plugIn.name, prefix = plugIn.prefix;
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: " + name + " " + prefix + " from lib" + name + ".so")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "menu: Tolva:\xC3\x9C" "ber " + name + "... -> About " + prefix)) << r.out;
+    EXPECT_TRUE(HasLine(r.out,
+                        "menu: Tolva:\xC3\x9C"
+                        "ber " +
+                            name + "... -> About " + prefix))
+        << r.out;
     EXPECT_TRUE(HasLine(r.out, "action: About " + prefix)) << r.out;
-    const auto startup = r.out.find("startup: "), action = r.out.find("action: "), shutdown = r.out.find("shutdown: ");
+    const auto startup = r.out.find("startup: "), action = r.out.find("action: "),
+               shutdown = r.out.find("shutdown: ");
     EXPECT_LT(startup, action);
     EXPECT_LT(action, shutdown);
     EXPECT_NE(shutdown, std::string::npos);

@@ -1,6 +1,6 @@
 // What the log-in tests of both plug-ins read and check: the session data's log-in record, a
-// password that must never lie in clear in a file or show in the log, and the platform set-up of a log-in dialog
-// (the sealed secret store, and an opener that records what the dialog asked to open).
+// password that must never lie in clear in a file or show in the log, and the platform set-up of a log-in
+// dialog (the sealed secret store, and an opener that records what the dialog asked to open).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,18 @@
 #include "support/TempHome.h"
 
 namespace testsupport {
+
+// The widgets of a plug-in's log-in dialog ('VIEW' 4800), by the plug-in's ID prefix.
+struct LogInDialogWidgets {
+    explicit constexpr LogInDialogWidgets(uint32 prefix)
+        : user(prefix + 0x2F),
+          password(prefix + 0x30),
+          message(prefix + 0x31),
+          remember(prefix + 0x32),
+          forgot(prefix + 0x7B),
+          join(prefix + 0x7C) {}
+    uint32 user, password, message, remember, forgot, join;
+};
 
 struct LogInRecord {
     std::string user, password, session;
@@ -41,7 +53,8 @@ inline void ExpectNoFileHolds(const std::filesystem::path& root, const std::stri
 // The curl trace of a log-in post is in log (the stand-in's user, the password left out), and
 // none of the secrets shows anywhere in it.
 inline void ExpectTraceWithoutSecrets(const std::string& log, const std::vector<std::string>& secrets) {
-    EXPECT_NE(log.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"), std::string::npos)
+    EXPECT_NE(log.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("[CURLINFO_HEADER_OUT]"), std::string::npos);
     for (const std::string& secret : secrets) {

@@ -13,7 +13,8 @@ namespace testsupport {
 
 // keepLineBreaks: a message that runs over several lines keeps them as "\n" (the log writes
 // "\r\n" inside a message); otherwise the message is as written.
-inline std::vector<std::string> LogFileMessages(const std::filesystem::path& logFile, bool keepLineBreaks = false) {
+inline std::vector<std::string> LogFileMessages(const std::filesystem::path& logFile,
+                                                bool keepLineBreaks = false) {
     std::string bytes = ReadFile(logFile);
     std::vector<std::string> messages;
     std::size_t start = 0;
@@ -36,7 +37,8 @@ inline std::filesystem::path PlugInSupportFolder(const TempHome& home, const std
     return home.LocalAppData() / plugIn;
 }
 
-inline std::filesystem::path PlugInLogFile(const std::filesystem::path& supportFolder, const std::string& plugIn) {
+inline std::filesystem::path PlugInLogFile(const std::filesystem::path& supportFolder,
+                                           const std::string& plugIn) {
     return supportFolder / (plugIn + "_2024.log");
 }
 

@@ -10,11 +10,16 @@ namespace testsupport {
 // dataLines: the lines between "<dataTag>" and "</dataTag>", each indented and ending in "\n".
 template <class Item>
 std::string OneItemProjectsFile(const Item& item, const std::string& dataTag, const std::string& dataLines) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n    <ProjectItem>\n        <ProjectData>\n"
-           "            <CreationDate>" + item.GetCreationDate() + "</CreationDate>\n"
-           "            <ProjectID>" + item.GetProjectID() + "</ProjectID>\n"
-           "            <ProjectName></ProjectName>\n        </ProjectData>\n        <" + dataTag + ">\n" +
-           dataLines + "        </" + dataTag + ">\n    </ProjectItem>\n</ProjectItems>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n    <ProjectItem>\n        "
+           "<ProjectData>\n"
+           "            <CreationDate>" +
+           item.GetCreationDate() +
+           "</CreationDate>\n"
+           "            <ProjectID>" +
+           item.GetProjectID() +
+           "</ProjectID>\n"
+           "            <ProjectName></ProjectName>\n        </ProjectData>\n        <" +
+           dataTag + ">\n" + dataLines + "        </" + dataTag + ">\n    </ProjectItem>\n</ProjectItems>\n";
 }
 
 // The same text with each line ending in "\r\n" (as the file is saved).

@@ -23,12 +23,7 @@ using host::steps::Tick;
 InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
 InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
 
-constexpr uint32 kUser = kPrefix + 0x2F;
-constexpr uint32 kPassword = kPrefix + 0x30;
-constexpr uint32 kMessageText = kPrefix + 0x31;
-constexpr uint32 kRemember = kPrefix + 0x32;
-constexpr uint32 kForgot = kPrefix + 0x7B;
-constexpr uint32 kJoin = kPrefix + 0x7C;
+constexpr testsupport::LogInDialogWidgets kLogInWidgets(kPrefix);
 
 class LogInDialogTest : public DialogSession {
 protected:
@@ -69,7 +64,8 @@ protected:
 };
 
 TEST_F(LogInDialogTest, TypedCredentialsGoToTheRecordAsPending) {
-    User({SetText(kUser, "ann@x.test"), SetText(kPassword, "pw 1"), Tick(kRemember, "on"), Press(1538)});
+    User({SetText(kLogInWidgets.user, "ann@x.test"), SetText(kLogInWidgets.password, "pw 1"),
+          Tick(kLogInWidgets.remember, "on"), Press(1538)});
     ASSERT_TRUE(PGXShowLogInDialog());
     const Record r = Rec();
     EXPECT_EQ(r.user, "ann@x.test");
@@ -90,7 +86,7 @@ TEST_F(LogInDialogTest, RememberedCredentialsFillTheFields) {
 
 TEST_F(LogInDialogTest, UnreadablePasswordLeavesTheFieldEmptyWithTheBoxOn) {
     Remember("ann@x.test", "");
-    User({Press(1538), SetText(kPassword, "typed"), Press(1538)});
+    User({Press(1538), SetText(kLogInWidgets.password, "typed"), Press(1538)});
     ASSERT_TRUE(PGXShowLogInDialog());
     const Record r = Rec();
     EXPECT_EQ(r.user, "ann@x.test");
@@ -101,7 +97,7 @@ TEST_F(LogInDialogTest, UnreadablePasswordLeavesTheFieldEmptyWithTheBoxOn) {
 TEST_F(LogInDialogTest, EmptyFieldsKeepTheDialogOpenAndCancelClearsPendingAndMessage) {
     fBookData->SetLogInMessage("The user name or the password is not valid.");
     fBookData->SetLogInCredentials("old", "old", false);
-    User({SetText(kUser, "ann"), Press(1538), CancelDialog()});
+    User({SetText(kLogInWidgets.user, "ann"), Press(1538), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
     EXPECT_FALSE(Rec().pending);
     EXPECT_EQ(fBookData->GetLogInMessage(), "");
@@ -109,13 +105,13 @@ TEST_F(LogInDialogTest, EmptyFieldsKeepTheDialogOpenAndCancelClearsPendingAndMes
 }
 
 TEST_F(LogInDialogTest, LinksOpenTheirPagesOrTellWhyNot) {
-    User({Press(kForgot), Press(kJoin), CancelDialog()});
+    User({Press(kLogInWidgets.forgot), Press(kLogInWidgets.join), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
     ASSERT_EQ(fPlatform->opened.size(), 2u);
     EXPECT_EQ(fPlatform->opened[0], "url " + fBookData->GetForgotPasswordURL());
     EXPECT_EQ(fPlatform->opened[1], "url " + fBookData->GetJoinTodayURL());
     fPlatform->works = false;
-    User({Press(kForgot), Press(kJoin), CancelDialog()});
+    User({Press(kLogInWidgets.forgot), Press(kLogInWidgets.join), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
     EXPECT_TRUE(Shown("could not be opened")) << ::testing::PrintToString(Transcript("alert"));
 }

@@ -70,7 +70,8 @@ void UpdateHandlerTest::UseWallArtEdition() {
     fLogVersion = "1.0.5.0d1";
 }
 
-void UpdateHandlerTest::CheckFeedCacheWindow(const std::vector<FeedCacheCase>& cases, const FeedCacheRules& rules) {
+void UpdateHandlerTest::CheckFeedCacheWindow(const std::vector<FeedCacheCase>& cases,
+                                             const FeedCacheRules& rules) {
     auto feedRequests = [&] { return fStandIn.Service().RequestCount(rules.feedRequest); };
     const int64_t start = fClock;
     for (const FeedCacheCase& c : cases) {

@@ -19,6 +19,7 @@
 #include "shared/dialogs/PGXAlertDialog.h"
 #include "shared/login/PGXLogInLoop.h"
 #include "support/DialogDriver.h"
+#include "support/LogInKit.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -716,7 +717,8 @@ TEST_F(WallArtDialog, TheLogInButtonAsksAgainAfterARefusalAtMostSixTimes) {
         return 0;
     });
     ASSERT_NE(Open(), nullptr);
-    const uint32 user = kPrefix + 0x2F, password = kPrefix + 0x30;
+    const uint32 user = testsupport::LogInDialogWidgets(kPrefix).user,
+                 password = testsupport::LogInDialogWidgets(kPrefix).password;
     auto dialogsShown = [&] {
         size_t n = 0;
         for (const auto& d : session.GetTranscript().Texts("dialog")) n += d.find("open VIEW 4800") != std::string::npos;

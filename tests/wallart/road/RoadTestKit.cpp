@@ -232,7 +232,9 @@ std::string RoadTest::StoredPath(int n) {
     return item ? item->GetINDDWallArtFilePath() : "<none>";
 }
 
-std::string RoadTest::Text(uint32 widget) { return testsupport::WidgetText(session, widget); }
+std::string RoadTest::Text(uint32 widget) {
+    return testsupport::WidgetText(session, widget);
+}
 
 std::vector<std::string> RoadTest::Log() {
     return testsupport::LogFileMessages(testsupport::PlugInLogFile(support, "Panelcraft"));
