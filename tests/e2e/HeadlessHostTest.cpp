@@ -17,29 +17,18 @@ using testsupport::HostRun;
 // Runs headless-host with the given arguments; stderr joins stdout.
 HostRun HeadlessHost(const std::vector<std::string>& args) { return testsupport::RunProgram(HEADLESS_HOST, args); }
 
-bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+using testsupport::HasLine;
+constexpr testsupport::HostedPlugIn kLeafcraft{"leafcraft", "Leafcraft", "0x16F100"};
 
 TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     testsupport::TempHome home;
     const auto dir = home.Root() / "fresh";
-    const HostRun r = HeadlessHost({"--plugin", "leafcraft", "--home", dir.string(), "--ui-language", "deDE",
-                                "--action", "About", "--verbose"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(Has(r.out, "load: Leafcraft 0x16F100 from libLeafcraft.so")) << r.out;
-    EXPECT_TRUE(Has(r.out, "register: PGXColorButtonWidgetControlView 0x16F11C")) << r.out;
-    EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x9C" "ber Leafcraft... -> About 0x16F100")) << r.out;
-    EXPECT_TRUE(Has(r.out, "action: About 0x16F100")) << r.out;
-    const auto startup = r.out.find("startup: "), action = r.out.find("action: "), shutdown = r.out.find("shutdown: ");
-    EXPECT_LT(startup, action);
-    EXPECT_LT(action, shutdown);
-    EXPECT_NE(shutdown, std::string::npos);
+    std::string log;
+    const HostRun r = testsupport::RunAboutInAFreshHome(HEADLESS_HOST, kLeafcraft, dir, log, {"--verbose"});
+    EXPECT_TRUE(HasLine(r.out, "register: PGXColorButtonWidgetControlView 0x16F11C")) << r.out;
     for (const char* sub : {".local/share", ".config", "Desktop"})
         EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
     // The plug-in's support folder and log are on disk, and the log's new lines are printed.
-    const auto support = dir / ".local" / "share" / "Leafcraft";
-    EXPECT_TRUE(std::filesystem::is_directory(support));
-    const std::string log = testsupport::ReadFile(support / "Leafcraft_2024.log");
-    EXPECT_FALSE(log.empty());
     EXPECT_NE(r.out.find("\nlog: "), std::string::npos) << r.out;
     EXPECT_NE(log.find("\r\r\n"), std::string::npos);
     // The host's PDF settings folder is there as in an installed host, so start-up installs the
@@ -47,7 +36,6 @@ TEST(HeadlessHostTest, RunsThePlugInInAFreshHome) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / ".config" / "Adobe" / "Adobe PDF" / "Settings" /
                                                  "Tolva_PDF_Export.joboptions"))
         << r.out;
-    EXPECT_EQ(r.out.find("alert: "), std::string::npos) << r.out;
 }
 
 TEST(HeadlessHostTest, SessionFileStepsRunAndStepsWithNothingUpForThemAreReported) {
@@ -61,14 +49,15 @@ TEST(HeadlessHostTest, SessionFileStepsRunAndStepsWithNothingUpForThemAreReporte
         {"do": "pick-file", "file": "a.pdf"}]})");
     const HostRun r = HeadlessHost({"--home", (home.Root() / "h").string(), session.string()});
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x80 propos de Leafcraft... -> About 0x16F100")) << r.out;
-    EXPECT_TRUE(Has(r.out, "action: About 0x16F100")) << r.out;
-    EXPECT_TRUE(Has(r.out, "dialog: the host cancels VIEW 4600: the next step (step 2, answer-alert) is not for it"))
+    EXPECT_TRUE(HasLine(r.out, "menu: Tolva:\xC3\x80 propos de Leafcraft... -> About 0x16F100")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "action: About 0x16F100")) << r.out;
+    EXPECT_TRUE(HasLine(
+        r.out, "dialog: the host cancels VIEW 4600: the next step (step 2, answer-alert) is not for it"))
         << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 2 (answer-alert): no alert is up")) << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 3 (press): no dialog with widget 0x16F103 is up")) << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 4 (cancel-progress): no progress bar is up")) << r.out;
-    EXPECT_TRUE(Has(r.out, "error: step 5 (pick-file): no file chooser is up")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "error: step 2 (answer-alert): no alert is up")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "error: step 3 (press): no dialog with widget 0x16F103 is up")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "error: step 4 (cancel-progress): no progress bar is up")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "error: step 5 (pick-file): no file chooser is up")) << r.out;
 }
 
 TEST(HeadlessHostTest, StandInIsStartedAndThePlugInPointedAtIt) {
@@ -76,7 +65,7 @@ TEST(HeadlessHostTest, StandInIsStartedAndThePlugInPointedAtIt) {
     const auto dir = home.Root() / "h";
     const HostRun r = HeadlessHost({"--home", dir.string(), "--standin"});
     EXPECT_EQ(r.status, 0) << r.out;
-    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_NE(r.out.find("note: stand-in service at https://127.0.0.1:"), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir / "Desktop" / "debug_pgx_plugin_url_overrides.xml"));
     const HostRun noHome = HeadlessHost({"--standin"});
@@ -99,8 +88,8 @@ TEST(HeadlessHostTest, AFirstProjectsRunLeavesTheSupportFolderLogAndPreferences)
     const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                     session.string()});
     EXPECT_EQ(r.status, 0) << r.out;
-    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
-    EXPECT_TRUE(Has(r.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << r.out;
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_TRUE(HasLine(r.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << r.out;
     const auto support = dir / ".local" / "share" / "Leafcraft";
     EXPECT_TRUE(std::filesystem::is_directory(support));
     EXPECT_TRUE(std::filesystem::is_directory(support / "Tolva Data"));
@@ -142,22 +131,24 @@ TEST(HeadlessHostTest, ProjectsMadeInOneRunAreThereInTheNext) {
     const HostRun r1 = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                      first.string()});
     EXPECT_EQ(r1.status, 0) << r1.out;
-    if (r1.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r1)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_EQ(r1.out.find("refused"), std::string::npos) << r1.out;
     // What the person saw: the new row, then the renamed one; the stored minimum page count.
     EXPECT_NE(r1.out.find("view: 0x16F138 tree-view rows [\"Untitled"), std::string::npos) << r1.out;
-    EXPECT_TRUE(Has(r1.out, "view: 0x16F141 text-box \"Holiday\"")) << r1.out;
-    EXPECT_TRUE(Has(r1.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1")) << r1.out;
-    EXPECT_TRUE(Has(r1.out, "view: 0x16F174 text-box \"40\"")) << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x16F141 text-box \"Holiday\"")) << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1"))
+        << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x16F174 text-box \"40\"")) << r1.out;
 
     const auto second = home.Root() / "second.json";
     testsupport::WriteFile(second, R"({"steps": [{"do": "show-dialog"}, {"do": "cancel-dialog"}]})");
     const HostRun r2 = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                      second.string()});
     EXPECT_EQ(r2.status, 0) << r2.out;
-    EXPECT_TRUE(Has(r2.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1")) << r2.out;
-    EXPECT_TRUE(Has(r2.out, "view: 0x16F16F text-box \"Ada Lovelace\"")) << r2.out;
-    EXPECT_TRUE(Has(r2.out, "view: 0x16F174 text-box \"40\"")) << r2.out;
+    EXPECT_TRUE(HasLine(r2.out, "view: 0x16F138 tree-view rows [\"Novel\", \"Holiday\"] selected 1"))
+        << r2.out;
+    EXPECT_TRUE(HasLine(r2.out, "view: 0x16F16F text-box \"Ada Lovelace\"")) << r2.out;
+    EXPECT_TRUE(HasLine(r2.out, "view: 0x16F174 text-box \"40\"")) << r2.out;
     const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Projects.xml");
     for (const char* part : {"<SizeCode>square</SizeCode>", "<PaperCode>premium_lustre_paper</PaperCode>",
                              "<CoverCode>imagewrap</CoverCode>", "<PageCount>40</PageCount>", "<AddISBN>tolva</AddISBN>",
@@ -180,7 +171,7 @@ TEST(HeadlessHostTest, TheProjectDialogShowsWhatItDrawsAndClosesWhenTheUserQuits
         {"do": "press", "widget": "0x16F15C"}]})");
     const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                     session.string()});
-    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_EQ(r.status, 1) << r.out;
     for (const char* line : {
              "view: 0x16F13A icon draws [image 4920 160x40]",
@@ -191,7 +182,7 @@ TEST(HeadlessHostTest, TheProjectDialogShowsWhatItDrawsAndClosesWhenTheUserQuits
              "dialog: close VIEW 4900 (cancelled)",
              "error: step 5 (press): the user has quit",
          })
-        EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+        EXPECT_TRUE(HasLine(r.out, line)) << line << "\n" << r.out;
     const std::string projects = testsupport::ReadFile(dir / ".local" / "share" / "Leafcraft" / "Projects.xml");
     EXPECT_NE(projects.find("<ProjectItem>"), std::string::npos) << "the project added before the quit is kept";
 }
@@ -226,7 +217,7 @@ TEST(HeadlessHostTest, TemplatesAreBuiltAndLinkedToAnotherProject) {
     const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                     session.string()});
     EXPECT_EQ(r.status, 0) << r.out;
-    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_EQ(r.out.find("refused"), std::string::npos) << r.out;
     const auto pages = dir / "Books" / "Holiday Pages.indd";
     const auto cover = dir / "Books" / "Holiday cover.indd";
@@ -277,7 +268,7 @@ TEST(HeadlessHostTest, ThePriceFollowsSizePaperAndCurrency) {
     const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
                                     session.string()});
     EXPECT_EQ(r.status, 0) << r.out;
-    if (r.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
     // 20 pages each, without a logo page: the service's price of the logo-free book.
     const char* prices[] = {"$23.99 each excl. VAT", "$25.59 each excl. VAT", "$37.99 each excl. VAT",
                             "\xE2\x82\xAC" "34.95 each excl. VAT"};

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+using testsupport::HasLine;
 
 // Starts headless-host with its output dropped; kills it with SIGKILL as soon as a name
 // beginning with prefix appears in folder. True when the kill came before the run ended.
@@ -84,7 +84,7 @@ TEST(KilledUpdateTest, AKillDuringADataUpdateStillLeavesADataFolderForAnOfflineR
     testsupport::WriteFile(offline, R"({"steps": [{"do": "cancel-dialog"}]})");
     const auto first = testsupport::RunProgram(
         HEADLESS_HOST, {"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project", install.string()});
-    if (first.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(first)) GTEST_SKIP() << "built without the stand-in";
     ASSERT_TRUE(fs::is_directory(support / "Tolva Data")) << first.out;
 
     // Killed at each of the update's folder steps in turn: while unpacking, and as the new
@@ -106,7 +106,8 @@ TEST(KilledUpdateTest, AKillDuringADataUpdateStillLeavesADataFolderForAnOfflineR
         EXPECT_FALSE(version.empty()) << moment;
         EXPECT_EQ(again.out.find("missing or damaged"), std::string::npos) << moment << "\n" << again.out;
         if (version != "0")
-            EXPECT_TRUE(Has(again.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << moment << "\n" << again.out;
+            EXPECT_TRUE(HasLine(again.out, "dialog: open VIEW 4900 of 0x16F100 (Projects)")) << moment << "\n"
+                                                                                             << again.out;
         else
             EXPECT_NE(again.out.find("A required update of the Tolva data files"), std::string::npos)
                 << moment << "\n" << again.out;

@@ -98,7 +98,7 @@ testsupport::HostRun HeadlessHost(const std::vector<std::string>& args) {
     return testsupport::RunProgram(HEADLESS_HOST, args);
 }
 
-bool Has(const std::string& out, const std::string& line) { return out.find(line + "\n") != std::string::npos; }
+using testsupport::HasLine;
 
 size_t Count(const std::string& out, const std::string& what) {
     size_t n = 0;
@@ -109,26 +109,14 @@ size_t Count(const std::string& out, const std::string& what) {
 TEST(PanelcraftHeadlessHost, AFirstRunInAFreshHomeLeavesTheWallArtFolderAndLog) {
     testsupport::TempHome home;
     const fs::path dir = home.Root() / "fresh";
-    const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--ui-language", "deDE",
-                                 "--action", "About"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(Has(r.out, "load: Panelcraft 0x184600 from libPanelcraft.so")) << r.out;
-    EXPECT_TRUE(Has(r.out, "menu: Tolva:\xC3\x9C" "ber Panelcraft... -> About 0x184600")) << r.out;
-    EXPECT_TRUE(Has(r.out, "menu: Tolva:Panelcraft-Projekte... -> Projects 0x184601")) << r.out;
-    EXPECT_TRUE(Has(r.out, "action: About 0x184600")) << r.out;
+    std::string log;
+    const auto r =
+        testsupport::RunAboutInAFreshHome(HEADLESS_HOST, {"panelcraft", "Panelcraft", "0x184600"}, dir, log);
+    EXPECT_TRUE(HasLine(r.out, "menu: Tolva:Panelcraft-Projekte... -> Projects 0x184601")) << r.out;
     EXPECT_NE(r.out.find("1.0.5.0d0"), std::string::npos) << "the About box shows the version\n" << r.out;
-    const auto startup = r.out.find("startup: "), action = r.out.find("action: "), shutdown = r.out.find("shutdown: ");
-    EXPECT_LT(startup, action);
-    EXPECT_LT(action, shutdown);
-    EXPECT_NE(shutdown, std::string::npos);
-    const fs::path support = dir / ".local" / "share" / "Panelcraft";
-    EXPECT_TRUE(fs::is_directory(support));
-    const std::string log = testsupport::ReadFile(support / "Panelcraft_2024.log");
-    EXPECT_FALSE(log.empty());
     EXPECT_NE(log.find(" [1.0.5.0d0_w] "), std::string::npos) << log;
-    EXPECT_TRUE(Has(r.out, "log: " + log.substr(0, log.find("\r\r\n")))) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "log: " + log.substr(0, log.find("\r\r\n")))) << r.out;
     EXPECT_FALSE(fs::exists(dir / ".local" / "share" / "Leafcraft"));
-    EXPECT_EQ(r.out.find("alert: "), std::string::npos) << r.out;
 }
 
 // With the sample data folder installed, the project action loads the session data (the size
@@ -147,7 +135,7 @@ TEST(PanelcraftHeadlessHost, TheProjectActionOpensTheWallArtDialogOnlyWithItsDat
         const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--ui-language", "frFR",
                                      "--standin", "--action", "Projects"});
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_TRUE(Has(r.out, "action: Projects 0x184601")) << r.out;
+        EXPECT_TRUE(HasLine(r.out, "action: Projects 0x184601")) << r.out;
         EXPECT_EQ(r.out.find("dialog: open VIEW 4900 of 0x184600") != std::string::npos, installed) << r.out;
         const std::string log = testsupport::ReadFile(dir / ".local" / "share" / "Panelcraft" / "Panelcraft_2024.log");
         EXPECT_EQ(log.find("Tolva Data folder missing in PGXBookData::LoadBookData().") != std::string::npos, !installed)
@@ -179,8 +167,8 @@ TEST(PanelcraftHeadlessHost, BothPlugInsInOneRunKeepTheirOwnFoldersAndLogs) {
     const auto r = HeadlessHost({"--plugin", "leafcraft", "--plugin", "panelcraft", "--home", dir.string(),
                                  "--action", "0x16F100", "--action", "0x184600"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(Has(r.out, "load: Leafcraft 0x16F100 from libLeafcraft.so")) << r.out;
-    EXPECT_TRUE(Has(r.out, "load: Panelcraft 0x184600 from libPanelcraft.so")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "load: Leafcraft 0x16F100 from libLeafcraft.so")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "load: Panelcraft 0x184600 from libPanelcraft.so")) << r.out;
     EXPECT_EQ(Count(r.out, "startup: kPGXStartupShutdownBoss"), 2u) << r.out;
     EXPECT_EQ(Count(r.out, "shutdown: kPGXStartupShutdownBoss"), 2u) << r.out;
     const fs::path data = dir / ".local" / "share";
@@ -225,10 +213,11 @@ TEST(PanelcraftHeadlessHost, ProjectsMadeInOneRunAreThereInTheNext) {
     const auto r1 = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--standin", "--virtual-clock",
                                   "--action", "project", first.string()});
     EXPECT_EQ(r1.status, 0) << r1.out;
-    if (r1.out.find("not part of this build") != std::string::npos) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r1)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_EQ(r1.out.find("refused"), std::string::npos) << r1.out;
-    EXPECT_TRUE(Has(r1.out, "view: 0x184638 tree-view rows [\"Untitled wall art\"] selected 0")) << r1.out;
-    EXPECT_TRUE(Has(r1.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 0")) << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x184638 tree-view rows [\"Untitled wall art\"] selected 0"))
+        << r1.out;
+    EXPECT_TRUE(HasLine(r1.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 0")) << r1.out;
     EXPECT_NE(r1.out.find("view: 0x184664 static-text \"$"), std::string::npos) << "a price in dollars\n" << r1.out;
     EXPECT_NE(r1.out.find("view: 0x184664 static-text \"\xE2\x82\xAC"), std::string::npos) << "then in euros\n" << r1.out;
 
@@ -237,8 +226,8 @@ TEST(PanelcraftHeadlessHost, ProjectsMadeInOneRunAreThereInTheNext) {
     const auto r2 = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--standin", "--virtual-clock",
                                   "--action", "project", second.string()});
     EXPECT_EQ(r2.status, 0) << r2.out;
-    EXPECT_TRUE(Has(r2.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 1")) << r2.out;
-    EXPECT_TRUE(Has(r2.out, "view: 0x184641 text-box \"Lake\"")) << r2.out;
+    EXPECT_TRUE(HasLine(r2.out, "view: 0x184638 tree-view rows [\"Forest\", \"Lake\"] selected 1")) << r2.out;
+    EXPECT_TRUE(HasLine(r2.out, "view: 0x184641 text-box \"Lake\"")) << r2.out;
     EXPECT_NE(r2.out.find("view: 0x184672 drop-down [\"Choose a material\", >\"Acrylic, glossy\""), std::string::npos)
         << r2.out;
     EXPECT_NE(r2.out.find("view: 0x184684 drop-down [\"Australian Dollar (AUD)\", \"Canadian Dollar (CAD)\", >\"Euro"),

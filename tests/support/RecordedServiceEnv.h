@@ -1,16 +1,19 @@
 // What the service client tests of both plug-ins record: a service environment whose log,
 // clock, sleeps, progress bars, alerts, browser and UUIDs are the test's own (no test waits
-// for real time), and a progress bar that says "cancelled" when the test wants it to.
+// for real time), and a progress bar that says "cancelled" when the test wants it to. The
+// clock can be shared with the stand-in's service (the includer links the stand-in).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "endpoints/BookService.h"
 #include "shared/service/PGXServiceEnv.h"
 
 namespace testsupport {
@@ -66,6 +69,14 @@ protected:
             return true;
         };
         env.createUUID = [this] { return "uuid" + std::to_string(++fUUIDs); };
+    }
+
+    // One virtual clock for the client and the stand-in's service, starting now.
+    void ShareVirtualClock(printservice::PrintService& service) {
+        fBase = static_cast<int64_t>(std::time(nullptr));
+        auto settings = printservice::GetBookServiceSettings(service);
+        settings.clock = [this] { return fBase + fAdvance.load(); };
+        printservice::SetBookServiceSettings(service, settings);
     }
 
     bool Logged(const std::string& part) {

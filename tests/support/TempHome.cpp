@@ -1,9 +1,11 @@
 #include "support/TempHome.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -54,6 +56,17 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+void WriteSizedFile(const std::filesystem::path& p, std::uint64_t size, const std::string& head) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(size, head.size())));
+    std::vector<char> fill(1 << 20, '\x5a');
+    for (std::uint64_t left = size > head.size() ? size - head.size() : 0; left > 0;) {
+        const std::uint64_t n = std::min<std::uint64_t>(left, fill.size());
+        out.write(fill.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // object lives, and everything is removed afterwards.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -28,5 +29,7 @@ private:
 // Whole file as bytes ("" when missing), and writing bytes (parents created).
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
+// A file of exactly size bytes: head (cut at size), then 'Z' bytes.
+void WriteSizedFile(const std::filesystem::path& p, std::uint64_t size, const std::string& head);
 
 }  // namespace testsupport

@@ -5,6 +5,7 @@
 #include "BookDataTestKit.h"
 #include "book/data/PGXBookData.h"
 #include "book/data/ProjectManager.h"
+#include "support/ProjectsFile.h"
 
 namespace {
 
@@ -103,11 +104,7 @@ TEST_F(ProjectList, FileBytesAndOrder) {
     const std::string bytes = one.RenderProjectsFile(result);
     EXPECT_EQ(result, 0);
     BookItem* item = one.GetNthBookItem(0);
-    const std::string expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n    <ProjectItem>\n        <ProjectData>\n"
-        "            <CreationDate>" + item->GetCreationDate() + "</CreationDate>\n"
-        "            <ProjectID>" + item->GetProjectID() + "</ProjectID>\n"
-        "            <ProjectName></ProjectName>\n        </ProjectData>\n        <BookData>\n"
+    const std::string expected = testsupport::OneItemProjectsFile(*item, "BookData",
         "            <AddISBN>none</AddISBN>\n            <Author></Author>\n"
         "            <CoverCode></CoverCode>\n            <CoverLastUploadDate></CoverLastUploadDate>\n"
         "            <CreateAsBookType>printed</CreateAsBookType>\n            <HasBeenOrdered>false</HasBeenOrdered>\n"
@@ -120,13 +117,11 @@ TEST_F(ProjectList, FileBytesAndOrder) {
         "            <PageCount>20</PageCount>\n            <PagesLastUploadDate></PagesLastUploadDate>\n"
         "            <PaperCode></PaperCode>\n            <SizeCode></SizeCode>\n            <Title>Solo</Title>\n"
         "            <TolvaBookID></TolvaBookID>\n            <UploadDates></UploadDates>\n"
-        "            <version>8</version>\n        </BookData>\n    </ProjectItem>\n</ProjectItems>\n";
+        "            <version>8</version>\n");
     EXPECT_EQ(bytes, expected);
     std::filesystem::create_directories(Support());
     ASSERT_EQ(one.SaveAllProjectsFile(Path()), 0);
-    std::string crlf;
-    for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(Read(Path()), crlf);
+    EXPECT_EQ(Read(Path()), testsupport::WithCRLF(expected));
 }
 
 TEST_F(ProjectList, FilesWithEitherLineEndLoad) {

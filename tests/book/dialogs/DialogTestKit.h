@@ -10,6 +10,7 @@
 #include "host/DialogHost.h"
 #include "host/HostSession.h"
 #include "host/PlugIn.h"
+#include "support/DialogDriver.h"
 #include "support/TempHome.h"
 
 namespace dialogtest {

@@ -1,5 +1,6 @@
 // The log-in dialog as the user meets it in the headless host.
 #include <filesystem>
+#include <optional>
 
 #include "DialogTestKit.h"
 #include "book/data/PGXBookData.h"
@@ -9,6 +10,7 @@
 #include "book/service/PGXBookLogInDialog.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
+#include "support/LogInKit.h"
 
 namespace dialogtest {
 namespace {
@@ -21,30 +23,21 @@ using host::steps::Tick;
 InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
 InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
 
-constexpr uint32 kUser = kPrefix + 0x2F;
-constexpr uint32 kPassword = kPrefix + 0x30;
-constexpr uint32 kMessageText = kPrefix + 0x31;
-constexpr uint32 kRemember = kPrefix + 0x32;
-constexpr uint32 kForgot = kPrefix + 0x7B;
-constexpr uint32 kJoin = kPrefix + 0x7C;
+constexpr testsupport::LogInDialogWidgets kLogInWidgets(kPrefix);
 
 class LogInDialogTest : public DialogSession {
 protected:
     void SetUp() override {
         DialogSession::SetUp();
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::EncryptedFile);
+        fPlatform.emplace();
+        fPlatform->RecordOpener();
         fBookData = std::make_unique<PGXBookData>();
         fOldLookup = PGXBookDataEnv::SetSessionLookup([this]() -> IPGXBookData* { return fBookData.get(); });
-        fOldOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
-            fOpened.push_back(kind + " " + target);
-            return fOpenWorks;
-        });
     }
     void TearDown() override {
         // What the user saw when the dialog was shown, read while it was open.
         PGXBookDataEnv::SetSessionLookup(fOldLookup);
-        platform::SetOpener(fOldOpener);
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic);
+        fPlatform.reset();
         DialogSession::TearDown();
     }
     void Remember(const std::string& user, const std::string& password) {
@@ -53,15 +46,8 @@ protected:
             ASSERT_TRUE(platform::SecretWrite("Software\\Tolva\\Plansmith", "RembData", password));
         }
     }
-    struct Record {
-        std::string user, password, session;
-        bool pending = false, remember = false;
-    };
-    Record Rec() {
-        Record r;
-        fBookData->GetLogInInfo(r.user, r.password, r.session, r.pending, r.remember);
-        return r;
-    }
+    using Record = testsupport::LogInRecord;
+    Record Rec() { return testsupport::ReadLogInRecord(*fBookData); }
     // The fields the dialog showed when it opened (the transcript keeps them).
     bool Shown(const std::string& part) {
         for (const char* kind : {"dialog", "alert"}) {
@@ -74,13 +60,12 @@ protected:
 
     std::unique_ptr<PGXBookData> fBookData;
     PGXBookDataEnv::SessionLookup fOldLookup;
-    platform::Opener fOldOpener;
-    std::vector<std::string> fOpened;
-    bool fOpenWorks = true;
+    std::optional<testsupport::RecordedPlatform> fPlatform;
 };
 
 TEST_F(LogInDialogTest, TypedCredentialsGoToTheRecordAsPending) {
-    User({SetText(kUser, "ann@x.test"), SetText(kPassword, "pw 1"), Tick(kRemember, "on"), Press(1538)});
+    User({SetText(kLogInWidgets.user, "ann@x.test"), SetText(kLogInWidgets.password, "pw 1"),
+          Tick(kLogInWidgets.remember, "on"), Press(1538)});
     ASSERT_TRUE(PGXShowLogInDialog());
     const Record r = Rec();
     EXPECT_EQ(r.user, "ann@x.test");
@@ -101,7 +86,7 @@ TEST_F(LogInDialogTest, RememberedCredentialsFillTheFields) {
 
 TEST_F(LogInDialogTest, UnreadablePasswordLeavesTheFieldEmptyWithTheBoxOn) {
     Remember("ann@x.test", "");
-    User({Press(1538), SetText(kPassword, "typed"), Press(1538)});
+    User({Press(1538), SetText(kLogInWidgets.password, "typed"), Press(1538)});
     ASSERT_TRUE(PGXShowLogInDialog());
     const Record r = Rec();
     EXPECT_EQ(r.user, "ann@x.test");
@@ -112,7 +97,7 @@ TEST_F(LogInDialogTest, UnreadablePasswordLeavesTheFieldEmptyWithTheBoxOn) {
 TEST_F(LogInDialogTest, EmptyFieldsKeepTheDialogOpenAndCancelClearsPendingAndMessage) {
     fBookData->SetLogInMessage("The user name or the password is not valid.");
     fBookData->SetLogInCredentials("old", "old", false);
-    User({SetText(kUser, "ann"), Press(1538), CancelDialog()});
+    User({SetText(kLogInWidgets.user, "ann"), Press(1538), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
     EXPECT_FALSE(Rec().pending);
     EXPECT_EQ(fBookData->GetLogInMessage(), "");
@@ -120,13 +105,13 @@ TEST_F(LogInDialogTest, EmptyFieldsKeepTheDialogOpenAndCancelClearsPendingAndMes
 }
 
 TEST_F(LogInDialogTest, LinksOpenTheirPagesOrTellWhyNot) {
-    User({Press(kForgot), Press(kJoin), CancelDialog()});
+    User({Press(kLogInWidgets.forgot), Press(kLogInWidgets.join), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
-    ASSERT_EQ(fOpened.size(), 2u);
-    EXPECT_EQ(fOpened[0], "url " + fBookData->GetForgotPasswordURL());
-    EXPECT_EQ(fOpened[1], "url " + fBookData->GetJoinTodayURL());
-    fOpenWorks = false;
-    User({Press(kForgot), Press(kJoin), CancelDialog()});
+    ASSERT_EQ(fPlatform->opened.size(), 2u);
+    EXPECT_EQ(fPlatform->opened[0], "url " + fBookData->GetForgotPasswordURL());
+    EXPECT_EQ(fPlatform->opened[1], "url " + fBookData->GetJoinTodayURL());
+    fPlatform->works = false;
+    User({Press(kLogInWidgets.forgot), Press(kLogInWidgets.join), CancelDialog()});
     ASSERT_TRUE(PGXShowLogInDialog());
     EXPECT_TRUE(Shown("could not be opened")) << ::testing::PrintToString(Transcript("alert"));
 }

@@ -16,6 +16,7 @@
 #include "host/StringTables.h"
 #include "host/TreeViews.h"
 #include "shared/dialogs/PGXProjectDialogCreator.h"
+#include "support/DialogDriver.h"
 
 namespace dialogtest {
 namespace {
@@ -135,18 +136,11 @@ TEST(ProjectDialogRoutes, EachChangeHasOneRouteWithCommitFirstAndRefreshLast) {
         {kHelp, 0x768, "help", false, false, O::Pending::kClear},
         {kISBNHelp, 0x768, "isbn help", false, false, O::Pending::kClear},
     };
-    for (const auto& c : cases) {
-        const O::Route* r = O::FindRoute(c.widget, c.message);
-        if (!c.name) {
-            EXPECT_EQ(r, nullptr) << std::hex << c.widget << " " << c.message;
-            continue;
-        }
-        ASSERT_NE(r, nullptr) << c.name;
-        EXPECT_STREQ(r->name, c.name);
-        EXPECT_EQ(r->commitFirst, c.commitFirst) << c.name;
-        EXPECT_EQ(r->refreshLast, c.refreshLast) << c.name;
-        EXPECT_EQ(r->pending, c.pending) << c.name;
-    }
+    testsupport::CheckRouteTable<O>(cases, [](const auto& c, const O::Route& r) {
+        EXPECT_EQ(r.commitFirst, c.commitFirst) << c.name;
+        EXPECT_EQ(r.refreshLast, c.refreshLast) << c.name;
+        EXPECT_EQ(r.pending, c.pending) << c.name;
+    });
     // Only adding stops when a pending edit is refused.
     for (const auto& r : O::Routes()) EXPECT_EQ(r.stopOnRejected, r.widget == kAdd) << r.name;
 }
@@ -178,35 +172,19 @@ protected:
     }
 
     IDialog* Open() {
-        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
-        dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
-        if (!dialog) return nullptr;
-        bookData->SetProjectDialog(dialog);
-        dialog->Open();
-        InterfacePtr<IDialogController> controller(dialog, host::kDialogControllerIID);
-        PGXProjectDialogController::AutoSelectTreeViewNode(controller.get());
+        dialog = testsupport::OpenProjectDialog<PGXProjectDialogController>(
+            session, kPrefix, [this](IDialog* d) { bookData->SetProjectDialog(d); });
         return dialog;
     }
     // Runs steps on the open dialog; each must be taken.
-    void Do(std::vector<host::UserStep> steps) {
-        for (const auto& s : steps) {
-            std::string err;
-            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
-        }
-    }
+    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     void AnswerAlert(const std::string& button) {
         // An alert is modal: it takes its answer from the scripted user while it is up.
         session.User().Append(host::steps::AnswerAlert(button));
     }
     IControlView* Widget(uint32 id) { return host::FindOpenWidget(session, WidgetID(id)); }
-    std::string Text(uint32 id) {
-        InterfacePtr<ITextControlData> t(Widget(id), host::kTextControlDataIID);
-        return t ? t->GetString().GetUTF8String() : "";
-    }
-    int32 Choice(uint32 id) {
-        InterfacePtr<IDropDownListController> dd(Widget(id), host::kDropDownListControllerIID);
-        return dd ? dd->GetSelected() : -2;
-    }
+    std::string Text(uint32 id) { return testsupport::WidgetText(session, id); }
+    int32 Choice(uint32 id) { return testsupport::WidgetChoice(session, id); }
     std::string ChoiceText(uint32 id) {
         InterfacePtr<IStringListControlData> l(Widget(id), host::kStringListControlDataIID);
         return l ? l->GetString(Choice(id)).GetUTF8String() : "";

@@ -53,12 +53,7 @@ protected:
         InterfacePtr<IDialogController> controller(dialog, host::kDialogControllerIID);
         PGXProjectDialogController::AutoSelectTreeViewNode(controller.get());
     }
-    void Do(std::vector<host::UserStep> steps) {
-        for (const auto& s : steps) {
-            std::string err;
-            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
-        }
-    }
+    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     uint32 Focus() {
         InterfacePtr<IPanelControlData> panel(host::FrontDialog(session), host::kPanelControlDataIID);
         return panel ? panel->GetSelectedWidget().Get() : 0;

@@ -34,6 +34,7 @@
 #include "platform/Platform.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
+#include "support/LogInKit.h"
 #include "testing/StandIn.h"
 
 namespace dialogtest {
@@ -59,8 +60,7 @@ InterfaceFactory<PGXPDFProofDialogController> gProofController(kPrefix + 0x1E);
 InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
 InterfaceFactory<PGXProjectObserverIdleTask> gIdleTask(kPrefix + 0x1B);
 
-constexpr uint32 kUser = kPrefix + 0x2F;
-constexpr uint32 kPassword = kPrefix + 0x30;
+constexpr testsupport::LogInDialogWidgets kLogInWidgets(kPrefix);
 constexpr uint32 kProofOK = 1538;
 
 const char* kSquare = "Small Square, 7 x 7 in (18 x 18 cm)";
@@ -163,12 +163,7 @@ public:
         bookData->SetProjectDialog(dialog);
         dialog->Open();
     }
-    void Do(std::vector<host::UserStep> steps) {
-        for (const auto& s : steps) {
-            std::string err;
-            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
-        }
-    }
+    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     void Answer(std::vector<host::UserStep> steps) {
         for (auto& s : steps) session.User().Append(std::move(s));
     }
@@ -262,8 +257,8 @@ public:
 // What the user does after pressing Upload until the transfer starts: the note before the
 // viewer, the proof accepted, the log-in.
 std::vector<host::UserStep> UpToTheService() {
-    return {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"),
-            SetText(kPassword, "open sesame"), Press(1538)};
+    return {AnswerAlert("OK"), Press(kProofOK), SetText(kLogInWidgets.user, "reader@tolva.test"),
+            SetText(kLogInWidgets.password, "open sesame"), Press(1538)};
 }
 
 std::vector<host::UserStep> Join(std::vector<host::UserStep> a, const std::vector<host::UserStep>& b) {
@@ -420,8 +415,8 @@ const std::vector<StopCase>& StopCases() {
          false},
         {"log-in refused, then given up",
          nullptr,
-         {AnswerAlert("OK"), Press(kProofOK), SetText(kUser, "reader@tolva.test"),
-          SetText(kPassword, "wrong"), Press(1538), CancelDialog()},
+         {AnswerAlert("OK"), Press(kProofOK), SetText(kLogInWidgets.user, "reader@tolva.test"),
+          SetText(kLogInWidgets.password, "wrong"), Press(1538), CancelDialog()},
          {"Your print files have been exported"},
          "",
          0,
@@ -432,8 +427,8 @@ const std::vector<StopCase>& StopCases() {
          [] {
              std::vector<host::UserStep> steps = {AnswerAlert("OK"), Press(kProofOK)};
              for (int i = 0; i < 6; ++i)
-                 steps = Join(
-                     steps, {SetText(kUser, "reader@tolva.test"), SetText(kPassword, "wrong"), Press(1538)});
+                 steps = Join(steps, {SetText(kLogInWidgets.user, "reader@tolva.test"),
+                                      SetText(kLogInWidgets.password, "wrong"), Press(1538)});
              return steps;
          }(),
          {"Your print files have been exported"},

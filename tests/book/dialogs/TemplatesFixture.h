@@ -77,12 +77,7 @@ protected:
         bookData->SetProjectDialog(dialog);
         dialog->Open();
     }
-    void Do(std::vector<host::UserStep> steps) {
-        for (const auto& s : steps) {
-            std::string err;
-            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
-        }
-    }
+    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     // A new project "title" of the small square book with 20 pages, selected.
     void AddProject(const std::string& title) {
         Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, title),
@@ -90,11 +85,7 @@ protected:
             host::steps::Choose(kCover, "Softcover")});
     }
     void Answer(host::UserStep step) { session.User().Append(std::move(step)); }
-    std::string Text(uint32 id) {
-        InterfacePtr<ITextControlData> t(host::FindOpenWidget(session, WidgetID(id)),
-                                         host::kTextControlDataIID);
-        return t ? t->GetString().GetUTF8String() : "";
-    }
+    std::string Text(uint32 id) { return testsupport::WidgetText(session, id); }
     std::string Field(int n, bool pages) {
         ProjectManager pm;
         pm.LoadProjectsFromFilePath(projectsFile.string(), false);

@@ -17,6 +17,7 @@
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
 #include "pgx_printservice_paths.h"
+#include "support/PlugInLog.h"
 #include "support/TempHome.h"
 
 namespace scriptstest {
@@ -91,18 +92,7 @@ protected:
 
     // The messages of the log's lines (without time stamp and version).
     std::vector<std::string> Log() const {
-        const std::string bytes = testsupport::ReadFile(fSupport / "Leafcraft_2024.log");
-        std::vector<std::string> lines;
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find("\r\r\n", start);
-            if (end == std::string::npos) end = bytes.size();
-            std::string line = bytes.substr(start, end - start);
-            const size_t msg = line.find("_w] ");
-            lines.push_back(msg == std::string::npos ? line : line.substr(msg + 4));
-            start = end + 3;
-        }
-        return lines;
+        return testsupport::LogFileMessages(testsupport::PlugInLogFile(fSupport, "Leafcraft"));
     }
     std::vector<std::string> LogSince(size_t n) const {
         auto all = Log();

@@ -47,52 +47,17 @@ TEST_F(UpdateHandlerTest, VersionComparisonTable) {
 }
 
 TEST_F(UpdateHandlerTest, FeedIsCachedForFifteenMinutes) {
-    struct Case {
-        const char* name;
-        int64_t secondsLater;
-        bool overrides;
-        bool firstLineFail;
-        bool network;
-    };
-    const Case cases[] = {
-        {"a minute later", 60, false, false, false},
-        {"exactly 15 minutes later", 900, false, false, false},
-        {"15 minutes and a second later", 901, false, false, true},
-        {"clock set back", -60, false, false, true},
-        {"URL overrides on", 60, true, false, true},
-        {"first updater log line says fail", 60, false, true, true},
-    };
-    const int64_t start = fClock;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(CachedFeed());
-        fUpdaterLog.clear();
-        fClock = start;
-        fOverrides = false;
+    // Reading the cached copy appends "fail" to the updater log.
+    CheckFeedCacheWindow(
         {
-            const int before = fStandIn.Service().RequestCount("feed");
-            PGXUpdateHandler first(Env());
-            EXPECT_TRUE(first.IsValid());
-            EXPECT_EQ(fStandIn.Service().RequestCount("feed"), before + 1);
-            ASSERT_TRUE(fs::is_regular_file(CachedFeed()));
-            ASSERT_EQ(fUpdaterLog.size(), 1u);
-            EXPECT_EQ(fUpdaterLog[0], TimeText(start) + " [2.10.7.0d1_w] success");
-        }
-        if (c.firstLineFail) fUpdaterLog.insert(fUpdaterLog.begin(), TimeText(start) + " [2.10.7.0d1_w] fail");
-        fClock = start + c.secondsLater;
-        fOverrides = c.overrides;
-        const int before = fStandIn.Service().RequestCount("feed");
-        PGXUpdateHandler second(Env());
-        EXPECT_TRUE(second.IsValid());
-        EXPECT_EQ(fStandIn.Service().RequestCount("feed"), before + (c.network ? 1 : 0));
-        if (c.network) {
-            EXPECT_EQ(fUpdaterLog.back(), TimeText(fClock) + " [2.10.7.0d1_w] success");
-            EXPECT_EQ(fUpdaterLog.size(), 1u);
-        } else {
-            EXPECT_EQ(fUpdaterLog.back(), TimeText(fClock) + " [2.10.7.0d1_w] fail");
-        }
-        EXPECT_FALSE(second.GetDataArchiveURL().empty());
-    }
+            {"a minute later", 60, false, false, false},
+            {"exactly 15 minutes later", 900, false, false, false},
+            {"15 minutes and a second later", 901, false, false, true},
+            {"clock set back", -60, false, false, true},
+            {"URL overrides on", 60, true, false, true},
+            {"first updater log line says fail", 60, false, true, true},
+        },
+        {"feed", "fail", ""});
 }
 
 TEST_F(UpdateHandlerTest, ReadsThePlatformEntryOfTheFeed) {
@@ -151,9 +116,7 @@ TEST_F(UpdateHandlerTest, FeedFailures) {
         fStandIn.Service().ClearMisbehaviour();
         fStandIn.Service().SetFeed({});
         if (c.cached) {
-            PGXUpdateHandler earlier(Env());
-            ASSERT_TRUE(earlier.IsValid());
-            if (c.cachedBroken) testsupport::WriteFile(CachedFeed(), "<TolvaIndesign><Platform");
+            ASSERT_NO_FATAL_FAILURE(CacheFeed(c.cachedBroken));
         }
         FeedSettings f;
         f.rawFeed = c.raw;

@@ -70,6 +70,55 @@ void UpdateHandlerTest::UseWallArtEdition() {
     fLogVersion = "1.0.5.0d1";
 }
 
+void UpdateHandlerTest::CheckFeedCacheWindow(const std::vector<FeedCacheCase>& cases,
+                                             const FeedCacheRules& rules) {
+    auto feedRequests = [&] { return fStandIn.Service().RequestCount(rules.feedRequest); };
+    const int64_t start = fClock;
+    for (const FeedCacheCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(CachedFeed());
+        fUpdaterLog.clear();
+        fClock = start;
+        fOverrides = false;
+        {
+            const int before = feedRequests();
+            PGXUpdateHandler first(Env());
+            EXPECT_TRUE(first.IsValid());
+            EXPECT_EQ(feedRequests(), before + 1);
+            ASSERT_TRUE(std::filesystem::is_regular_file(CachedFeed()));
+            ASSERT_EQ(fUpdaterLog, std::vector<std::string>{UpdaterLine(start, "success")});
+        }
+        if (c.firstLineFail) fUpdaterLog.insert(fUpdaterLog.begin(), UpdaterLine(start, "fail"));
+        const std::vector<std::string> logBefore = fUpdaterLog;
+        fClock = start + c.secondsLater;
+        fOverrides = c.overrides;
+        const int before = feedRequests();
+        PGXUpdateHandler second(Env());
+        EXPECT_TRUE(second.IsValid());
+        EXPECT_EQ(feedRequests(), before + (c.network ? 1 : 0));
+        if (c.network) {
+            EXPECT_EQ(fUpdaterLog, std::vector<std::string>{UpdaterLine(fClock, "success")});
+        } else if (rules.cachedReadMessage) {
+            ASSERT_FALSE(fUpdaterLog.empty());
+            EXPECT_EQ(fUpdaterLog.back(), UpdaterLine(fClock, rules.cachedReadMessage));
+        } else {
+            // Reading the cache leaves the updater log as it was.
+            EXPECT_EQ(fUpdaterLog, logBefore);
+        }
+        if (rules.dataArchiveURL.empty()) {
+            EXPECT_FALSE(second.GetDataArchiveURL().empty());
+        } else {
+            EXPECT_EQ(second.GetDataArchiveURL(), rules.dataArchiveURL);
+        }
+    }
+}
+
+void UpdateHandlerTest::CacheFeed(bool broken) {
+    PGXUpdateHandler earlier(Env());
+    ASSERT_TRUE(earlier.IsValid());
+    if (broken) testsupport::WriteFile(CachedFeed(), "<TolvaIndesign><Platform");
+}
+
 std::string UpdateHandlerTest::UpdaterLine(int64_t seconds, const std::string& message) const {
     return TimeText(seconds) + " [" + fLogVersion + "_w] " + message;
 }

@@ -23,6 +23,22 @@ struct ZipEntry {
 // Writes an archive with exactly these entries (names as given, also unsafe ones).
 std::string MakeZip(const std::filesystem::path& where, const std::vector<ZipEntry>& entries);
 
+// One case of the feed cache's time window: a first handler fetches the feed, a second one
+// comes secondsLater and either reads the cached copy or asks the network again.
+struct FeedCacheCase {
+    const char* name;
+    int64_t secondsLater;
+    bool overrides;      // the URL override file is in force for the second handler
+    bool firstLineFail;  // the updater log's first line says "fail" before the second handler
+    bool network;        // the second handler fetches the feed
+};
+// What an edition does around the cached copy.
+struct FeedCacheRules {
+    std::string feedRequest;        // the stand-in's request name of the edition's feed
+    const char* cachedReadMessage;  // the updater log line reading the cache appends (nullptr: none)
+    std::string dataArchiveURL;     // the data archive the feed gives ("": any, but not empty)
+};
+
 class UpdateHandlerTest : public ::testing::Test {
 public:  // the case tables of the tests reach the fixture through lambdas
     void SetUp() override;
@@ -43,6 +59,11 @@ public:  // the case tables of the tests reach the fixture through lambdas
     bool OldDataFolderIntact() const;
     // No staging or old copies are left beside the data folder.
     bool NoLeftovers() const;
+    // Runs each case from an empty cache and updater log and checks the requests, the updater
+    // log and the feed read.
+    void CheckFeedCacheWindow(const std::vector<FeedCacheCase>& cases, const FeedCacheRules& rules);
+    // A handler fetches the feed into the cache; broken: the cached copy is then cut short.
+    void CacheFeed(bool broken);
 
     testsupport::TempHome fHome;
     printservice::testing::StandIn fStandIn;

@@ -437,7 +437,7 @@ TEST(HostRunStrictnessTest, TheDemoTranscriptIsTheExpectedOne) {
         {"--home", h.string(), "--standin", "--plugin", "leafcraft", EXAMPLES_DIR "/demo-session.json"},
         false);
     ASSERT_EQ(r.status, 0) << r.out;
-    if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
     CheckDemoAct(0, Masked(r.out, h.string()), home.Root());
 }
 
@@ -448,7 +448,7 @@ TEST(HostRunStrictnessTest, TheWallArtDemoTranscriptIsTheExpectedOne) {
     const HostRun r = HeadlessHost(
         {"--home", h.string(), "--standin", "--plugin", "panelcraft", EXAMPLES_DIR "/demo-wallart-session.json"},
         false);
-    if (Has(r.out, "not part of this build")) GTEST_SKIP() << "built without the stand-in";
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(Has(r.out, "/printable_products/")) << "the product's page is opened";
     CheckDemoAct(1, Masked(r.out, h.string()), home.Root());

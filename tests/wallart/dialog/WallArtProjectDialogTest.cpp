@@ -18,6 +18,8 @@
 #include "platform/Platform.h"
 #include "shared/dialogs/PGXAlertDialog.h"
 #include "shared/login/PGXLogInLoop.h"
+#include "support/DialogDriver.h"
+#include "support/LogInKit.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -117,18 +119,11 @@ TEST(WallArtDialogRoutes, EachChangeOfTheDialogTakesOneRoute) {
         {kUpload, 0x769, nullptr, P::kClear, G::kNone},  // only presses act on buttons
         {kPriceText, 0x768, nullptr, P::kClear, G::kNone},
     };
-    for (const auto& c : cases) {
-        const O::Route* r = O::FindRoute(c.widget, c.message);
-        if (!c.name) {
-            EXPECT_EQ(r, nullptr) << std::hex << c.widget << " " << c.message;
-            continue;
-        }
-        ASSERT_NE(r, nullptr) << c.name;
-        EXPECT_STREQ(r->name, c.name);
-        EXPECT_EQ(r->pending, c.pending) << c.name;
-        EXPECT_EQ(r->guard, c.guard) << c.name;
-        EXPECT_NE(r->action, nullptr) << c.name;
-    }
+    testsupport::CheckRouteTable<O>(cases, [](const auto& c, const O::Route& r) {
+        EXPECT_EQ(r.pending, c.pending) << c.name;
+        EXPECT_EQ(r.guard, c.guard) << c.name;
+        EXPECT_NE(r.action, nullptr) << c.name;
+    });
     // Each (widget, message) has one row.
     const auto& routes = O::Routes();
     for (size_t i = 0; i < routes.size(); ++i)
@@ -216,21 +211,10 @@ protected:
     }
 
     IDialog* Open() {
-        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
-        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
-        if (!dialog) return nullptr;
-        bookData->SetKVRNDialog(dialog);
-        dialog->Open();
-        InterfacePtr<IDialogController> controller(dialog, host::kDialogControllerIID);
-        PGXProjectDialogController::AutoSelectTreeViewNode(controller.get());
-        return dialog;
+        return testsupport::OpenProjectDialog<PGXProjectDialogController>(
+            session, kPrefix, [this](IDialog* d) { bookData->SetKVRNDialog(d); });
     }
-    void Do(std::vector<host::UserStep> steps) {
-        for (const auto& s : steps) {
-            std::string err;
-            ASSERT_TRUE(host::RunDialogStep(session, s, err)) << s.kind << ": " << err;
-        }
-    }
+    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     void AnswerAlert(const std::string& button) { session.User().Append(host::steps::AnswerAlert(button)); }
     std::vector<std::string> Alerts() { return session.GetTranscript().Texts("alert"); }
     // The alerts shown (without the lines of their answers).
@@ -240,14 +224,8 @@ protected:
         return n;
     }
     IControlView* Widget(uint32 id) { return host::FindOpenWidget(session, WidgetID(id)); }
-    std::string Text(uint32 id) {
-        InterfacePtr<ITextControlData> t(Widget(id), host::kTextControlDataIID);
-        return t ? t->GetString().GetUTF8String() : "";
-    }
-    int32 Choice(uint32 id) {
-        InterfacePtr<IDropDownListController> dd(Widget(id), host::kDropDownListControllerIID);
-        return dd ? dd->GetSelected() : -2;
-    }
+    std::string Text(uint32 id) { return testsupport::WidgetText(session, id); }
+    int32 Choice(uint32 id) { return testsupport::WidgetChoice(session, id); }
     int32 Entries(uint32 id) {
         InterfacePtr<IStringListControlData> l(Widget(id), host::kStringListControlDataIID);
         return l ? l->Length() : -1;
@@ -739,7 +717,8 @@ TEST_F(WallArtDialog, TheLogInButtonAsksAgainAfterARefusalAtMostSixTimes) {
         return 0;
     });
     ASSERT_NE(Open(), nullptr);
-    const uint32 user = kPrefix + 0x2F, password = kPrefix + 0x30;
+    const uint32 user = testsupport::LogInDialogWidgets(kPrefix).user,
+                 password = testsupport::LogInDialogWidgets(kPrefix).password;
     auto dialogsShown = [&] {
         size_t n = 0;
         for (const auto& d : session.GetTranscript().Texts("dialog")) n += d.find("open VIEW 4800") != std::string::npos;

@@ -1,22 +1,13 @@
-// What the wall-art foundation tests share: the wall-art folders of a temporary home and the
-// messages of the plug-in's log.
+// What the wall-art foundation tests share: the plug-in's folder in a temporary home, and the
+// messages of its log (without time stamp and version).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "support/PlugInLog.h"
-#include "support/TempHome.h"
 
 namespace wallarttest {
 
-inline std::filesystem::path SupportFolder(const testsupport::TempHome& home) {
-    return home.LocalAppData() / "Panelcraft";
-}
-
-// The messages of the log's lines (without time stamp and version).
-inline std::vector<std::string> LogMessages(const testsupport::TempHome& home) {
-    return testsupport::LogFileMessages(SupportFolder(home) / "Panelcraft_2024.log");
-}
+inline constexpr char kPlugIn[] = "Panelcraft";
+inline constexpr auto SupportFolder = &testsupport::SupportFolderOf<kPlugIn>;
+inline constexpr auto LogMessages = &testsupport::LogMessagesOf<kPlugIn>;
 
 }  // namespace wallarttest

@@ -8,6 +8,7 @@
 
 #include "../foundation/WallArtTestKit.h"
 #include "host/HostSession.h"
+#include "support/ProjectsFile.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/PGXBooksTreeView.h"
 #include "wallart/products/ProjectManager.h"
@@ -67,23 +68,17 @@ TEST_F(WallArtProjects, FileBytesHaveProjectDataThenWallArtDataInKeyOrder) {
     const std::string bytes = one.RenderProjectsFile(result);
     ASSERT_EQ(result, 0);
     const WallArtItem* item = one.GetNthBookItem(0);
-    const std::string expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n    <ProjectItem>\n        <ProjectData>\n"
-        "            <CreationDate>" + item->GetCreationDate() + "</CreationDate>\n"
-        "            <ProjectID>" + item->GetProjectID() + "</ProjectID>\n"
-        "            <ProjectName></ProjectName>\n        </ProjectData>\n        <WallArtData>\n"
+    const std::string expected = testsupport::OneItemProjectsFile(*item, "WallArtData",
         "            <HasBeenOrdered>false</HasBeenOrdered>\n            <INDDWallArtFilePath></INDDWallArtFilePath>\n"
         "            <JPEGPagesFilePath></JPEGPagesFilePath>\n            <KVRNID>" + item->GetKVRNID() + "</KVRNID>\n"
         "            <LastUploadDate></LastUploadDate>\n            <MaterialCode></MaterialCode>\n"
         "            <ProductCode>photo_print</ProductCode>\n            <SizeCode></SizeCode>\n"
         "            <Title>Solo</Title>\n            <TolvaWallArtID></TolvaWallArtID>\n"
         "            <UploadDates></UploadDates>\n            <WallArtCreateDate></WallArtCreateDate>\n"
-        "            <version>1</version>\n        </WallArtData>\n    </ProjectItem>\n</ProjectItems>\n";
+        "            <version>1</version>\n");
     EXPECT_EQ(bytes, expected);
     ASSERT_EQ(one.SaveAllProjectsFile(Path()), 0);
-    std::string crlf;
-    for (char c : expected) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(testsupport::ReadFile(Path()), crlf);
+    EXPECT_EQ(testsupport::ReadFile(Path()), testsupport::WithCRLF(expected));
 }
 
 TEST_F(WallArtProjects, TextsReadBackByteForByte) {

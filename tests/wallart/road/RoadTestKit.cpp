@@ -4,6 +4,8 @@
 
 #include "shared/service/PGXServiceEnv.h"
 #include "shared/service/PGXUploadProgress.h"
+#include "support/DialogDriver.h"
+#include "support/PlugInLog.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
@@ -231,23 +233,11 @@ std::string RoadTest::StoredPath(int n) {
 }
 
 std::string RoadTest::Text(uint32 widget) {
-    InterfacePtr<ITextControlData> t(host::FindOpenWidget(session, WidgetID(widget)), host::kTextControlDataIID);
-    return t ? t->GetString().GetUTF8String() : "";
+    return testsupport::WidgetText(session, widget);
 }
 
 std::vector<std::string> RoadTest::Log() {
-    const std::string bytes = testsupport::ReadFile(support / "Panelcraft_2024.log");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        const size_t msg = line.find("_w] ");
-        lines.push_back(msg == std::string::npos ? line : line.substr(msg + 4));
-        start = end + 3;
-    }
-    return lines;
+    return testsupport::LogFileMessages(testsupport::PlugInLogFile(support, "Panelcraft"));
 }
 
 void RoadTest::LogIn() { bookData->SetLoggedIn("reader@tolva.test", kSession); }

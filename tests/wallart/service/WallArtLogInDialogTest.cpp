@@ -9,6 +9,7 @@
 #include "host/PlugIn.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
+#include "support/LogInKit.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -28,16 +29,12 @@ InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
 InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
 InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
 
-constexpr uint32 kUser = kPrefix + 0x2F;
-constexpr uint32 kPassword = kPrefix + 0x30;
-constexpr uint32 kRemember = kPrefix + 0x32;
-constexpr uint32 kForgot = kPrefix + 0x7B;
+constexpr testsupport::LogInDialogWidgets kLogInWidgets(kPrefix);
 constexpr uint32 kLogIn = 1538;
 
 class WallArtLogInDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::EncryptedFile);
         ASSERT_TRUE(fStandIn.Start());
         ASSERT_TRUE(fStandIn.WriteWallArtUrlOverrides(fHome.Desktop()));
         host::InstallDialogs(fSession);
@@ -51,40 +48,25 @@ protected:
         testsupport::WriteFile(
             fHome.LocalAppData() / "Panelcraft" / "Tolva Wall Art Data" / "Resources" / "cacert.pem",
             testsupport::ReadFile(fStandIn.CaFile()));
-        fOldOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
-            fOpened.push_back(kind + " " + target);
-            return true;
-        });
+        fPlatform.RecordOpener();
     }
-    void TearDown() override {
-        host::CloseAllDialogs(fSession);
-        platform::SetOpener(fOldOpener);
-        platform::SetSecretStoreForTesting(platform::SecretStoreKind::Automatic);
-    }
+    void TearDown() override { host::CloseAllDialogs(fSession); }
     void User(std::vector<host::UserStep> steps) {
         for (auto& s : steps) fSession.User().Append(std::move(s));
     }
     std::vector<std::string> Alerts() { return fSession.GetTranscript().Texts("alert"); }
-    struct Record {
-        std::string user, password, session;
-        bool pending = false, remember = false;
-    };
-    Record Rec() {
-        Record r;
-        fData->GetLogInInfo(r.user, r.password, r.session, r.pending, r.remember);
-        return r;
-    }
+    using Record = testsupport::LogInRecord;
+    Record Rec() { return testsupport::ReadLogInRecord(*fData); }
     printservice::BookServiceSettings Settings() {
         return printservice::GetBookServiceSettings(fStandIn.Service());
     }
 
     testsupport::TempHome fHome;
+    testsupport::RecordedPlatform fPlatform;
     printservice::testing::StandIn fStandIn;
     PlugIn fPlugIn;
     host::Session fSession;
     InterfacePtr<IPGXBookData> fData;
-    platform::Opener fOldOpener;
-    std::vector<std::string> fOpened;
 };
 
 TEST_F(WallArtLogInDialogTest, ConfirmOrCancel) {
@@ -97,27 +79,33 @@ TEST_F(WallArtLogInDialogTest, ConfirmOrCancel) {
         bool remember;
     };
     std::vector<Row> rows;
-    rows.push_back({"confirmed",
-                    {SetText(kUser, "ann@x.test"), SetText(kPassword, "pw 1"), Press(kLogIn)},
-                    true,
-                    "ann@x.test",
-                    "pw 1",
-                    false});
     rows.push_back(
-        {"confirmed, remembered",
-         {SetText(kUser, "ann@x.test"), SetText(kPassword, "pw 1"), Tick(kRemember, "on"), Press(kLogIn)},
+        {"confirmed",
+         {SetText(kLogInWidgets.user, "ann@x.test"), SetText(kLogInWidgets.password, "pw 1"), Press(kLogIn)},
          true,
          "ann@x.test",
          "pw 1",
-         true});
+         false});
+    rows.push_back({"confirmed, remembered",
+                    {SetText(kLogInWidgets.user, "ann@x.test"), SetText(kLogInWidgets.password, "pw 1"),
+                     Tick(kLogInWidgets.remember, "on"), Press(kLogIn)},
+                    true,
+                    "ann@x.test",
+                    "pw 1",
+                    true});
     // An empty field keeps the dialog open with a note; the user then cancels.
     rows.push_back({"empty password, then cancelled",
-                    {SetText(kUser, "ann@x.test"), Press(kLogIn), CancelDialog()},
+                    {SetText(kLogInWidgets.user, "ann@x.test"), Press(kLogIn), CancelDialog()},
                     false,
                     "old",
                     "old",
                     false});
-    rows.push_back({"cancelled", {SetText(kUser, "ann@x.test"), CancelDialog()}, false, "old", "old", false});
+    rows.push_back({"cancelled",
+                    {SetText(kLogInWidgets.user, "ann@x.test"), CancelDialog()},
+                    false,
+                    "old",
+                    "old",
+                    false});
     for (auto& r : rows) {
         SCOPED_TRACE(r.name);
         fData->LogOut();
@@ -147,14 +135,14 @@ TEST_F(WallArtLogInDialogTest, ConfirmOrCancel) {
 TEST_F(WallArtLogInDialogTest, RememberedCredentialsFillTheFieldsAndTheLinkOpensItsPage) {
     ASSERT_EQ(PGXFileUtils::SetDataInPrefsFile("RememberMe", "ann@x.test"), 0);
     ASSERT_TRUE(platform::SecretWrite("Software\\Tolva\\Plansmith", "RembData", "secret"));
-    User({Press(kForgot), Press(kLogIn)});
+    User({Press(kLogInWidgets.forgot), Press(kLogIn)});
     ASSERT_TRUE(PGXShowLogInDialog());
     const Record r = Rec();
     EXPECT_EQ(r.user, "ann@x.test");
     EXPECT_EQ(r.password, "secret");
     EXPECT_TRUE(r.remember);
     EXPECT_TRUE(r.pending);
-    EXPECT_EQ(fOpened, std::vector<std::string>{"url " + fData->GetForgotPasswordURL()});
+    EXPECT_EQ(fPlatform.opened, std::vector<std::string>{"url " + fData->GetForgotPasswordURL()});
 }
 
 // The upload step's road: no remembered log-in, so the dialog, then the log-in it requested.
@@ -165,14 +153,15 @@ TEST_F(WallArtLogInDialogTest, DialogThenLogInAgainstTheService) {
     EXPECT_FALSE(in);
     EXPECT_EQ(fStandIn.Service().RequestCount("login"), 0);
 
-    User({SetText(kUser, s.userName), SetText(kPassword, "wrong"), Press(kLogIn)});
+    User({SetText(kLogInWidgets.user, s.userName), SetText(kLogInWidgets.password, "wrong"), Press(kLogIn)});
     ASSERT_TRUE(PGXShowLogInDialog());
     std::string message;
     EXPECT_EQ(PGXDoLogInWithUserPass(&message), 0);
     EXPECT_EQ(message, s.refusalMessage);
     EXPECT_EQ(fData->GetLogInErrorCode(), "login.invalid");
 
-    User({SetText(kUser, s.userName), SetText(kPassword, s.password), Tick(kRemember, "on"), Press(kLogIn)});
+    User({SetText(kLogInWidgets.user, s.userName), SetText(kLogInWidgets.password, s.password),
+          Tick(kLogInWidgets.remember, "on"), Press(kLogIn)});
     ASSERT_TRUE(PGXShowLogInDialog());
     EXPECT_EQ(PGXDoLogInWithUserPass(&message), 0);
     EXPECT_FALSE(Rec().session.empty());

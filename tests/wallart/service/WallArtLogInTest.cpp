@@ -13,6 +13,7 @@
 
 #include "endpoints/BookService.h"
 #include "platform/SecretStore.h"
+#include "support/LogInKit.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/foundation/PGXFileUtils.h"
@@ -72,15 +73,8 @@ protected:
         PGXUploader up(fEnv);
         return up.DoTolvaLogIn(user, password, &fSession, &fMessage, &fReply, &fCurlText, &fCode);
     }
-    struct Record {
-        std::string user, password, session;
-        bool pending = false, remember = false;
-    };
-    Record Rec() {
-        Record r;
-        fData->GetLogInInfo(r.user, r.password, r.session, r.pending, r.remember);
-        return r;
-    }
+    using Record = testsupport::LogInRecord;
+    Record Rec() { return testsupport::ReadLogInRecord(*fData); }
 
     testsupport::TempHome fHome;
     printservice::testing::StandIn fStandIn;
@@ -243,13 +237,7 @@ TEST_F(WallArtLogInTest, TraceAndLogNeverShowTheSecrets) {
     fStandIn.Service().SetMisbehaviour("login", {.malformedBody = true});
     EXPECT_EQ(Run(s.userName, s.password), 2);
     const std::string all = AllLog();
-    EXPECT_NE(all.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"),
-              std::string::npos)
-        << all;
-    EXPECT_NE(all.find("[CURLINFO_HEADER_OUT]"), std::string::npos);
-    for (const std::string& secret : {s.password, Settings().apiKey, session}) {
-        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
-    }
+    testsupport::ExpectTraceWithoutSecrets(all, {s.password, Settings().apiKey, session});
     EXPECT_NE(all.find("Error parsing the following login result as XML"), std::string::npos);
 }
 
@@ -285,12 +273,7 @@ TEST_F(WallArtLogInTest, LogInWithUserPassKeepsTheOutcomeInTheRecord) {
     std::string password;
     ASSERT_EQ(rl.ReadPassword(&password), 0);
     EXPECT_EQ(password, s.password);
-    std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(fHome.Root(), ec)) {
-        if (e.is_regular_file()) {
-            EXPECT_EQ(testsupport::ReadFile(e.path()).find(s.password), std::string::npos) << e.path();
-        }
-    }
+    testsupport::ExpectNoFileHolds(fHome.Root(), s.password);
 
     // No usable reply: the user is told, nothing is stored.
     fStandIn.Service().SetMisbehaviour("login", {.malformedBody = true});

@@ -61,53 +61,18 @@ std::string WithData(const std::string& running, int delta) {
 }  // namespace
 
 TEST_F(WallArtUpdateTest, FeedIsFetchedAtMostOnceAnHourUnlessTheOverrideFileIsInForce) {
-    struct Case {
-        const char* name;
-        int64_t secondsLater;
-        bool overrides;
-        bool firstLineFail;
-        bool network;
-    };
-    const Case cases[] = {
-        {"a minute later", 60, false, false, false},
-        {"59 minutes later", 59 * 60, false, false, false},
-        {"exactly an hour later", 3600, false, false, false},
-        {"61 minutes later", 61 * 60, false, false, true},
-        {"clock set back", -60, false, false, true},
-        {"override file in force", 60, true, false, true},
-        {"first updater log line is no success", 60, false, true, true},
-    };
-    const int64_t start = fClock;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(CachedFeed());
-        fUpdaterLog.clear();
-        fClock = start;
-        fOverrides = false;
+    // Reading the cached copy leaves the updater log as it was.
+    CheckFeedCacheWindow(
         {
-            const int before = FeedRequests();
-            PGXUpdateHandler first(Env());
-            EXPECT_TRUE(first.IsValid());
-            EXPECT_EQ(FeedRequests(), before + 1);
-            ASSERT_TRUE(fs::is_regular_file(CachedFeed()));
-            ASSERT_EQ(fUpdaterLog, std::vector<std::string>{UpdaterLine(start, "success")});
-        }
-        if (c.firstLineFail) fUpdaterLog.insert(fUpdaterLog.begin(), UpdaterLine(start, "fail"));
-        const std::vector<std::string> logBefore = fUpdaterLog;
-        fClock = start + c.secondsLater;
-        fOverrides = c.overrides;
-        const int before = FeedRequests();
-        PGXUpdateHandler second(Env());
-        EXPECT_TRUE(second.IsValid());
-        EXPECT_EQ(FeedRequests(), before + (c.network ? 1 : 0));
-        if (c.network) {
-            EXPECT_EQ(fUpdaterLog, std::vector<std::string>{UpdaterLine(fClock, "success")});
-        } else {
-            // Reading the cache leaves the updater log as it was.
-            EXPECT_EQ(fUpdaterLog, logBefore);
-        }
-        EXPECT_EQ(second.GetDataArchiveURL(), fStandIn.WallArtDataArchiveUrl());
-    }
+            {"a minute later", 60, false, false, false},
+            {"59 minutes later", 59 * 60, false, false, false},
+            {"exactly an hour later", 3600, false, false, false},
+            {"61 minutes later", 61 * 60, false, false, true},
+            {"clock set back", -60, false, false, true},
+            {"override file in force", 60, true, false, true},
+            {"first updater log line is no success", 60, false, true, true},
+        },
+        {"wallart_feed", nullptr, fStandIn.WallArtDataArchiveUrl()});
 }
 
 // An unreachable feed, and one that arrives but cannot be used, are failed fetches: the cached
@@ -148,9 +113,7 @@ TEST_F(WallArtUpdateTest, FeedFailures) {
         SetFeed(FeedSettings::WallArt());
         fOverrides = true;  // always ask the network
         if (c.cached) {
-            PGXUpdateHandler earlier(Env());
-            ASSERT_TRUE(earlier.IsValid());
-            if (c.cachedBroken) testsupport::WriteFile(CachedFeed(), "<TolvaIndesign><Platform");
+            ASSERT_NO_FATAL_FAILURE(CacheFeed(c.cachedBroken));
         }
         const std::string cachedBefore = testsupport::ReadFile(CachedFeed());
         const std::vector<std::string> logBefore = fUpdaterLog;

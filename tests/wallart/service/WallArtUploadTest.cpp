@@ -43,10 +43,7 @@ protected:
         ASSERT_TRUE(fStandIn.Start());
         ASSERT_TRUE(fStandIn.WriteWallArtUrlOverrides(fHome.Desktop()));
         fData = std::make_unique<PGXBookData>(&fBoss);
-        fBase = static_cast<int64_t>(std::time(nullptr));
-        auto settings = printservice::GetBookServiceSettings(fStandIn.Service());
-        settings.clock = [this] { return fBase + fAdvance.load(); };
-        printservice::SetBookServiceSettings(fStandIn.Service(), settings);
+        ShareVirtualClock(fStandIn.Service());
         {
             auto& st = printservice::BookService(fStandIn.Service());
             std::lock_guard<std::mutex> lock(st.mutex);
@@ -80,14 +77,7 @@ protected:
     }
     IDFile MakeFile(const std::string& name, uint64_t size, const std::string& head) {
         const auto p = fHome.Root() / name;
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(head.data(), static_cast<std::streamsize>(std::min<uint64_t>(size, head.size())));
-        std::vector<char> fill(1 << 20, '\x5a');
-        for (uint64_t left = size > head.size() ? size - head.size() : 0; left > 0;) {
-            const uint64_t n = std::min<uint64_t>(left, fill.size());
-            out.write(fill.data(), static_cast<std::streamsize>(n));
-            left -= n;
-        }
+        testsupport::WriteSizedFile(p, size, head);
         return IDFile(p);
     }
     // A made-up JPEG whose frame header gives the pixels of the print at 150 ppi (the stand-in

@@ -7,6 +7,7 @@
 #include "host/HostSession.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
+#include "support/PlugInLog.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 
@@ -21,20 +22,8 @@ const std::string kNext = "\n" + std::string(40, ' ');
 
 // The messages of the book log, each as written (continuation lines included).
 std::vector<std::string> LogEntries(const testsupport::TempHome& home) {
-    const std::string bytes = testsupport::ReadFile(home.LocalAppData() / "Leafcraft" / "Leafcraft_2024.log");
-    std::vector<std::string> entries;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find("\r\r\n", pos);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(pos, end - pos);
-        const size_t start = line.find("_w] ");
-        line = start == std::string::npos ? line : line.substr(start + 4);
-        for (size_t cr; (cr = line.find("\r\n")) != std::string::npos;) line.erase(cr, 1);
-        entries.push_back(line);
-        pos = end + 3;
-    }
-    return entries;
+    return testsupport::LogFileMessages(
+        testsupport::PlugInLogFile(testsupport::PlugInSupportFolder(home, "Leafcraft"), "Leafcraft"), true);
 }
 
 struct CurlCleanup {

@@ -1,4 +1,5 @@
 #include "ServiceTestKit.h"
+#include "support/LogInKit.h"
 
 namespace servicetest {
 namespace {
@@ -129,12 +130,7 @@ TEST_F(LogInTest, TraceAndLogNeverShowTheSecrets) {
     SetSettings(s);
     EXPECT_EQ(Run(s.userName, s.password), 0);
     ASSERT_FALSE(fSession.empty());
-    const std::string all = AllLog();
-    EXPECT_NE(all.find("[CURLINFO_DATA_OUT] username=reader%40tolva.test&password=<OMITTED>"), std::string::npos) << all;
-    EXPECT_NE(all.find("[CURLINFO_HEADER_OUT]"), std::string::npos);
-    for (const std::string& secret : {s.password, s.apiKey, fSession}) {
-        EXPECT_EQ(all.find(secret), std::string::npos) << secret;
-    }
+    testsupport::ExpectTraceWithoutSecrets(AllLog(), {s.password, s.apiKey, fSession});
 }
 
 }  // namespace
@@ -159,12 +155,7 @@ TEST_F(LogInTest, BookEditionRemembersAndLogsInAgain) {
     ASSERT_EQ(rl.ReadPassword(&password), 0);
     EXPECT_EQ(password, s.password);
     // Nothing of the password in clear on disk.
-    std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(fHome.Root(), ec)) {
-        if (e.is_regular_file()) {
-            EXPECT_EQ(testsupport::ReadFile(e.path()).find(s.password), std::string::npos) << e.path();
-        }
-    }
+    testsupport::ExpectNoFileHolds(fHome.Root(), s.password);
     // A new session: the remembered log-in needs no dialog.
     fBookDataObject->ClearLogInInfo();
     bool in = false;

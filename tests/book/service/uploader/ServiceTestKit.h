@@ -35,11 +35,7 @@ protected:
         ASSERT_TRUE(fStandIn.WriteUrlOverrides(fHome.Desktop()));
         fBookDataObject = std::make_unique<PGXBookData>();
         ASSERT_TRUE(fBookDataObject->GetAreDebugURLOverridesEnabled());
-        // One virtual clock for the client and the service.
-        fBase = static_cast<int64_t>(std::time(nullptr));
-        auto settings = printservice::GetBookServiceSettings(fStandIn.Service());
-        settings.clock = [this] { return fBase + fAdvance.load(); };
-        printservice::SetBookServiceSettings(fStandIn.Service(), settings);
+        ShareVirtualClock(fStandIn.Service());
 
         fEnv = PGXMakeBookServiceEnv();
         RecordInto(fEnv, [this] { return fStandIn.CaFile(); });
@@ -67,15 +63,7 @@ protected:
     // A PDF of the given size ("%PDF-" and then zero bytes), or other bytes when pdf is false.
     IDFile MakeFile(const std::string& name, uint64_t size, bool pdf = true) {
         const auto p = fHome.Root() / name;
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        const std::string head = pdf ? "%PDF-1.4\n" : "GIF89a...";
-        out.write(head.data(), static_cast<std::streamsize>(std::min<uint64_t>(size, head.size())));
-        std::vector<char> zeros(1 << 20, '\x5a');
-        for (uint64_t left = size > head.size() ? size - head.size() : 0; left > 0;) {
-            const uint64_t n = std::min<uint64_t>(left, zeros.size());
-            out.write(zeros.data(), static_cast<std::streamsize>(n));
-            left -= n;
-        }
+        testsupport::WriteSizedFile(p, size, pdf ? "%PDF-1.4\n" : "GIF89a...");
         return IDFile(p);
     }
 
