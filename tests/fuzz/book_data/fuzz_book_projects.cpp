@@ -8,6 +8,7 @@
 
 #include "book/data/BookItem.h"
 #include "book/data/PGXBookDataEnv.h"
+#include "tests/fuzz/ProjectRecordsRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
@@ -16,27 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (text.find('\0') != std::string::npos) return 0;  // the parser stops at a zero byte
-    TiXmlDocument doc;
-    if (!ParseProjectXML(text, doc) || !doc.RootElement()) return 0;
-    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("ProjectItem"); e;
-         e = e->NextSiblingElement("ProjectItem")) {
-        BookItem item(e);
+    fuzzkit::ProjectRecordsRoundTrip<BookItem>(text, [](BookItem& item, const BookItem& again,
+                                                        const std::string& written) {
         item.GetTolvaBookIDComponent(3);
         item.GetOrderQuantity();
-        TiXmlDocument scratch;
-        if (item.SaveToXML(scratch) != 0) std::abort();
-        const std::string written = PrintProjectXML(scratch);
         TiXmlDocument back;
-        if (!ParseProjectXML(written, back) || !back.RootElement()) std::abort();
-        BookItem again(back.RootElement());
-        TiXmlDocument scratch2;
-        again.SaveToXML(scratch2);
-        if (PrintProjectXML(scratch2) != written) std::abort();
-        TiXmlDocument back2;
-        if (!ParseProjectXML(written, back2)) std::abort();
-        BookItem third(back2.RootElement());
+        if (!ParseProjectXML(written, back)) std::abort();
+        BookItem third(back.RootElement());
         if (third.GetBookMap() != again.GetBookMap() || third.GetProjectMap() != again.GetProjectMap()) std::abort();
-    }
+    });
     return 0;
 }

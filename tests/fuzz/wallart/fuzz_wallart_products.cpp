@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/ProjectRecordsRoundTrip.h"
 #include "wallart/products/KVRNWallArtItemData.h"
 #include "wallart/products/WallArtItem.h"
 
@@ -27,25 +28,6 @@ KVRNWallArtItemDataMgr& Manager() {
         return new KVRNWallArtItemDataMgr("photo_print");
     }();
     return *mgr;
-}
-
-void Projects(const std::string& text) {
-    if (text.find('\0') != std::string::npos) return;  // the parser stops at a zero byte
-    TiXmlDocument doc;
-    if (!ParseProjectXML(text, doc) || !doc.RootElement()) return;
-    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("ProjectItem"); e;
-         e = e->NextSiblingElement("ProjectItem")) {
-        WallArtItem item(e);
-        TiXmlDocument scratch;
-        if (item.SaveToXML(scratch) != 0) std::abort();
-        const std::string written = PrintProjectXML(scratch);
-        TiXmlDocument back;
-        if (!ParseProjectXML(written, back) || !back.RootElement()) std::abort();
-        WallArtItem again(back.RootElement());
-        TiXmlDocument scratch2;
-        again.SaveToXML(scratch2);
-        if (PrintProjectXML(scratch2) != written) std::abort();
-    }
 }
 
 }  // namespace
@@ -73,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             LocalizePriceDecimalMark(text, ",");
             break;
         default:
-            Projects(text);
+            fuzzkit::ProjectRecordsRoundTrip<WallArtItem>(text, [](WallArtItem&, const WallArtItem&, const std::string&) {});
     }
     return 0;
 }
