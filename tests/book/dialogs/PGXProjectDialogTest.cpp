@@ -4,32 +4,18 @@
 #include <filesystem>
 #include <map>
 
-#include "DialogTestKit.h"
-#include "book/data/IPGXBookData.h"
-#include "book/data/PGXBookData.h"
-#include "book/data/PGXBookDataEnv.h"
-#include "book/dialog/PGXAuthorTextValidation.h"
-#include "book/dialog/PGXBooksTreeView.h"
-#include "book/dialog/PGXProjectDialog.h"
+#include "BookDataSession.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/HostObjectModel.h"
 #include "host/StringTables.h"
 #include "host/TreeViews.h"
 #include "shared/dialogs/PGXProjectDialogCreator.h"
-#include "support/DialogDriver.h"
 
 namespace dialogtest {
 namespace {
 
 using namespace pgxdlg;
 using O = PGXProjectDialogObserver;
-
-InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
-InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
-InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
-InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
-InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
-InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
 
 std::vector<std::string> gTrace;
 
@@ -147,37 +133,23 @@ TEST(ProjectDialogRoutes, EachChangeHasOneRouteWithCommitFirstAndRefreshLast) {
 
 // --- The dialog ------------------------------------------------------------------------------
 
-class ProjectDialogTest : public DialogSession {
+class ProjectDialogTest : public BookDataSession {
 protected:
     void SetUp() override {
-        DialogSession::SetUp();
-        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
-        const auto support = home.LocalAppData() / "Leafcraft";
-        std::filesystem::create_directories(support);
-        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", support / "Tolva Data",
-                              std::filesystem::copy_options::recursive);
-        projectsFile = support / "Projects.xml";
-        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
-        ASSERT_TRUE(bookData);
-        bookData->LoadBookData();
-        ASSERT_TRUE(bookData->GetIsBookDataValid());
+        BookDataSession::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadBookData());
         gTrace.clear();
         O::SetTraceForTesting([](const std::string& s) { gTrace.push_back(s); });
     }
     void TearDown() override {
         O::SetTraceForTesting(nullptr);
-        bookData.reset();
-        DialogSession::TearDown();
-        PGXBookDataEnv::SetPresetInstaller(nullptr);
+        BookDataSession::TearDown();
     }
 
     IDialog* Open() {
-        dialog = testsupport::OpenProjectDialog<PGXProjectDialogController>(
-            session, kPrefix, [this](IDialog* d) { bookData->SetProjectDialog(d); });
+        dialog = OpenProjectDialog(true);
         return dialog;
     }
-    // Runs steps on the open dialog; each must be taken.
-    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     void AnswerAlert(const std::string& button) {
         // An alert is modal: it takes its answer from the scripted user while it is up.
         session.User().Append(host::steps::AnswerAlert(button));
@@ -218,8 +190,6 @@ protected:
         return v && v->IsEnabled();
     }
 
-    std::filesystem::path projectsFile;
-    InterfacePtr<IPGXBookData> bookData;
     IDialog* dialog = nullptr;
 };
 

@@ -1,59 +1,18 @@
 // What the project dialog's observer hears besides its widgets: its window shown again (the
 // pending rejected box is dropped and the projects list takes the focus) and the session's end
 // (the dialog closes at once, committing nothing).
-#include <filesystem>
-
-#include "DialogTestKit.h"
-#include "book/data/IPGXBookData.h"
-#include "book/data/PGXBookData.h"
-#include "book/data/PGXBookDataEnv.h"
-#include "book/data/ProjectManager.h"
-#include "book/dialog/PGXAuthorTextValidation.h"
-#include "book/dialog/PGXBooksTreeView.h"
-#include "book/dialog/PGXProjectDialog.h"
+#include "BookDataSession.h"
 
 namespace dialogtest {
 namespace {
 
-using namespace pgxdlg;
-
-InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
-InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
-InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
-InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
-InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
-InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
-
-class ProjectDialogWindowTest : public DialogSession {
+class ProjectDialogWindowTest : public BookDataSession {
 protected:
     void SetUp() override {
-        DialogSession::SetUp();
-        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
-        const auto support = home.LocalAppData() / "Leafcraft";
-        std::filesystem::create_directories(support);
-        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", support / "Tolva Data",
-                              std::filesystem::copy_options::recursive);
-        projectsFile = support / "Projects.xml";
-        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
-        ASSERT_TRUE(bookData);
-        bookData->LoadBookData();
-        ASSERT_TRUE(bookData->GetIsBookDataValid());
+        BookDataSession::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LoadBookData());
     }
-    void TearDown() override {
-        bookData.reset();
-        DialogSession::TearDown();
-        PGXBookDataEnv::SetPresetInstaller(nullptr);
-    }
-    void Open() {
-        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
-        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
-        ASSERT_NE(dialog, nullptr);
-        bookData->SetProjectDialog(dialog);
-        dialog->Open();
-        InterfacePtr<IDialogController> controller(dialog, host::kDialogControllerIID);
-        PGXProjectDialogController::AutoSelectTreeViewNode(controller.get());
-    }
-    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
+    void Open() { ASSERT_NE(OpenProjectDialog(true), nullptr); }
     uint32 Focus() {
         InterfacePtr<IPanelControlData> panel(host::FrontDialog(session), host::kPanelControlDataIID);
         return panel ? panel->GetSelectedWidget().Get() : 0;
@@ -64,9 +23,6 @@ protected:
         BookItem* item = pm.GetNthBookItem(0);
         return item ? item->GetPageCount() : "<none>";
     }
-
-    std::filesystem::path projectsFile;
-    InterfacePtr<IPGXBookData> bookData;
 };
 
 TEST_F(ProjectDialogWindowTest, ShowingTheDialogAgainDropsTheRejectedBoxAndFocusesTheList) {

@@ -5,79 +5,38 @@
 
 #include <filesystem>
 
-#include "DialogTestKit.h"
+#include "BookDataSession.h"
 #include "Signer.h"
-#include "book/data/IPGXBookData.h"
-#include "book/data/PGXBookData.h"
-#include "book/data/PGXBookDataEnv.h"
-#include "book/data/ProjectManager.h"
-#include "book/dialog/PGXAuthorTextValidation.h"
-#include "book/dialog/PGXBooksTreeView.h"
-#include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXFileUtils.h"
-#include "host/Document.h"
 #include "host/FileChooser.h"
 #include "host/HostObjectModel.h"
-#include "host/ScriptArgs.h"
 #include "pgx_printservice_paths.h"
 
 namespace dialogtest {
 namespace {
 
-using namespace pgxdlg;
-
-InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
-InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
-InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
-InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
-InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
-InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
-
 const char* kSquare = "Small Square, 7 x 7 in (18 x 18 cm)";
 
-class TemplatesTest : public DialogSession {
+class TemplatesTest : public BookDataSession {
 protected:
     void SetUp() override {
-        DialogSession::SetUp();
-        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
+        BookDataSession::SetUp();
         ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
-        support = home.LocalAppData() / "Leafcraft";
-        std::filesystem::create_directories(support);
-        data = support / "Tolva Data";
-        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", data,
-                              std::filesystem::copy_options::recursive);
         Sign("scr.jsx");
         Sign("scrres.jsx");
         Sign("scromni.jsx");
-        projectsFile = support / "Projects.xml";
         docs = home.Root() / "Documents";
         std::filesystem::create_directories(docs);
-        host::ScriptArgs::Instance().Reset();
-        host::DocumentList::GetAppDocumentList()->CloseAll();
-        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
-        ASSERT_TRUE(bookData);
-        bookData->LoadBookData();
-        ASSERT_TRUE(bookData->GetIsBookDataValid());
-    }
-    void TearDown() override {
-        bookData.reset();
-        host::DocumentList::GetAppDocumentList()->CloseAll();
-        host::ScriptArgs::Instance().Reset();
-        DialogSession::TearDown();
-        PGXBookDataEnv::SetPresetInstaller(nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadBookData());
     }
     void Sign(const std::string& name) {
         const std::string bytes = testsupport::ReadFile(data / name);
         testsupport::WriteFile(data / (name + "_unlock"), signer.CompanionFor(bytes));
     }
     void Open() {
-        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
-        dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
+        dialog = OpenProjectDialog(false);
         ASSERT_NE(dialog, nullptr);
-        bookData->SetProjectDialog(dialog);
-        dialog->Open();
     }
-    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
     // A new project "title" of the small square book with 20 pages, selected.
     void AddProject(const std::string& title) {
         Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, title),
@@ -113,8 +72,7 @@ protected:
 
     IDialog* dialog = nullptr;
     printservice::Signer signer;
-    std::filesystem::path support, data, projectsFile, docs;
-    InterfacePtr<IPGXBookData> bookData;
+    std::filesystem::path docs;
 };
 
 }  // namespace
