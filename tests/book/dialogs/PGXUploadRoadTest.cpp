@@ -10,17 +10,10 @@
 #include <map>
 #include <regex>
 
-#include "DialogTestKit.h"
+#include "BookDataSession.h"
 #include "Signer.h"
-#include "book/data/IPGXBookData.h"
-#include "book/data/PGXBookData.h"
-#include "book/data/PGXBookDataEnv.h"
-#include "book/data/ProjectManager.h"
-#include "book/dialog/PGXAuthorTextValidation.h"
-#include "book/dialog/PGXBooksTreeView.h"
 #include "book/dialog/PGXPDFProofDialog.h"
 #include "book/dialog/PGXTemplateScriptData.h"
-#include "book/dialog/PGXProjectDialog.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "book/service/PGXBookLogInDialog.h"
 #include "endpoints/BookService.h"
@@ -48,16 +41,10 @@ using host::steps::PickFile;
 using host::steps::Press;
 using host::steps::SetText;
 
-InterfaceFactory<PGXBookData> gBookData(kPrefix + 0x10);
 InterfaceFactory<PGXLogInDialogController> gLogInController(kPrefix + 0x14);
 InterfaceFactory<PGXLogInDialogObserver> gLogInObserver(kPrefix + 0x15);
-InterfaceFactory<PGXBooksTreeViewAdapter> gAdapter(kPrefix + 0x16);
-InterfaceFactory<PGXBooksTVWidgetMgr> gWidgetMgr(kPrefix + 0x17);
-InterfaceFactory<PGXProjectDialogController> gController(kPrefix + 0x18);
-InterfaceFactory<PGXProjectDialogObserver> gObserver(kPrefix + 0x19);
 InterfaceFactory<PGXPDFProofDialogObserver> gProofObserver(kPrefix + 0x1D);
 InterfaceFactory<PGXPDFProofDialogController> gProofController(kPrefix + 0x1E);
-InterfaceFactory<PGXAuthorTextValidation> gAuthorCheck(kPrefix + 0x1F);
 InterfaceFactory<PGXProjectObserverIdleTask> gIdleTask(kPrefix + 0x1B);
 
 constexpr testsupport::LogInDialogWidgets kLogInWidgets(kPrefix);
@@ -79,21 +66,18 @@ struct SentEvent {
     std::vector<std::string> keys;  // in the order sent
 };
 
-class UploadRoadTest : public DialogSession {
+class UploadRoadTest : public BookDataSession {
 public:
     static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
     static void TearDownTestSuite() { curl_global_cleanup(); }
+    // The cases' own steps drive the dialog and rewrite scripts in the data folder.
+    using BookDataSession::data;
+    using BookDataSession::Do;
 
     void SetUp() override {
-        DialogSession::SetUp();
+        BookDataSession::SetUp();
         ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
-        support = home.LocalAppData() / "Leafcraft";
-        data = support / "Tolva Data";
-        std::filesystem::create_directories(support);
-        std::filesystem::copy(std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book", data,
-                              std::filesystem::copy_options::recursive);
         for (const char* s : {"scr.jsx", "scrres.jsx", "swc.jsx", "scribl.jsx", "scromni.jsx"}) Sign(s);
-        projectsFile = support / "Projects.xml";
         docs = home.Root() / "Documents";
         std::filesystem::create_directories(docs);
 
@@ -110,7 +94,6 @@ public:
         std::filesystem::copy_file(
             std::filesystem::path(PGX_SOURCE_DIR) / "resources" / "book" / "Tolva_PDF_Export.joboptions",
             presets / "Tolva_PDF_Export.joboptions", std::filesystem::copy_options::overwrite_existing);
-        PGXBookDataEnv::SetPresetInstaller([] { return 0; });
 
         previousOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
             opened.push_back(kind + " " + target);
@@ -129,12 +112,7 @@ public:
                 return 0;
             });
 
-        host::ScriptArgs::Instance().Reset();
-        host::DocumentList::GetAppDocumentList()->CloseAll();
-        bookData = InterfacePtr<IPGXBookData>(GetExecutionContextSession(), UseDefaultIID());
-        ASSERT_TRUE(bookData);
-        bookData->LoadBookData();
-        ASSERT_TRUE(bookData->GetIsBookDataValid());
+        ASSERT_NO_FATAL_FAILURE(LoadBookData());
 
         PGXFileUtils::InitTolvaEventMgr();
         PGXFileUtils::SetDoAnalyticsFlag(true);
@@ -143,27 +121,16 @@ public:
 
     void TearDown() override {
         PGXFileUtils::CleanUpTolvaEventMgr();
-        bookData.reset();
-        host::DocumentList::GetAppDocumentList()->CloseAll();
-        host::ScriptArgs::Instance().Reset();
         PGXProjectDialogObserver::SetQuickPreflight(std::move(previousQuick));
         platform::SetOpener(std::move(previousOpener));
-        DialogSession::TearDown();
-        PGXBookDataEnv::SetPresetInstaller(nullptr);
+        BookDataSession::TearDown();
     }
 
     void Sign(const std::string& name) {
         testsupport::WriteFile(data / (name + "_unlock"),
                                signer.CompanionFor(testsupport::ReadFile(data / name)));
     }
-    void Open() {
-        InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
-        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), kPrefix, kViewRsrcType, 4900), 2);
-        ASSERT_NE(dialog, nullptr);
-        bookData->SetProjectDialog(dialog);
-        dialog->Open();
-    }
-    void Do(const std::vector<host::UserStep>& steps) { testsupport::RunDialogSteps(session, steps); }
+    void Open() { ASSERT_NE(OpenProjectDialog(false), nullptr); }
     void Answer(std::vector<host::UserStep> steps) {
         for (auto& s : steps) session.User().Append(std::move(s));
     }
@@ -243,8 +210,7 @@ public:
 
     printservice::Signer signer;
     printservice::testing::StandIn standIn;
-    std::filesystem::path support, data, projectsFile, docs;
-    InterfacePtr<IPGXBookData> bookData;
+    std::filesystem::path docs;
     platform::Opener previousOpener;
     PGXProjectDialogObserver::QuickPreflightFn previousQuick;
     std::vector<std::string> opened;
