@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ScriptHeaderCheck.h"
 #include "TemplatesFixture.h"
 #include "book/dialog/PGXTemplateScriptData.h"
 #include "host/ScriptEngine.h"
@@ -97,27 +98,18 @@ TEST(PreflightHeader, HostileTextsStayData) {
         std::string("sep\u2028arator"),
         "trailing\\",
     };
-    auto& args = host::ScriptArgs::Instance();
     for (const std::string& value : values) {
         PGXPreflightValues v = QuickValues();
         v.fileToBeLinked = value;
         v.localePageSizeName = value;
         v.coverDocumentPath = value;
-        args.Reset();
-        const std::string script = PGXPreflightScriptText(v) +
-                                   "app.scriptArgs.set('file', gFileToBeLinked);"
-                                   "app.scriptArgs.set('size', gDataGuts.localePageSizeName);"
-                                   "app.scriptArgs.set('cover', gDataCover.documentFullPath);"
-                                   "app.scriptArgs.set('count', String(gDataGuts.projectDefinedPageCount));";
-        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "header"), 0)
-            << value << ": " << host::ScriptEngine::Instance().GetLastErrorText();
-        EXPECT_EQ(args.GetUTF8("file"), value);
-        EXPECT_EQ(args.GetUTF8("size"), value);
-        EXPECT_EQ(args.GetUTF8("cover"), value);
-        EXPECT_EQ(args.GetUTF8("count"), "20");
-        EXPECT_FALSE(args.IsDefinedUTF8("owned")) << value;
+        ExpectHeaderHolds(PGXPreflightScriptText(v),
+                          {{"gFileToBeLinked", value},
+                           {"gDataGuts.localePageSizeName", value},
+                           {"gDataCover.documentFullPath", value},
+                           {"String(gDataGuts.projectDefinedPageCount)", "20"}},
+                          value);
     }
-    args.Reset();
 }
 
 // --- The dialog ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the transcript checked afterwards.
 #include <filesystem>
 
+#include "ScriptHeaderCheck.h"
 #include "DialogTestKit.h"
 #include "TemplatesFixture.h"
 #include "Signer.h"
@@ -102,24 +103,16 @@ TEST(BuildTemplateHeader, HostileTextsStayData) {
         "trailing\\",
         "Holiday ✓",
     };
-    auto& args = host::ScriptArgs::Instance();
     for (const std::string& value : values) {
         PGXBuildTemplateValues v = PlainValues();
         v.saveAsFilename = value;
         v.localePageSizeName = value;
-        args.Reset();
-        const std::string script = PGXBuildTemplateScriptText(v) +
-                                   "app.scriptArgs.set('file', gData.saveAsFilename);"
-                                   "app.scriptArgs.set('size', gData.localePageSizeName);"
-                                   "app.scriptArgs.set('count', String(gData.pageCount));";
-        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "header"), 0)
-            << value << ": " << host::ScriptEngine::Instance().GetLastErrorText();
-        EXPECT_EQ(args.GetUTF8("file"), value);
-        EXPECT_EQ(args.GetUTF8("size"), value);
-        EXPECT_EQ(args.GetUTF8("count"), "20");
-        EXPECT_FALSE(args.IsDefinedUTF8("owned")) << value;
+        ExpectHeaderHolds(PGXBuildTemplateScriptText(v),
+                          {{"gData.saveAsFilename", value},
+                           {"gData.localePageSizeName", value},
+                           {"String(gData.pageCount)", "20"}},
+                          value);
     }
-    args.Reset();
 }
 
 // --- The dialog ------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <map>
 #include <regex>
 
+#include "ScriptHeaderCheck.h"
 #include "BookDataSession.h"
 #include "Signer.h"
 #include "book/dialog/PGXPDFProofDialog.h"
@@ -768,27 +769,18 @@ TEST(PreflightHeader, HostileTextsStayData) {
         "trailing\\",
         "Ferien ✓",
     };
-    auto& args = host::ScriptArgs::Instance();
     for (const std::string& value : values) {
         PGXPreflightValues v = FullValues();
         v.pagesDocumentPath = value;
         v.fileToBeLinked = value;
         v.localePageSizeName = value;
-        args.Reset();
-        const std::string script = PGXPreflightScriptText(v) +
-                                   "app.scriptArgs.set('doc', gDataGuts.documentFullPath);"
-                                   "app.scriptArgs.set('linked', gFileToBeLinked);"
-                                   "app.scriptArgs.set('name', gDataGuts.localePageSizeName);"
-                                   "app.scriptArgs.set('isbn', String(gDataCover.addISBN));";
-        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "header"), 0)
-            << value << ": " << host::ScriptEngine::Instance().GetLastErrorText();
-        EXPECT_EQ(args.GetUTF8("doc"), value);
-        EXPECT_EQ(args.GetUTF8("linked"), value);
-        EXPECT_EQ(args.GetUTF8("name"), value);
-        EXPECT_EQ(args.GetUTF8("isbn"), "true");
-        EXPECT_FALSE(args.IsDefinedUTF8("owned")) << value;
+        ExpectHeaderHolds(PGXPreflightScriptText(v),
+                          {{"gDataGuts.documentFullPath", value},
+                           {"gFileToBeLinked", value},
+                           {"gDataGuts.localePageSizeName", value},
+                           {"String(gDataCover.addISBN)", "true"}},
+                          value);
     }
-    args.Reset();
 }
 
 }  // namespace
