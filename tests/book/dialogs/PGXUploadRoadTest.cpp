@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "ScriptHeaderCheck.h"
 #include "BookDataSession.h"
@@ -29,6 +28,7 @@
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 #include "shared/events/PGXProjectObserverIdleTask.h"
 #include "support/LogInKit.h"
+#include "support/PdfInfo.h"
 #include "testing/StandIn.h"
 
 namespace dialogtest {
@@ -614,35 +614,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IncompleteProjects, ::testing::Range<size_t>(0, 
 
 // --- The PDF export -------------------------------------------------------------------------------
 
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-// Page count and the size of every page as pdfinfo reads them.
-std::pair<int, std::vector<std::pair<double, double>>> ReadPdf(const std::filesystem::path& pdf) {
-    std::string q = "'";
-    for (char c : pdf.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    q += "'";
-    int pages = 0;
-    std::smatch m;
-    const std::string summary = Shell("pdfinfo " + q + " 2>&1");
-    if (std::regex_search(summary, m, std::regex(R"(Pages:\s+(\d+))"))) pages = std::stoi(m[1]);
-    std::vector<std::pair<double, double>> sizes;
-    if (pages == 0) return {0, sizes};
-    const std::string perPage = Shell("pdfinfo -f 1 -l " + std::to_string(pages) + " " + q + " 2>&1");
-    const std::regex size(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
-    for (auto it = std::sregex_iterator(perPage.begin(), perPage.end(), size); it != std::sregex_iterator();
-         ++it)
-        sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
-    return {pages, sizes};
-}
+using testsupport::ReadPdf;
 
 // The two PDFs of the full preflight, for two products: one PDF page per document page, each
 // the page with the document's bleed.
@@ -668,21 +640,21 @@ TEST_F(UploadRoadTest, ExportedPDFsOfTwoProducts) {
         Do({Press(kUpload)});
         const auto pages = ReadPdf(PDFFolder() / (std::string(c.title) + " Pages.pdf"));
         const auto cover = ReadPdf(PDFFolder() / (std::string(c.title) + " Cover.pdf"));
-        ASSERT_EQ(pages.first, c.pages);
-        ASSERT_EQ(pages.second.size(), static_cast<size_t>(c.pages));
-        for (const auto& [w, h] : pages.second) {
+        ASSERT_EQ(pages.pages, c.pages);
+        ASSERT_EQ(pages.sizes.size(), static_cast<size_t>(c.pages));
+        for (const auto& [w, h] : pages.sizes) {
             EXPECT_NEAR(w, c.pageW, 0.5);
             EXPECT_NEAR(h, c.pageH, 0.5);
         }
-        ASSERT_EQ(cover.first, 1);
+        ASSERT_EQ(cover.pages, 1);
         auto doc = host::Document::Load(IDFile(docs / (std::string(c.title) + " Cover.indd")));
         ASSERT_TRUE(doc);
         const auto& b = doc->GetBleed();
-        EXPECT_NEAR(cover.second[0].first, doc->Pages()[0].width + b.left + b.right, 0.5);
-        EXPECT_NEAR(cover.second[0].second, doc->Pages()[0].height + b.top + b.bottom, 0.5);
+        EXPECT_NEAR(cover.sizes[0].first, doc->Pages()[0].width + b.left + b.right, 0.5);
+        EXPECT_NEAR(cover.sizes[0].second, doc->Pages()[0].height + b.top + b.bottom, 0.5);
         if (c.coverW > 0) {
-            EXPECT_NEAR(cover.second[0].first, c.coverW, 0.5);
-            EXPECT_NEAR(cover.second[0].second, c.coverH, 0.5);
+            EXPECT_NEAR(cover.sizes[0].first, c.coverW, 0.5);
+            EXPECT_NEAR(cover.sizes[0].second, c.coverH, 0.5);
         }
         EXPECT_EQ(Sent("new_book"), 0);
     }

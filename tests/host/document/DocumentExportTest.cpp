@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "host/Document.h"
 #include "host/DocumentExport.h"
+#include "support/PdfInfo.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -21,43 +21,10 @@ using host::ExportPDF;
 using host::JPEGExportSettings;
 using host::PDFExportSettings;
 
-// What a command prints.
-std::string Shell(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-std::string Quote(const std::filesystem::path& p) {
-    std::string q = "'";
-    for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct PdfInfo {
-    int pages = 0;
-    std::vector<std::pair<double, double>> sizes;  // per page, points
-};
-
-// The page count and every page's size, as pdfinfo reads them.
-PdfInfo ReadPdf(const std::filesystem::path& pdf) {
-    PdfInfo info;
-    const std::string summary = Shell("pdfinfo " + Quote(pdf) + " 2>&1");
-    std::smatch m;
-    if (std::regex_search(summary, m, std::regex(R"(Pages:\s+(\d+))"))) info.pages = std::stoi(m[1]);
-    if (info.pages == 0) return info;
-    const std::string perPage =
-        Shell("pdfinfo -f 1 -l " + std::to_string(info.pages) + " " + Quote(pdf) + " 2>&1");
-    const std::regex size(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
-    for (auto it = std::sregex_iterator(perPage.begin(), perPage.end(), size); it != std::sregex_iterator(); ++it)
-        info.sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
-    return info;
-}
+using testsupport::PdfInfo;
+using testsupport::ReadPdf;
+using testsupport::Shell;
+using testsupport::ShellQuote;
 
 // Pixel size and the colour at a point of a JPEG file, decoded independently of the exporter.
 struct Decoded {
@@ -221,8 +188,8 @@ TEST(JPEGExportTest, PixelSizeFollowsTheResolutionAndTheBleed) {
         EXPECT_EQ(d.width, c.expectW);
         EXPECT_EQ(d.height, c.expectH);
         // `file` reads the same size from the header.
-        EXPECT_NE(Shell("file " + Quote(jpg)).find(std::to_string(c.expectW) + "x" + std::to_string(c.expectH)),
-                  std::string::npos);
+        const std::string pixels = std::to_string(c.expectW) + "x" + std::to_string(c.expectH);
+        EXPECT_NE(Shell("file " + ShellQuote(jpg)).find(pixels), std::string::npos);
     }
 }
 
