@@ -10,8 +10,7 @@
 #include <map>
 
 #include "ScriptHeaderCheck.h"
-#include "BookDataSession.h"
-#include "Signer.h"
+#include "SignedDataSession.h"
 #include "book/dialog/PGXPDFProofDialog.h"
 #include "book/dialog/PGXTemplateScriptData.h"
 #include "book/foundation/PGXFileUtils.h"
@@ -67,20 +66,19 @@ struct SentEvent {
     std::vector<std::string> keys;  // in the order sent
 };
 
-class UploadRoadTest : public BookDataSession {
+class UploadRoadTest : public SignedDataSession {
 public:
     static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_ALL); }
     static void TearDownTestSuite() { curl_global_cleanup(); }
-    // The cases' own steps drive the dialog and rewrite scripts in the data folder.
-    using BookDataSession::data;
-    using BookDataSession::Do;
+    // The cases' own steps drive the dialog and rewrite and sign scripts in the data folder.
+    using SignedDataSession::data;
+    using SignedDataSession::Do;
+    using SignedDataSession::docs;
+    using SignedDataSession::Sign;
 
     void SetUp() override {
-        BookDataSession::SetUp();
-        ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
-        for (const char* s : {"scr.jsx", "scrres.jsx", "swc.jsx", "scribl.jsx", "scromni.jsx"}) Sign(s);
-        docs = home.Root() / "Documents";
-        std::filesystem::create_directories(docs);
+        ASSERT_NO_FATAL_FAILURE(SignedDataSession::SetUp());
+        Sign({"scr.jsx", "scrres.jsx", "swc.jsx", "scribl.jsx", "scromni.jsx"});
 
         ASSERT_TRUE(standIn.Start());
         ASSERT_TRUE(standIn.WriteUrlOverrides(home.Desktop()));
@@ -124,13 +122,9 @@ public:
         PGXFileUtils::CleanUpTolvaEventMgr();
         PGXProjectDialogObserver::SetQuickPreflight(std::move(previousQuick));
         platform::SetOpener(std::move(previousOpener));
-        BookDataSession::TearDown();
+        SignedDataSession::TearDown();
     }
 
-    void Sign(const std::string& name) {
-        testsupport::WriteFile(data / (name + "_unlock"),
-                               signer.CompanionFor(testsupport::ReadFile(data / name)));
-    }
     void Open() { ASSERT_NE(OpenProjectDialog(false), nullptr); }
     void Answer(std::vector<host::UserStep> steps) {
         for (auto& s : steps) session.User().Append(std::move(s));
@@ -209,9 +203,7 @@ public:
     }
     int Sent(const std::string& endpoint) { return standIn.Service().RequestCount(endpoint); }
 
-    printservice::Signer signer;
     printservice::testing::StandIn standIn;
-    std::filesystem::path docs;
     platform::Opener previousOpener;
     PGXProjectDialogObserver::QuickPreflightFn previousQuick;
     std::vector<std::string> opened;

@@ -5,33 +5,22 @@
 
 #include <filesystem>
 
-#include "BookDataSession.h"
-#include "Signer.h"
+#include "SignedDataSession.h"
 #include "book/foundation/PGXFileUtils.h"
 #include "host/FileChooser.h"
 #include "host/HostObjectModel.h"
-#include "pgx_printservice_paths.h"
 
 namespace dialogtest {
 namespace {
 
 const char* kSquare = "Small Square, 7 x 7 in (18 x 18 cm)";
 
-class TemplatesTest : public BookDataSession {
+class TemplatesTest : public SignedDataSession {
 protected:
     void SetUp() override {
-        BookDataSession::SetUp();
-        ASSERT_TRUE(signer.Load(PGX_STANDIN_SIGNING_KEY_FILE));
-        Sign("scr.jsx");
-        Sign("scrres.jsx");
-        Sign("scromni.jsx");
-        docs = home.Root() / "Documents";
-        std::filesystem::create_directories(docs);
+        ASSERT_NO_FATAL_FAILURE(SignedDataSession::SetUp());
+        Sign({"scr.jsx", "scrres.jsx", "scromni.jsx"});
         ASSERT_NO_FATAL_FAILURE(LoadBookData());
-    }
-    void Sign(const std::string& name) {
-        const std::string bytes = testsupport::ReadFile(data / name);
-        testsupport::WriteFile(data / (name + "_unlock"), signer.CompanionFor(bytes));
     }
     void Open() {
         dialog = OpenProjectDialog(false);
@@ -71,8 +60,6 @@ protected:
     }
 
     IDialog* dialog = nullptr;
-    printservice::Signer signer;
-    std::filesystem::path docs;
 };
 
 }  // namespace
