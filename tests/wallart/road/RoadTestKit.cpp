@@ -117,7 +117,7 @@ void RoadTest::SetUp() {
         std::lock_guard<std::mutex> lock(mutex);
         events.push_back(e);
     };
-    road.upload = [this](const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& outcome) {
+    road.upload = [this](const PGXWallArtUploadRequest& r, PGXUploadOutcome& outcome) {
         PGXServiceEnv env = PGXMakeWallArtServiceEnv();
         env.translate = [](const std::string& key) { return key; };
         env.caFile = [this] { return standIn.CaFile(); };
@@ -138,14 +138,8 @@ void RoadTest::SetUp() {
         env.event = [this](const std::string& name, const std::vector<std::pair<std::string, std::string>>& f) {
             PGXGetWallArtRoad().event(name, f);
         };
-        PGXUploadOutcome out = PGXUploadOutcome::kFailed;
-        const int32 result = PGXUploadWallArtFiles(env, r.sessionID, r.jpegFile, r.reportFile,
-                                                   {r.projectID, r.materialCode, r.sizeCode, r.title}, &out);
-        outcome = out == PGXUploadOutcome::kProcessed             ? PGXWallArtUploadOutcome::kProcessed
-                  : out == PGXUploadOutcome::kUploadedNotProcessed ? PGXWallArtUploadOutcome::kUploadedNotProcessed
-                  : out == PGXUploadOutcome::kCancelled            ? PGXWallArtUploadOutcome::kCancelled
-                                                                   : PGXWallArtUploadOutcome::kFailed;
-        return result;
+        return PGXUploadWallArtFiles(env, r.sessionID, r.jpegFile, r.reportFile,
+                                     {r.projectID, r.materialCode, r.sizeCode, r.title}, &outcome);
     };
     previousRoad = PGXSetWallArtRoad(std::move(road));
 }
