@@ -1,11 +1,11 @@
 #include "RoadTestKit.h"
 
-#include <cairo.h>
 
 #include "shared/service/PGXServiceEnv.h"
 #include "shared/service/PGXUploadProgress.h"
 #include "support/DialogDriver.h"
 #include "support/PlugInLog.h"
+#include "support/PngFile.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
@@ -41,16 +41,6 @@ public:
 private:
     int fIndex, fCancel;
 };
-
-void WritePng(const fs::path& p, int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.9, 0.5, 0.2);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(s, p.c_str());
-    cairo_surface_destroy(s);
-}
 
 }  // namespace
 
@@ -252,7 +242,7 @@ fs::path RoadTest::PrintFile(const std::string& name, double width, double heigh
         const int w = static_cast<int>((width + 2 * bleed) * ppi / 72 + 0.5);
         const int h = static_cast<int>((height + 2 * bleed) * ppi / 72 + 0.5);
         const fs::path png = docs / (name + ".png");
-        WritePng(png, w, h);
+        testsupport::WritePng(png, w, h);
         photo.image = png.string();
         photo.imageWidth = w;
         photo.imageHeight = h;
