@@ -23,12 +23,6 @@ using namespace kvrndlg;
 
 namespace {
 
-PMString NotTranslated(const std::string& utf8) {
-    PMString s(utf8);
-    s.SetTranslatable(false);
-    return s;
-}
-
 std::string SessionID(IPGXBookData* bookData) {
     if (!bookData) return {};
     std::string user, password, session;
@@ -111,7 +105,7 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
         PGXDialogs::DoCannotFindWallArtINDDFileAlert();
         return 1;
     }
-    const PMString name = NotTranslated(document.GetPath().filename().string());
+    const PMString name = pgx::DataText(document.GetPath().filename().string());
     if (PGXFileUtils::IsNamedDocOpenedAsConverted(name)) {
         PGXDialogs::DoSaveConvertedDocUploadAlert(name);
         return 1;
@@ -144,7 +138,7 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
     auto& args = host::ScriptArgs::Instance();
     args.SetUTF8("Tolva_scriptResult", "");
     args.SetUTF8("Tolva_scriptArgLogList", "");
-    args.Set(NotTranslated("Tolva_gData_Panelcraft"), NotTranslated(header));
+    args.Set(pgx::DataText("Tolva_gData_Panelcraft"), pgx::DataText(header));
     const ErrorCode err = PGXFileUtils::RunVerifiedScript(script, verified);
     PGXFileUtils::LogScriptArgLogList("Tolva_scriptArgLogList");
     const std::string scriptResult = args.GetUTF8("Tolva_scriptResult");
@@ -163,7 +157,7 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
                                                        {"result", "Upload stopped."},
                                                        {"reason", "Preflight prevented upload."}});
         // The user is told what the preflight found, as the script said it.
-        PGXDialogs::DoPreflightBlockedUploadAlert(NotTranslated(scriptResult));
+        PGXDialogs::DoPreflightBlockedUploadAlert(pgx::DataText(scriptResult));
         return 0;
     }
     if (!Exists(jpeg)) {
@@ -215,10 +209,10 @@ int PGXProjectDialogObserver::CreatePreflightScriptData(WallArtItem* item, std::
         return fail("GetTempItemsFolderIDFile() failed in PGXProjectDialogObserver::CreateBuildTemplateScriptData()");
     if (!std::filesystem::is_directory(xml.GetPath(), ec))
         return fail("xmlIDFile does not exist in PGXProjectDialogObserver::CreateBuildTemplateScriptData()");
-    PGXFileUtils::PGXAppendPath(xml, NotTranslated(uuid + ".xml"), false, false);
+    PGXFileUtils::PGXAppendPath(xml, pgx::DataText(uuid + ".xml"), false, false);
     IDFile jpeg = jpegFolder;
     const std::string jpegName = front.GetPath().stem().string() + ".jpg";
-    if (const int32 code = PGXFileUtils::PGXAppendPath(jpeg, NotTranslated(jpegName), true, false); code != 0)
+    if (const int32 code = PGXFileUtils::PGXAppendPath(jpeg, pgx::DataText(jpegName), true, false); code != 0)
         return fail("PGXAppendPath error in CreatePreflightScriptData() appending \"" + jpegName + "\". [Err: " +
                     std::to_string(code) + "]");
     if (GetUniqueFilename(jpeg) != 0)
