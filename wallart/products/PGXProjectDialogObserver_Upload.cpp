@@ -23,15 +23,6 @@ using namespace kvrndlg;
 
 namespace {
 
-std::string SessionID(IPGXBookData* bookData) {
-    if (!bookData) return {};
-    std::string user, password, session;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(user, password, session, pending, remember);
-    std::fill(password.begin(), password.end(), '\0');
-    return session;
-}
-
 bool Exists(const IDFile& file) {
     std::error_code ec;
     return !file.IsEmpty() && std::filesystem::is_regular_file(file.GetPath(), ec);
@@ -43,12 +34,12 @@ int PGXProjectDialogObserver::HandleUploadButtonClicked() {
     IPGXBookData* bookData = BookData();
     int result = 0;
     [&] {
-        if (SessionID(bookData).empty()) {
+        if (SessionID().empty()) {
             bool loggedIn = false;
             const auto& remembered = PGXGetWallArtRoad().rememberedLogIn;
             if (!remembered || remembered(loggedIn) != 0 || !loggedIn) DoLogIn();
             SetLogInStatusText();
-            if (SessionID(bookData).empty()) return;  // the user did not log in
+            if (SessionID().empty()) return;  // the user did not log in
         }
         WallArtItem* item = nullptr;
         if (GetSelectedWallArtItemCopy(item) != 0) {
@@ -270,7 +261,7 @@ int PGXProjectDialogObserver::DoUploadWallArtFiles(const IDFile& jpegFile, const
         return 1;
     }
     PGXWallArtUploadRequest request;
-    request.sessionID = SessionID(BookData());
+    request.sessionID = SessionID();
     request.jpegFile = jpegFile;
     request.reportFile = xmlFile;
     request.projectID = item->GetProjectID();
