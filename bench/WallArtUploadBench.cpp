@@ -21,17 +21,13 @@
 #include "shared/request/PGXRequestCore.h"
 #include "shared/service/PGXLogInReply.h"
 #include "testing/StandIn.h"
+#include "tests/support/DataBoss.h"
 #include "wallart/products/PGXBookData.h"
 #include "wallart/service/PGXWallArtUpload.h"
 
 namespace {
 
-class NoBoss : public IPMUnknown {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-};
+using testsupport::NoBoss;
 
 // Logs in as the stand-in's user; the session id, or empty.
 std::string LogIn(const std::string& loginURL, const std::string& ca) {

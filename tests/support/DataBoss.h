@@ -21,4 +21,12 @@ public:
     mutable int32 fRefs = 0;
 };
 
+// A boss that answers no interface (a data object that needs one and has nothing to ask it).
+class NoBoss : public IPMUnknown {
+public:
+    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
+    void AddRef() const override {}
+    void Release() const override {}
+};
+
 }  // namespace testsupport

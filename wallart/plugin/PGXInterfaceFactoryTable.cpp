@@ -39,15 +39,9 @@ void SelectRememberedProject(IDialogController* controller) { PGXProjectDialogCo
 [[maybe_unused]] const bool kLogInSet = (PGXProjectDialogObserver::SetLogInProcedure(&PGXDoLogInWithUserPass), true);
 
 // The Upload button hands the JPEG and its report to the service code.
-int32 UploadWallArt(const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& outcome) {
-    PGXUploadOutcome out = PGXUploadOutcome::kFailed;
-    const int32 result = PGXUploadWallArtFiles(PGXMakeWallArtServiceEnv(), r.sessionID, r.jpegFile, r.reportFile,
-                                               {r.projectID, r.materialCode, r.sizeCode, r.title}, &out);
-    outcome = out == PGXUploadOutcome::kProcessed             ? PGXWallArtUploadOutcome::kProcessed
-              : out == PGXUploadOutcome::kUploadedNotProcessed ? PGXWallArtUploadOutcome::kUploadedNotProcessed
-              : out == PGXUploadOutcome::kCancelled            ? PGXWallArtUploadOutcome::kCancelled
-                                                               : PGXWallArtUploadOutcome::kFailed;
-    return result;
+int32 UploadWallArt(const PGXWallArtUploadRequest& r, PGXUploadOutcome& outcome) {
+    return PGXUploadWallArtFiles(PGXMakeWallArtServiceEnv(), r.sessionID, r.jpegFile, r.reportFile,
+                                 {r.projectID, r.materialCode, r.sizeCode, r.title}, &outcome);
 }
 [[maybe_unused]] const bool kWallArtRoadSet = [] {
     PGXWallArtRoad road;

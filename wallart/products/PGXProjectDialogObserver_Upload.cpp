@@ -268,8 +268,8 @@ int PGXProjectDialogObserver::DoUploadWallArtFiles(const IDFile& jpegFile, const
     request.materialCode = item->GetMaterialCode();
     request.sizeCode = item->GetSizeCode();
     request.title = item->GetTitle();
-    PGXWallArtUploadOutcome outcome = PGXWallArtUploadOutcome::kFailed;
+    PGXUploadOutcome outcome = PGXUploadOutcome::kFailed;
     const int32 result = upload(request, outcome);
-    if (result != 0 || outcome == PGXWallArtUploadOutcome::kFailed) return 1;
+    if (result != 0 || outcome == PGXUploadOutcome::kFailed) return 1;
     return 0;
 }

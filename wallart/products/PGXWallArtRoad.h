@@ -10,6 +10,7 @@
 
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
+#include "shared/service/PGXUploadProgress.h"  // PGXUploadOutcome
 
 struct PGXWallArtUploadRequest {
     std::string sessionID;
@@ -18,20 +19,14 @@ struct PGXWallArtUploadRequest {
     std::string projectID, materialCode, sizeCode, title;
 };
 
-enum class PGXWallArtUploadOutcome {
-    kProcessed,             // the printable product's page was opened
-    kUploadedNotProcessed,  // the files are on the service; the user was told so
-    kCancelled,             // the user cancelled before the files were on the service
-    kFailed,
-};
-
 using PGXEventFields = std::vector<std::pair<std::string, std::string>>;
 
 struct PGXWallArtRoad {
-    // 0 when both files were uploaded and the wait ended (outcome kProcessed or
-    // kUploadedNotProcessed) or the JPEG upload was cancelled (kCancelled); 1 otherwise.
-    // Without one, nothing can be uploaded.
-    std::function<int32(const PGXWallArtUploadRequest& request, PGXWallArtUploadOutcome& outcome)> upload;
+    // 0 when both files were uploaded and the wait ended (outcome kProcessed: the printable
+    // product's page was opened; kUploadedNotProcessed: the user was told the files are on the
+    // service) or the JPEG upload was cancelled (kCancelled); 1 otherwise. Without one, nothing
+    // can be uploaded.
+    std::function<int32(const PGXWallArtUploadRequest& request, PGXUploadOutcome& outcome)> upload;
     // The remembered log-in: 0 when it could be tried, loggedIn when it worked. Without one,
     // nobody is remembered.
     std::function<int32(bool& loggedIn)> rememberedLogIn;

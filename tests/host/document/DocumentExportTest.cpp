@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -10,6 +9,7 @@
 
 #include "host/Document.h"
 #include "host/DocumentExport.h"
+#include "support/PngFile.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -184,17 +184,6 @@ TEST(PDFExportPresetTest, FindsInstalledPresetsByNameOnly) {
     }
 }
 
-// A PNG of one colour, written with cairo.
-void WritePng(const std::filesystem::path& p, int w, int h, double r, double g, double b) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(s, p.c_str());
-    cairo_surface_destroy(s);
-}
-
 TEST(JPEGExportTest, PixelSizeFollowsTheResolutionAndTheBleed) {
     testsupport::TempHome home;
     const struct {
@@ -229,7 +218,7 @@ TEST(JPEGExportTest, PixelSizeFollowsTheResolutionAndTheBleed) {
 TEST(JPEGExportTest, DrawsTheFramesAndThePlacedImageScaledIntoItsFrame) {
     testsupport::TempHome home;
     const auto png = home.Root() / "red.png";
-    WritePng(png, 40, 20, 1, 0, 0);
+    testsupport::WritePng(png, 40, 20, 1, 0, 0);
     auto doc = Document::MakeNew(200, 100, 1);
     doc->AddSwatch({"Blue", "RGB", {0, 0, 255}});
     host::PageItem backdrop;
@@ -297,7 +286,7 @@ TEST(JPEGExportTest, RefusesPagesAndSizesItCannotWrite) {
 
 TEST(ImageInfoTest, ReadsPixelSizesAndRefusesOtherFiles) {
     testsupport::TempHome home;
-    WritePng(home.Root() / "a.png", 33, 17, 0, 1, 0);
+    testsupport::WritePng(home.Root() / "a.png", 33, 17, 0, 1, 0);
     auto doc = Document::MakeNew(72, 36, 1);
     ASSERT_TRUE(ExportJPEG(*doc, home.Root() / "b.jpg", {100, 80, 0, false}));
     testsupport::WriteFile(home.Root() / "c.txt", "not an image");

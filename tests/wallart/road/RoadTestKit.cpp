@@ -1,11 +1,11 @@
 #include "RoadTestKit.h"
 
-#include <cairo.h>
 
 #include "shared/service/PGXServiceEnv.h"
 #include "shared/service/PGXUploadProgress.h"
 #include "support/DialogDriver.h"
 #include "support/PlugInLog.h"
+#include "support/PngFile.h"
 #include "wallart/foundation/PGXActionComponent.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
@@ -41,16 +41,6 @@ public:
 private:
     int fIndex, fCancel;
 };
-
-void WritePng(const fs::path& p, int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.9, 0.5, 0.2);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(s, p.c_str());
-    cairo_surface_destroy(s);
-}
 
 }  // namespace
 
@@ -117,7 +107,7 @@ void RoadTest::SetUp() {
         std::lock_guard<std::mutex> lock(mutex);
         events.push_back(e);
     };
-    road.upload = [this](const PGXWallArtUploadRequest& r, PGXWallArtUploadOutcome& outcome) {
+    road.upload = [this](const PGXWallArtUploadRequest& r, PGXUploadOutcome& outcome) {
         PGXServiceEnv env = PGXMakeWallArtServiceEnv();
         env.translate = [](const std::string& key) { return key; };
         env.caFile = [this] { return standIn.CaFile(); };
@@ -138,14 +128,8 @@ void RoadTest::SetUp() {
         env.event = [this](const std::string& name, const std::vector<std::pair<std::string, std::string>>& f) {
             PGXGetWallArtRoad().event(name, f);
         };
-        PGXUploadOutcome out = PGXUploadOutcome::kFailed;
-        const int32 result = PGXUploadWallArtFiles(env, r.sessionID, r.jpegFile, r.reportFile,
-                                                   {r.projectID, r.materialCode, r.sizeCode, r.title}, &out);
-        outcome = out == PGXUploadOutcome::kProcessed             ? PGXWallArtUploadOutcome::kProcessed
-                  : out == PGXUploadOutcome::kUploadedNotProcessed ? PGXWallArtUploadOutcome::kUploadedNotProcessed
-                  : out == PGXUploadOutcome::kCancelled            ? PGXWallArtUploadOutcome::kCancelled
-                                                                   : PGXWallArtUploadOutcome::kFailed;
-        return result;
+        return PGXUploadWallArtFiles(env, r.sessionID, r.jpegFile, r.reportFile,
+                                     {r.projectID, r.materialCode, r.sizeCode, r.title}, &outcome);
     };
     previousRoad = PGXSetWallArtRoad(std::move(road));
 }
@@ -258,7 +242,7 @@ fs::path RoadTest::PrintFile(const std::string& name, double width, double heigh
         const int w = static_cast<int>((width + 2 * bleed) * ppi / 72 + 0.5);
         const int h = static_cast<int>((height + 2 * bleed) * ppi / 72 + 0.5);
         const fs::path png = docs / (name + ".png");
-        WritePng(png, w, h);
+        testsupport::WritePng(png, w, h);
         photo.image = png.string();
         photo.imageWidth = w;
         photo.imageHeight = h;

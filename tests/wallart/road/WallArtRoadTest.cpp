@@ -7,6 +7,7 @@
 #include "RoadTestKit.h"
 #include "host/CmdUtils.h"
 #include "host/ScriptEngine.h"
+#include "support/DataBoss.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
 #include "wallart/products/KVRNWallArtItemData.h"
@@ -318,12 +319,7 @@ TEST_F(RoadTest, NotLoggedInAndNoLogInMeansNothingIsSent) {
 namespace roadtest {
 namespace {
 
-class NoBoss : public IPMUnknown {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-};
+using testsupport::NoBoss;
 
 // The fit test of a document to link: one page of the record's size after rounding (halves
 // away from zero), no orientation swap; the document already linked always fits.

@@ -1,7 +1,6 @@
 // Our wall-art data-folder scripts run in the host's script engine on real documents: the
 // template builder "scrvrn.jsx" and the preflight and export "scromnivrn.jsx" (the
 // resolution limits, the other findings, the JPEG at the asked resolution and the report).
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -16,6 +15,7 @@
 #include "host/DocumentExport.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
+#include "support/PngFile.h"
 #include "support/TempHome.h"
 #include "wallart/products/PGXWallArtScriptData.h"
 
@@ -26,16 +26,6 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(PGX_SOURCE_DIR) / "data" / "wallart";
 
 std::string Arg(const char* name) { return host::ScriptArgs::Instance().GetUTF8(name); }
-
-void WritePng(const fs::path& p, int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.2, 0.5, 0.8);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(s, p.c_str());
-    cairo_surface_destroy(s);
-}
 
 class WallArtScriptRunsTest : public ::testing::Test {
 protected:
@@ -72,7 +62,7 @@ protected:
         photo.bounds = {-36, -36, 252, 180};
         if (ppi > 0) {
             const fs::path png = fHome.Root() / ("photo-" + std::to_string(ppi) + ".png");
-            WritePng(png, 3 * ppi, 4 * ppi);
+            testsupport::WritePng(png, 3 * ppi, 4 * ppi, 0.2, 0.5, 0.8);
             photo.image = png.string();
             photo.imageWidth = 3 * ppi;
             photo.imageHeight = 4 * ppi;

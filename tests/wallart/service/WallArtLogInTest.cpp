@@ -13,6 +13,7 @@
 
 #include "endpoints/BookService.h"
 #include "platform/SecretStore.h"
+#include "support/DataBoss.h"
 #include "support/LogInKit.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-class NoBoss : public IPMUnknown {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-};
+using testsupport::NoBoss;
 
 class WallArtLogInTest : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "endpoints/BookService.h"
 #include "endpoints/WallArtService.h"
 #include "host/HostSession.h"
+#include "support/DataBoss.h"
 #include "support/RecordedServiceEnv.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
@@ -27,12 +28,7 @@ namespace {
 
 constexpr uint64_t kChunk = 0x500000;
 
-class NoBoss : public IPMUnknown {
-public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-};
+using testsupport::NoBoss;
 
 using Bars = testsupport::BarScript;
 using Bar = testsupport::ScriptedBar;
