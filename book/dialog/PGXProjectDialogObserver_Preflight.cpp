@@ -65,12 +65,6 @@ void ResetQuickPreflightAnswers() {
     SetArg("Tolva_requiredCoverHeight", "0");
 }
 
-PMString NotTranslated(const std::string& utf8) {
-    PMString s(utf8.c_str());
-    s.SetTranslatable(false);
-    return s;
-}
-
 // A translated message with its ^1, ^2 ... parameters filled in.
 PMString Message(const char* key, const std::vector<std::string>& values) {
     PMString s = Key(key);
@@ -120,7 +114,7 @@ int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
         name = base + " " + std::to_string(n) + ".pdf";
     }
     pdf = folder;
-    if (const int32 err = PGXFileUtils::PGXAppendPath(pdf, NotTranslated(name), false, false)) {
+    if (const int32 err = PGXFileUtils::PGXAppendPath(pdf, pgx::DataText(name), false, false)) {
         LogMessage(
             std::string(pages ? "PGXAppendPath error in CreatePreflightScriptData() appending " : where) +
             "\"" + name + "\". [Err: " + std::to_string(err) + "]");
@@ -318,7 +312,7 @@ bool PGXProjectDialogObserver::OpenProjectDocument(bool pages, bool uploadMode, 
         }
         return false;
     }
-    const PMString name = NotTranslated(file.GetPath().filename().string());
+    const PMString name = pgx::DataText(file.GetPath().filename().string());
     if (PGXFileUtils::IsNamedDocOpenedAsConverted(name)) {
         if (uploadMode)
             PGXDialogs::DoSaveConvertedDocUploadAlert(name);
@@ -468,7 +462,7 @@ void PGXProjectDialogObserver::DoQuickPreflightPages(bool uploadMode, bool* keep
             failed();
             return;
         }
-        SetPagesPanelState(NotTranslated(resized.GetPath().string()));
+        SetPagesPanelState(pgx::DataText(resized.GetPath().string()));
         if (uploadMode) PGXDialogs::DoMessageAlert(Message("PagesDocumentFittedUploadStopped", {}));
     }();
     if (keepGoing) *keepGoing = go;
@@ -559,7 +553,7 @@ void PGXProjectDialogObserver::DoQuickPreflightCover(bool uploadMode, bool* keep
             PGXDialogs::DoResizingErrorAlert();
             return;
         }
-        SetCoverPanelState(NotTranslated(resized.GetPath().string()));
+        SetCoverPanelState(pgx::DataText(resized.GetPath().string()));
         if (uploadMode) PGXDialogs::DoMessageAlert(Message("CoverDocumentFittedUploadStopped", {}));
     }();
     if (keepGoing) *keepGoing = go;

@@ -31,18 +31,12 @@ PMString Translated(const char* name) {
     return s;
 }
 
-PMString NotTranslated(const std::string& utf8) {
-    PMString s(utf8);
-    s.SetTranslatable(false);
-    return s;
-}
-
 // The template title: a blank, the panel's name and, for a build that replaces a resize,
 // the resize note.
 PMString TemplateTitle(const char* key, bool fromResize) {
     std::string title = " " + Translated(key).GetUTF8String();
     if (fromResize) title += " (" + Translated("Resize").GetUTF8String() + ")";
-    return NotTranslated(title);
+    return pgx::DataText(title);
 }
 
 void LogScriptLog() {
@@ -170,7 +164,7 @@ void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& tit
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
-        const PMString name = NotTranslated("~!TolvaTemp_Template_" + std::to_string(ms) + ".indd");
+        const PMString name = pgx::DataText("~!TolvaTemp_Template_" + std::to_string(ms) + ".indd");
         if (PGXFileUtils::PGXAppendPath(saveFile, name, false, false) != 0) {
             LogMessage("PGXAppendPath() failed in PGXProjectDialogObserver::BuildTemplate().");
             return;
@@ -190,7 +184,7 @@ void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& tit
         return;
     }
     auto& args = host::ScriptArgs::Instance();
-    args.Set(NotTranslated("Tolva_gData_Plansmith"), NotTranslated(header));
+    args.Set(pgx::DataText("Tolva_gData_Plansmith"), pgx::DataText(header));
     if (PGXFileUtils::GetDoDebugDumpScriptHeadersFlag())
         PGXFileUtils::DumpScriptHeader("BuildTemplateScriptHeader.txt", header);
 
@@ -246,7 +240,7 @@ void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& tit
     // The script's marker swatches go; a deletion that fails is logged and the template kept.
     pgx::DeleteMarkerSwatches(*doc, "PGXProjectDialogObserver::BuildTemplate()");
     CmdUtils::EndCommandSequence(seq);
-    path = NotTranslated(saveFile.GetPath().string());
+    path = pgx::DataText(saveFile.GetPath().string());
 }
 
 int32 PGXProjectDialogObserver::CreateBuildTemplateScriptData(const IDFile& saveFile, std::string& text, bool hidden) {

@@ -113,6 +113,11 @@ void ProjectDialogObserverBase::GiveTreeTheFocus() {
     if (tree && tree->IsVisible()) GiveWidgetTheFocus(fTreeWidget);
 }
 
+std::string ProjectDialogObserverBase::SessionID() {
+    IPGXSessionData* data = SessionData();
+    return data ? ReadLogInRecord(data).session : std::string();
+}
+
 void ProjectDialogObserverBase::ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton,
                                                        uint32 logOutButton) {
     IPGXSessionData* data = SessionData();

@@ -147,6 +147,8 @@ protected:
     // whose page may be missing does nothing without one (alertWhenNone false).
     void OpenHelpPage(const std::string& url, bool alertWhenNone);
 
+    // The session's log-in session id; empty when nobody is logged in or there is no session data.
+    std::string SessionID();
     // Shows "Logged in as ..." or "Not logged in" in the status widget and the matching button.
     void ShowSessionLogInStatus(uint32 statusWidget, uint32 logInButton, uint32 logOutButton);
     // The log-in button: shows the log-in dialog until the user is logged in, cancels (then

@@ -37,13 +37,9 @@ public:
     // The version against the running one: 0 compared, 1 a text has the wrong form (then
     // pluginNewer is true and dataNewer false).
     int32_t ParseVersionString(const std::string& version, bool& pluginNewer, bool& dataNewer);
-    int32_t CompareWithRunningVersion(const std::string& version, bool& pluginNewer, bool& dataNewer) {
-        return ParseVersionString(version, pluginNewer, dataNewer);
-    }
     void GetIsPluginEOL(bool& isEOL, std::string& message);
     // The local time of the last fetch that worked (the updater log's first line), or empty.
     std::string GetLastUpdateCheckSucceeded();
-    std::string GetLastSuccessfulCheckTime() { return GetLastUpdateCheckSucceeded(); }
     std::string GetStringDataFromHTTP(const std::string& url, int32_t seconds);
     static size_t WriteStringCallback(char* data, size_t size, size_t count, void* target);
 

@@ -31,12 +31,6 @@ std::string Translated(const char* name) {
     return s.GetUTF8String();
 }
 
-PMString NotTranslated(const std::string& utf8) {
-    PMString s(utf8);
-    s.SetTranslatable(false);
-    return s;
-}
-
 host::Document* FrontDocument() {
     host::DocumentList* docs = host::DocumentList::GetAppDocumentList();
     return docs ? docs->GetFrontDocument() : nullptr;
@@ -54,7 +48,7 @@ bool SaveDocument(host::Document* doc) {
     if (!docs || !doc) return false;
     if (doc->HasFile()) return docs->SaveDoc(doc);
     IDFile file;
-    if (!pgx::ChooseTemplateSaveFile(NotTranslated(doc->GetNameUTF8() + ".indd"), Key("SaveYourInDesignDoc"), file))
+    if (!pgx::ChooseTemplateSaveFile(pgx::DataText(doc->GetNameUTF8() + ".indd"), Key("SaveYourInDesignDoc"), file))
         return false;
     return docs->SaveDoc(doc, file);
 }
@@ -110,7 +104,7 @@ PMString PGXProjectDialogObserver::BuildTemplateFromWallArtItem(WallArtItem* ite
         return PMString();
     }
     auto& args = host::ScriptArgs::Instance();
-    args.Set(NotTranslated("Tolva_gData_Panelcraft"), NotTranslated(header));
+    args.Set(pgx::DataText("Tolva_gData_Panelcraft"), pgx::DataText(header));
     args.SetUTF8("Tolva_scriptArgLogList", "");
     if (PGXFileUtils::GetDoDebugDumpScriptHeadersFlag())
         PGXFileUtils::DumpScriptHeader("BuildTemplateScriptHeader_KVRN.txt", header);
@@ -142,7 +136,7 @@ PMString PGXProjectDialogObserver::BuildTemplateFromWallArtItem(WallArtItem* ite
     }
     pgx::DeleteMarkerSwatches(*doc, kBuild);
     CmdUtils::EndCommandSequence(seq);
-    return NotTranslated(chosen.GetPath().string());
+    return pgx::DataText(chosen.GetPath().string());
 }
 
 int PGXProjectDialogObserver::CreateBuildTemplateScriptData(WallArtItem* item, const IDFile& chosenFile,
@@ -299,7 +293,7 @@ void PGXProjectDialogObserver::HandlePagesLinkROButton() {
             PGXDialogs::DoLinkingErrorAlert();
             return;
         }
-        SetPagesPanelState(NotTranslated(file.GetPath().string()));
+        SetPagesPanelState(pgx::DataText(file.GetPath().string()));
         RefreshFromSelectedItem(item);
         PGXDialogs::DoRelinkSuccessfulAlert();
     }();
@@ -327,8 +321,8 @@ void PGXProjectDialogObserver::HandleOpenDocButton(bool quiet) {
             return;
         }
         const std::string name = file.GetPath().filename().string();
-        if (PGXFileUtils::IsNamedDocOpenedAsConverted(NotTranslated(name))) {
-            if (!quiet) PGXDialogs::DoSaveConvertedDocBeforeOpenAlert(NotTranslated(name));
+        if (PGXFileUtils::IsNamedDocOpenedAsConverted(pgx::DataText(name))) {
+            if (!quiet) PGXDialogs::DoSaveConvertedDocBeforeOpenAlert(pgx::DataText(name));
             return;
         }
         if (host::DocumentList* docs = host::DocumentList::GetAppDocumentList()) {

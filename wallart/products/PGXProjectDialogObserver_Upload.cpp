@@ -23,21 +23,6 @@ using namespace kvrndlg;
 
 namespace {
 
-PMString NotTranslated(const std::string& utf8) {
-    PMString s(utf8);
-    s.SetTranslatable(false);
-    return s;
-}
-
-std::string SessionID(IPGXBookData* bookData) {
-    if (!bookData) return {};
-    std::string user, password, session;
-    bool pending = false, remember = false;
-    bookData->GetLogInInfo(user, password, session, pending, remember);
-    std::fill(password.begin(), password.end(), '\0');
-    return session;
-}
-
 bool Exists(const IDFile& file) {
     std::error_code ec;
     return !file.IsEmpty() && std::filesystem::is_regular_file(file.GetPath(), ec);
@@ -49,12 +34,12 @@ int PGXProjectDialogObserver::HandleUploadButtonClicked() {
     IPGXBookData* bookData = BookData();
     int result = 0;
     [&] {
-        if (SessionID(bookData).empty()) {
+        if (SessionID().empty()) {
             bool loggedIn = false;
             const auto& remembered = PGXGetWallArtRoad().rememberedLogIn;
             if (!remembered || remembered(loggedIn) != 0 || !loggedIn) DoLogIn();
             SetLogInStatusText();
-            if (SessionID(bookData).empty()) return;  // the user did not log in
+            if (SessionID().empty()) return;  // the user did not log in
         }
         WallArtItem* item = nullptr;
         if (GetSelectedWallArtItemCopy(item) != 0) {
@@ -111,7 +96,7 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
         PGXDialogs::DoCannotFindWallArtINDDFileAlert();
         return 1;
     }
-    const PMString name = NotTranslated(document.GetPath().filename().string());
+    const PMString name = pgx::DataText(document.GetPath().filename().string());
     if (PGXFileUtils::IsNamedDocOpenedAsConverted(name)) {
         PGXDialogs::DoSaveConvertedDocUploadAlert(name);
         return 1;
@@ -144,7 +129,7 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
     auto& args = host::ScriptArgs::Instance();
     args.SetUTF8("Tolva_scriptResult", "");
     args.SetUTF8("Tolva_scriptArgLogList", "");
-    args.Set(NotTranslated("Tolva_gData_Panelcraft"), NotTranslated(header));
+    args.Set(pgx::DataText("Tolva_gData_Panelcraft"), pgx::DataText(header));
     const ErrorCode err = PGXFileUtils::RunVerifiedScript(script, verified);
     PGXFileUtils::LogScriptArgLogList("Tolva_scriptArgLogList");
     const std::string scriptResult = args.GetUTF8("Tolva_scriptResult");
@@ -163,7 +148,7 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
                                                        {"result", "Upload stopped."},
                                                        {"reason", "Preflight prevented upload."}});
         // The user is told what the preflight found, as the script said it.
-        PGXDialogs::DoPreflightBlockedUploadAlert(NotTranslated(scriptResult));
+        PGXDialogs::DoPreflightBlockedUploadAlert(pgx::DataText(scriptResult));
         return 0;
     }
     if (!Exists(jpeg)) {
@@ -215,10 +200,10 @@ int PGXProjectDialogObserver::CreatePreflightScriptData(WallArtItem* item, std::
         return fail("GetTempItemsFolderIDFile() failed in PGXProjectDialogObserver::CreateBuildTemplateScriptData()");
     if (!std::filesystem::is_directory(xml.GetPath(), ec))
         return fail("xmlIDFile does not exist in PGXProjectDialogObserver::CreateBuildTemplateScriptData()");
-    PGXFileUtils::PGXAppendPath(xml, NotTranslated(uuid + ".xml"), false, false);
+    PGXFileUtils::PGXAppendPath(xml, pgx::DataText(uuid + ".xml"), false, false);
     IDFile jpeg = jpegFolder;
     const std::string jpegName = front.GetPath().stem().string() + ".jpg";
-    if (const int32 code = PGXFileUtils::PGXAppendPath(jpeg, NotTranslated(jpegName), true, false); code != 0)
+    if (const int32 code = PGXFileUtils::PGXAppendPath(jpeg, pgx::DataText(jpegName), true, false); code != 0)
         return fail("PGXAppendPath error in CreatePreflightScriptData() appending \"" + jpegName + "\". [Err: " +
                     std::to_string(code) + "]");
     if (GetUniqueFilename(jpeg) != 0)
@@ -276,7 +261,7 @@ int PGXProjectDialogObserver::DoUploadWallArtFiles(const IDFile& jpegFile, const
         return 1;
     }
     PGXWallArtUploadRequest request;
-    request.sessionID = SessionID(BookData());
+    request.sessionID = SessionID();
     request.jpegFile = jpegFile;
     request.reportFile = xmlFile;
     request.projectID = item->GetProjectID();
