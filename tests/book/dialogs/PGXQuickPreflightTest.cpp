@@ -88,7 +88,7 @@ TEST(PreflightHeader, QuickRunGivesTheExactText) {
 
 // Paths and names from the user's disk and the product tables reach the script as the same
 // text and never as code.
-TEST(PreflightHeader, HostileTextsStayData) {
+TEST(PreflightHeader, QuickRunKeepsHostileTextsAsData) {
     testsupport::TempHome home;
     const std::string values[] = {
         "a\"b\\c",

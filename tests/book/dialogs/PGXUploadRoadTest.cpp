@@ -723,7 +723,7 @@ TEST(PreflightHeader, FullRunGivesTheExactText) {
 }
 
 // Paths and names from the user's disk reach the script as the very same text, never as code.
-TEST(PreflightHeader, HostileTextsStayData) {
+TEST(PreflightHeader, FullRunKeepsHostileTextsAsData) {
     testsupport::TempHome home;
     const std::string values[] = {
         "a\"b\\c",
