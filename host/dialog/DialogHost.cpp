@@ -794,8 +794,10 @@ void Apply(Dialog& d, const UserStep& step) {
             const size_t n = std::strtoul(button.c_str(), nullptr, 10);
             if (n >= 1 && n <= visible.size()) chosen = visible[n - 1];
         } else {
-            for (Widget* w : visible)
-                if (w->text.GetUTF8String() == button) chosen = w;
+            std::vector<std::string> shown;
+            for (Widget* w : visible) shown.push_back(w->text.GetUTF8String());
+            const int i = ScriptedUser::FindNamed(shown, button, d.Host().session.Translator());
+            if (i >= 0) chosen = visible[static_cast<size_t>(i)];
         }
         if (!chosen) return Refuse(d, step, nullptr, "no visible button " + button);
         Press(d, chosen, t, step);
@@ -823,8 +825,9 @@ void Apply(Dialog& d, const UserStep& step) {
         if (IsNumber(item)) {
             index = static_cast<int32>(std::strtol(item.c_str(), nullptr, 10));
         } else {
-            for (size_t i = 0; i < w->items.size(); ++i)
-                if (w->items[i].GetUTF8String() == item) index = static_cast<int32>(i);
+            std::vector<std::string> shown;
+            for (const PMString& entry : w->items) shown.push_back(entry.GetUTF8String());
+            index = ScriptedUser::FindNamed(shown, item, d.Host().session.Translator());
         }
         if (index < 0 || static_cast<size_t>(index) >= w->items.size()) return Refuse(d, step, w, "no item " + item);
         if (!w->itemEnabled[static_cast<size_t>(index)]) return Refuse(d, step, w, "item " + item + " unavailable");

@@ -103,8 +103,9 @@ void Document::SetKeywords(std::vector<std::string> words) {
 std::string Document::Describe() const {
     std::string text;
     if (!fPages.empty()) text = Number(fPages.front().width) + " x " + Number(fPages.front().height) + " pt, ";
-    text += std::to_string(fPages.size()) + (fPages.size() == 1 ? " page" : " pages");
-    return text;
+    return text + PageCountText(fPages.size());
 }
+
+std::string PageCountText(size_t count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); }
 
 }  // namespace host

@@ -67,8 +67,8 @@ bool ExportPDF(const Document& doc, const std::filesystem::path& out, const PDFE
     }
     if (Session* s = Session::Current()) {
         s->GetTranscript().Add("export", "PDF " + out.string() + " from " + doc.GetNameUTF8() + " (" +
-                                             std::to_string(doc.PageCount()) + " pages, preset \"" + settings.presetName +
-                                             "\")");
+                                             PageCountText(static_cast<size_t>(doc.PageCount())) + ", preset \"" +
+                                             settings.presetName + "\")");
     }
     return true;
 }

@@ -39,12 +39,20 @@ FileChoice ChooseFile(bool save, const std::string& title, const std::string& pr
     std::filesystem::path p = FromHome(file);
     std::error_code ec;
     if (save && std::filesystem::is_directory(p, ec) && !proposedName.empty()) p /= proposedName;
-    if (!save && !std::filesystem::is_regular_file(p, ec)) {
-        s->GetTranscript().Add("chooser", text + " -> cancelled: no file " + p.string());
-        return choice;
+    // A file or folder that is not there cannot be picked: the step is refused (which fails
+    // the run) and the chooser closes as cancelled.
+    std::string missing;
+    if (!save && std::filesystem::is_directory(p, ec)) {
+        missing = "a folder, not a file: " + p.string();
+    } else if (!save && !std::filesystem::is_regular_file(p, ec)) {
+        missing = "no file " + p.string();
+    } else if (save && !std::filesystem::is_directory(p.parent_path(), ec)) {
+        missing = "no folder " + p.parent_path().string();
     }
-    if (save && !std::filesystem::is_directory(p.parent_path(), ec)) {
-        s->GetTranscript().Add("chooser", text + " -> cancelled: no folder " + p.parent_path().string());
+    if (!missing.empty()) {
+        s->GetTranscript().Add("user", "pick-file " + file + " refused: " + missing);
+        s->User().NoteRefused(*step);
+        s->GetTranscript().Add("chooser", text + " -> cancelled: " + missing);
         return choice;
     }
     choice.chosen = true;

@@ -71,6 +71,16 @@ bool ScriptedUser::NamesAlert(const UserStep& step, const std::string& shown, co
     return true;
 }
 
+int ScriptedUser::FindNamed(const std::vector<std::string>& shown, const std::string& named, const Translator& translate) {
+    const auto at = [&shown](const std::string& text) {
+        const auto it = std::find(shown.begin(), shown.end(), text);
+        return it == shown.end() ? -1 : static_cast<int>(it - shown.begin());
+    };
+    if (const int i = at(named); i >= 0 || named.empty() || !translate) return i;
+    const std::optional<std::string> text = translate(named);
+    return text && !text->empty() ? at(*text) : -1;
+}
+
 ScriptedUser::AlertAnswer ScriptedUser::AnswerAlert(const std::string& shown, const std::vector<std::string>& buttons,
                                                     int def, const Translator& translate) {
     AlertAnswer a;
@@ -82,17 +92,20 @@ ScriptedUser::AlertAnswer ScriptedUser::AnswerAlert(const std::string& shown, co
         NoteRefused(*a.step);
     }
     const std::string button = a.step->Arg("button", "1");
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i] == button) {
-            a.button = static_cast<int>(i) + 1;
-            return a;
-        }
+    // The button's shown text first, then its number, then a translation key of its text.
+    if (const int i = FindNamed(buttons, button, {}); i >= 0) {
+        a.button = i + 1;
+        return a;
     }
     char* end = nullptr;
     const long n = std::strtol(button.c_str(), &end, 10);
     // An alert without buttons still has its one way out: button 1.
     if (!button.empty() && *end == '\0' && n >= 1 && n <= static_cast<long>(std::max<size_t>(buttons.size(), 1))) {
         a.button = static_cast<int>(n);
+        return a;
+    }
+    if (const int i = FindNamed(buttons, button, translate); i >= 0) {
+        a.button = i + 1;
         return a;
     }
     if (a.refused.empty()) NoteRefused(*a.step);

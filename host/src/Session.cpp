@@ -43,6 +43,13 @@ std::string LanguageCodeFromId(int32 id) {
     return kLanguageCodes[static_cast<size_t>(id - 1)];
 }
 
+std::string LanguageCodes() {
+    std::string list;
+    for (const char* code : kLanguageCodes)
+        if (*code) list += (list.empty() ? "" : ", ") + std::string(code);
+    return list;
+}
+
 Session::Session(SessionSettings settings) : fSettings(std::move(settings)), fStrings(&StringTables::Instance()) {
     fPrevious = gCurrent;
     gCurrent = this;
@@ -232,20 +239,42 @@ void Session::UnloadPlugIns() {
 
 // --- Actions ------------------------------------------------------------------------------
 
-const ActionDef* Session::FindAction(const std::string& nameOrId) const {
+std::vector<const ActionDef*> Session::ActionsNamed(const std::string& nameOrId) const {
+    std::vector<const ActionDef*> found;
     uint32 id = 0;
-    const bool isID = ParseID(nameOrId, id);
-    for (const auto& a : fActions) {
-        if (a.name == nameOrId || (isID && a.id.Get() == id)) return &a;
+    if (ParseID(nameOrId, id)) {
+        for (const auto& a : fActions)
+            if (a.id.Get() == id) return {&a};
     }
-    std::string lower = nameOrId;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const auto& a : fActions) {
-        std::string n = a.name;
-        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (n == lower) return &a;
+    for (const auto& a : fActions)
+        if (a.name == nameOrId) found.push_back(&a);
+    if (!found.empty()) return found;
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    const std::string want = lower(nameOrId);
+    for (const auto& a : fActions)
+        if (lower(a.name) == want) found.push_back(&a);
+    return found;
+}
+
+const ActionDef* Session::FindAction(const std::string& nameOrId) const {
+    const std::vector<const ActionDef*> found = ActionsNamed(nameOrId);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+std::string Session::AmbiguousAction(const std::string& nameOrId) const {
+    const std::vector<const ActionDef*> found = ActionsNamed(nameOrId);
+    if (found.size() < 2) return "";
+    std::string list;
+    for (size_t i = 0; i < found.size(); ++i) {
+        std::string plugIn;
+        for (const auto& p : fPlugIns)
+            if (p.id == found[i]->plugin) plugIn = " (" + p.name + ")";
+        list += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + HexID(found[i]->id) + plugIn;
     }
-    return nullptr;
+    return "the action name \"" + nameOrId + "\" is answered by " + list + ": name the action by its ID";
 }
 
 IActionComponent* Session::Component(ClassID cls) {
@@ -274,7 +303,8 @@ int16 Session::GetActionState(ActionID id) {
 bool Session::DoAction(const std::string& nameOrId, std::string& err) {
     const ActionDef* def = FindAction(nameOrId);
     if (!def) {
-        err = "no action \"" + nameOrId + "\"";
+        err = AmbiguousAction(nameOrId);
+        if (err.empty()) err = "no action \"" + nameOrId + "\"";
         return false;
     }
     const ActionDef a = *def;

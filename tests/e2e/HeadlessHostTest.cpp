@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <filesystem>
@@ -70,6 +73,92 @@ TEST(HeadlessHostTest, StandInIsStartedAndThePlugInPointedAtIt) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Desktop" / "debug_pgx_plugin_url_overrides.xml"));
     const HostRun noHome = HeadlessHost({"--standin"});
     EXPECT_EQ(noHome.status, 64) << noHome.out;
+}
+
+// Ctrl-C or SIGTERM while the stand-in runs: its temporary folder goes with the run, which ends
+// as the signal says.
+TEST(HeadlessHostTest, ASignalDuringAStandInRunRemovesItsTemporaryFolder) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        testsupport::TempHome home;
+        const auto tmp = home.Root() / "tmp";
+        std::filesystem::create_directories(tmp);
+        const auto session = home.Root() / "s.json";
+        testsupport::WriteFile(session, R"({"steps": [{"do": "wait", "ms": 600000}]})");
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const std::string homeArg = (home.Root() / "h").string(), sessionArg = session.string();
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("TMPDIR", tmp.c_str(), 1);
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
+            execl(HEADLESS_HOST, HEADLESS_HOST, "--home", homeArg.c_str(), "--standin", sessionArg.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // Read until the session's wait has begun (the start-up is done), then send the signal.
+        std::string got;
+        char buf[4096];
+        ssize_t n;
+        while (got.find("startup: ") == std::string::npos && (n = read(out[0], buf, sizeof buf)) > 0)
+            got.append(buf, static_cast<size_t>(n));
+        const bool standIn = got.find("note: stand-in service at") != std::string::npos;
+        auto standInFolders = [&tmp] {
+            std::string found;
+            for (const auto& e : std::filesystem::directory_iterator(tmp))
+                if (e.path().filename().string().rfind("pgx-standin.", 0) == 0) found += e.path().string() + " ";
+            return found;
+        };
+        const bool folderMade = !standInFolders().empty();
+        kill(pid, sig);
+        while ((n = read(out[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (testsupport::WithoutStandIn(HostRun{0, got})) GTEST_SKIP() << "built without the stand-in";
+        ASSERT_TRUE(standIn) << got;
+        EXPECT_TRUE(folderMade) << "the stand-in keeps its state in the temporary folder";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << got;
+        EXPECT_EQ(standInFolders(), "") << "left behind";
+    }
+}
+
+// A file to open that is not there, or a folder to save in that is not there, cannot be picked:
+// the step is refused, the chooser cancelled, and the run fails.
+TEST(HeadlessHostTest, PickingAFileOrFolderThatIsNotThereFailsTheRun) {
+    testsupport::TempHome home;
+    const auto dir = home.Root() / "h";
+    const auto session = home.Root() / "missing.json";
+    testsupport::WriteFile(session, R"js({"steps": [
+        {"do": "answer-alert", "button": "1"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Holiday"},
+        {"do": "choose", "widget": "0x16F171", "item": 3},
+        {"do": "choose", "widget": "0x16F172", "item": 1},
+        {"do": "choose", "widget": "0x16F173", "item": 1},
+        {"do": "press", "widget": "0x16F159"},
+        {"do": "pick-file", "file": "Nowhere/Holiday Pages.indd"},
+        {"do": "press", "widget": "0x16F156"},
+        {"do": "pick-file", "file": "Books/Missing.indd"},
+        {"do": "cancel-dialog"}]})js");
+    const HostRun r = HeadlessHost({"--home", dir.string(), "--standin", "--virtual-clock", "--action", "project",
+                                    session.string()});
+    if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "user: pick-file Nowhere/Holiday Pages.indd refused: no folder " +
+                                   (dir / "Nowhere").string()))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "user: pick-file Books/Missing.indd refused: no file " +
+                                   (dir / "Books" / "Missing.indd").string()))
+        << r.out;
+    EXPECT_TRUE(HasLine(r.out, "error: steps 8, 10 were refused (see the user lines above)")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "Nowhere"));
 }
 
 // A first run in a fresh home against the stand-in: the user lets the project dialog install the

@@ -189,6 +189,40 @@ TEST(PanelcraftHeadlessHost, BothPlugInsInOneRunKeepTheirOwnFoldersAndLogs) {
     EXPECT_NE(r.out.find("1.0.5.0d0"), std::string::npos) << r.out;
 }
 
+// With both plug-ins loaded, "About" and "Projects" name two actions: such a name, on the command
+// line or in a session file's action step, is refused before anything runs, naming both IDs.
+TEST(PanelcraftHeadlessHost, AnActionNameBothPlugInsAnswerIsRefused) {
+    testsupport::TempHome home;
+    const fs::path dir = home.Root() / "both";
+    testsupport::WriteFile(home.Root() / "about.json", R"({"steps": [{"do": "action", "name": "0x16F100"},
+        {"do": "action", "name": "about"}]})");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"--action About", {"--action", "About"},
+         "headless-host: --action About: the action name \"About\" is answered by 0x16F100 (Leafcraft) and "
+         "0x184600 (Panelcraft): name the action by its ID"},
+        {"--action project", {"--action", "project"},
+         "headless-host: --action project: the action name \"Projects\" is answered by 0x16F101 (Leafcraft) and "
+         "0x184601 (Panelcraft)"},
+        {"a session's action step", {(home.Root() / "about.json").string()},
+         "headless-host: step 2 (action): the action name \"about\" is answered by 0x16F100 (Leafcraft) and "
+         "0x184600 (Panelcraft)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--plugin", "leafcraft", "--plugin", "panelcraft", "--home", dir.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = HeadlessHost(args);
+        EXPECT_EQ(r.status, 64) << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("startup: "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("action: "), std::string::npos) << r.out;
+    }
+}
+
 // A person's wall-art projects: two projects made with material and size (priced by the
 // stand-in), the dialog closed, and a second run that finds both and the last selection.
 TEST(PanelcraftHeadlessHost, ProjectsMadeInOneRunAreThereInTheNext) {

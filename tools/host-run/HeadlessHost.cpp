@@ -1,8 +1,11 @@
 // headless-host: loads a plug-in library into the headless host, registers and starts it,
 // runs menu actions and the steps of a session file, shuts it down and prints what happened.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,11 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SessionFile.h"
@@ -44,7 +49,9 @@ options:
   --home DIR               run with HOME (and XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_DESKTOP_DIR
                            beneath it) set to DIR; DIR is made when missing, with the folders an
                            installed host has (its PDF settings folder in XDG_CONFIG_HOME)
-  --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...
+  --ui-language CODE       the host's UI language: enUS, deDE, frFR, esES, ptBR, nlNL, itIT (the
+                           plug-ins' languages), or another of the host's (enGB, jaJP, ...: the
+                           plug-ins show English); wins over the session file's "ui-language"
   --action NAME            runs a menu action (about, project, or an action's name or ID in
                            hexadecimal "0x16F100" or decimal);
                            repeatable, run in order before the session file's steps; a dialog
@@ -61,7 +68,8 @@ options:
 The session file is described in README.md (section "headless-host").
 exit status: 0 done; 1 an action or step failed or was refused; 2 the plug-in or the session
 file could not be loaded (the session file is checked whole before the plug-in loads); 64 bad
-command line.
+command line, or an action name (of --action or a session's action step) that more than one
+loaded plug-in answers to.
 )";
 
 int Usage(const std::string& why) {
@@ -271,6 +279,79 @@ bool RunStep(host::Session& session, const host::UserStep& step, bool virtualClo
     return false;
 }
 
+// Ctrl-C or SIGTERM during a run: the temporary folder of the stand-in service is removed, then
+// the program ends as the signal says. The handler only writes the signal's number into a pipe;
+// a thread of its own removes the folder (nothing of that is safe inside a signal handler). A
+// signal the run was started with ignored stays ignored.
+class RemoveOnSignal {
+public:
+    RemoveOnSignal() {
+        if (pipe2(fPipe, O_CLOEXEC) != 0) return;
+        gPipe = fPipe[1];
+        for (size_t i = 0; i < std::size(kSignals); ++i) {
+            struct sigaction now {};
+            now.sa_handler = OnSignal;
+            sigemptyset(&now.sa_mask);
+            now.sa_flags = SA_RESTART;
+            if (sigaction(kSignals[i], nullptr, &fBefore[i]) == 0 && fBefore[i].sa_handler != SIG_IGN)
+                fInstalled[i] = sigaction(kSignals[i], &now, nullptr) == 0;
+        }
+        fWatcher = std::thread([this] { Watch(); });
+    }
+    ~RemoveOnSignal() {
+        if (!fWatcher.joinable()) return;
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            if (fInstalled[i]) sigaction(kSignals[i], &fBefore[i], nullptr);
+        const unsigned char stop = 0;
+        while (write(fPipe[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        fWatcher.join();
+        gPipe = -1;
+        close(fPipe[0]);
+        close(fPipe[1]);
+    }
+    RemoveOnSignal(const RemoveOnSignal&) = delete;
+    RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
+
+    void SetFolder(const fs::path& folder) {
+        std::lock_guard lock(fMutex);
+        fFolder = folder;
+    }
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    static inline volatile sig_atomic_t gPipe = -1;
+
+    static void OnSignal(int sig) {
+        const int saved = errno;
+        const unsigned char n = static_cast<unsigned char>(sig);
+        if (gPipe >= 0) (void)!write(gPipe, &n, 1);
+        errno = saved;
+    }
+
+    void Watch() {
+        unsigned char sig = 0;
+        ssize_t got;
+        while ((got = read(fPipe[0], &sig, 1)) < 0 && errno == EINTR) {
+        }
+        if (got != 1 || sig == 0) return;
+        {
+            std::lock_guard lock(fMutex);
+            std::error_code ec;
+            if (!fFolder.empty()) fs::remove_all(fFolder, ec);
+        }
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+
+    int fPipe[2] = {-1, -1};
+    struct sigaction fBefore[std::size(kSignals)] {};
+    bool fInstalled[std::size(kSignals)] = {};
+    std::thread fWatcher;
+    std::mutex fMutex;
+    fs::path fFolder;
+};
+
 // A number for the command line: digits only, from 0 to max.
 bool ParseCount(const std::string& v, uint64_t max, uint64_t& out) {
     if (v.empty() || v.size() > 19 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -310,7 +391,7 @@ int main(int argc, char** argv) {
             if (!value(home) || home.empty()) return Usage("--home needs a folder");
         } else if (a == "--ui-language") {
             if (!value(uiLanguage)) return Usage("--ui-language needs a code");
-            if (!host::LanguageIdFromCode(uiLanguage)) return Usage("unknown UI language \"" + uiLanguage + "\"");
+            if (!host::LanguageIdFromCode(uiLanguage)) return Usage("unknown UI language \"" + uiLanguage + "\" (the host's languages: " + host::LanguageCodes() + ")");
         } else if (a == "--action") {
             if (!value(v) || v.empty()) return Usage("--action needs a name");
             actions.push_back(v);
@@ -392,9 +473,12 @@ int main(int argc, char** argv) {
             }
         });
 #ifdef PGX_HAVE_STANDIN
+        std::unique_ptr<RemoveOnSignal> removeOnSignal;  // outlives the service
         std::unique_ptr<printservice::testing::StandIn> service;
         if (standIn) {
+            removeOnSignal = std::make_unique<RemoveOnSignal>();
             service = std::make_unique<printservice::testing::StandIn>();
+            removeOnSignal->SetFolder(service->Folder());
             const char* homeDir = std::getenv("HOME");
             if (!service->Start() || !homeDir || !service->WriteUrlOverrides(fs::path(homeDir) / "Desktop") ||
                 !service->WriteWallArtUrlOverrides(fs::path(homeDir) / "Desktop")) {
@@ -419,6 +503,16 @@ int main(int argc, char** argv) {
                 std::cerr << "headless-host: " << err << "\n";
                 return 2;
             }
+        }
+        // A name that more than one loaded plug-in answers to names no one action: refused
+        // before anything runs.
+        for (const auto& a : actions)
+            if (const std::string why = session.AmbiguousAction(ActionName(a)); !why.empty())
+                return Usage("--action " + a + ": " + why);
+        for (const host::UserStep& step : file.steps) {
+            if (step.kind != "action") continue;
+            if (const std::string why = session.AmbiguousAction(step.Arg("name")); !why.empty())
+                return Usage("step " + std::to_string(step.number) + " (action): " + why);
         }
         session.StartUp();
         for (const auto& a : actions) {

@@ -23,8 +23,9 @@ enum class Value {
     kAnyText,     // a text, empty allowed (what the user types)
     kID,          // an ID: a number, or a text "0x16F193" (either case) or "1503635"
     kNameOrID,    // a text, or a number taken as an ID
-    kButton,      // a button's shown text, or its number (checked against the alert when it is up)
-    kItem,        // an entry's shown text, or its index from 0
+    kButton,      // a button's shown text, its number, or the translation key of its text (checked
+                  // against the alert when it is up)
+    kItem,        // an entry's shown text, the translation key of it, or its index from 0
     kBool,        // true or false
     kWaitMs,      // milliseconds, 0 to kMaxWaitMs; fractions allowed
     kPercent,     // 0 to 100
@@ -259,7 +260,7 @@ bool Parse(json_t* root, SessionFile& out, std::string& err) {
     if (json_t* lang = json_object_get(root, "ui-language")) {
         if (!json_is_string(lang) || !host::LanguageIdFromCode(json_string_value(lang))) {
             err = "\"ui-language\": unknown UI language " + Shown(lang) +
-                  " (enUS, deDE, frFR, esES, ptBR, nlNL, itIT, ...)";
+                  " (the host's languages: " + host::LanguageCodes() + ")";
             return false;
         }
         out.uiLanguage = json_string_value(lang);

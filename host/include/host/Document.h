@@ -269,6 +269,9 @@ private:
     int32 fUntitled = 0;
 };
 
+// "1 page", "20 pages": a page count as the transcript writes it.
+std::string PageCountText(size_t count);
+
 // Writes a "document" event to the current session's transcript (when there is a session).
 void RecordDocumentEvent(const std::string& what, const Document& doc);
 

@@ -101,7 +101,14 @@ public:
 
     // --- Actions ---------------------------------------------------------------------------
     const std::vector<ActionDef>& Actions() const { return fActions; }
+    // The action of that ID, or of that name (exactly, else in any case); nullptr when none
+    // or when the name is answered by more than one action (plug-ins that share a name).
     const ActionDef* FindAction(const std::string& nameOrId) const;
+    // Every action a name or ID answers to.
+    std::vector<const ActionDef*> ActionsNamed(const std::string& nameOrId) const;
+    // When more than one action answers to the name: a message naming each by ID and plug-in;
+    // else "".
+    std::string AmbiguousAction(const std::string& nameOrId) const;
     // Asks the action's component for its state (enabled 1 / disabled 0); -1 when unknown.
     int16 GetActionState(ActionID id);
     // Runs the action when it is enabled. False with a message otherwise.

@@ -39,6 +39,10 @@ public:
     // step without "alert" answers any alert; with it, the alert's text holds that text, or it
     // is a translation key whose text (its fixed parts around "^1"...) the alert's text holds.
     static bool NamesAlert(const UserStep& step, const std::string& shown, const Translator& translate);
+    // The index of the entry of shown (drop-down entries, buttons) that a step names by text:
+    // the entry showing that text, else, when the text is a translation key, the entry showing
+    // its translation in the UI language, so a session names it whatever the language. -1: none.
+    static int FindNamed(const std::vector<std::string>& shown, const std::string& named, const Translator& translate);
 
     struct AlertAnswer {
         int button = 0;                 // 1-based, or the default given

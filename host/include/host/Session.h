@@ -72,6 +72,8 @@ namespace host {
 // The host's language ids and their four-letter codes ("enUS", ...). 0 / "" when unknown.
 int32 LanguageIdFromCode(const std::string& code);
 std::string LanguageCodeFromId(int32 id);
+// Every code the host knows, in the order of their ids: "enUS, enGB, deDE, ...".
+std::string LanguageCodes();
 }  // namespace host
 
 // The interface-font manager (interface 340 on the session).

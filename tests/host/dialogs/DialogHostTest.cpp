@@ -102,7 +102,8 @@ constexpr const char* kResources = R"({
       {"id": "0x7514", "kind": "group", "visible": false, "widgets": [{"id": "0x7515", "kind": "button"}]},
       {"id": 1538, "kind": "button", "text": "OK"},
       {"id": 1539, "kind": "button", "text": "Cancel"}]}],
-  "strings": {"enUS": {"kTitle": "Test dialog", "kFirst": "first"}, "deDE": {"kTitle": "Testdialog", "kFirst": "erste"}}
+  "strings": {"enUS": {"kTitle": "Test dialog", "kFirst": "first", "kNo": "No"},
+              "deDE": {"kTitle": "Testdialog", "kFirst": "erste", "kNo": "Nein"}}
 })";
 
 class DialogHostTest : public ::testing::Test {
@@ -187,6 +188,31 @@ TEST_F(DialogHostTest, TitlesAndEntriesAreShownInTheUILanguage) {
     InterfacePtr<IWindow> window(dialog.get(), host::kWindowIID);
     EXPECT_EQ(window->GetTitle().GetUTF8String(), "Testdialog");
     EXPECT_EQ(session.GetTranscript().Texts("user")[0], "choose 0x7512 0 \"erste\"");
+}
+
+// A session names an entry or a button by the translation key of its text, whatever the UI
+// language; a key whose text nothing shows names nothing.
+TEST_F(DialogHostTest, StepsNameEntriesAndButtonsByTranslationKeyInAnyLanguage) {
+    const struct {
+        const char* language;
+        const char* chosen;
+        const char* no;
+    } cases[] = {{"enUS", "choose 0x7512 0 \"first\"", "No"}, {"deDE", "choose 0x7512 0 \"erste\"", "Nein"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(session.SetUILanguage(c.language));
+        const size_t before = session.GetTranscript().Texts("user").size();
+        Run({Choose(kList, "kFirst"), Choose(kList, "kTitle"), Press(1538)});
+        const auto user = session.GetTranscript().Texts("user");
+        ASSERT_EQ(user.size(), before + 3);
+        EXPECT_EQ(user[before], c.chosen);
+        EXPECT_EQ(user[before + 1], "choose 0x7512 refused: no item kTitle");
+        // An alert of the host's own: the button is found by its key too.
+        session.User().Append(host::steps::AnswerAlert("kNo"));
+        EXPECT_EQ(session.ShowAlert("warning", "Go on?", {"OK", c.no}, 1), 2);
+        session.User().Append(host::steps::AnswerAlert("kTitle"));
+        EXPECT_EQ(session.ShowAlert("warning", "Go on?", {"OK", c.no}, 1), 1) << "refused: the default stands";
+    }
 }
 
 TEST_F(DialogHostTest, AStepForNoWidgetOfTheDialogIsLeftForWhatComesNext) {

@@ -8,6 +8,7 @@
 
 #include "host/Document.h"
 #include "host/DocumentExport.h"
+#include "host/HostSession.h"
 #include "support/PdfInfo.h"
 #include "support/PngFile.h"
 #include "support/TempHome.h"
@@ -95,6 +96,27 @@ TEST(PDFExportTest, PagesOfDifferentSizesKeepTheirOwnSize) {
     ASSERT_EQ(info.sizes.size(), 2u);
     EXPECT_NEAR(info.sizes[0].first, 612, 0.01);
     EXPECT_NEAR(info.sizes[1].first, 1224, 0.01);
+}
+
+// The transcript's export line counts pages as a person would write them.
+TEST(PDFExportTest, TheExportLineSaysOnePageOrSeveralPages) {
+    testsupport::TempHome home;
+    const struct {
+        int pages;
+        const char* count;
+    } cases[] = {{1, "(1 page, preset \"p\")"}, {2, "(2 pages, preset \"p\")"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pages);
+        host::Session session;
+        auto doc = Document::MakeNew(612, 792, c.pages);
+        PDFExportSettings settings;
+        settings.presetName = "p";
+        ASSERT_TRUE(ExportPDF(*doc, home.Root() / "count.pdf", settings));
+        const auto lines = session.GetTranscript().Texts("export");
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string line = lines[0], end = c.count;
+        EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+    }
 }
 
 TEST(PDFExportTest, RefusesWhatCannotBeAPdfAndKeepsTheOldFile) {

@@ -11,6 +11,7 @@ struct ChooserCase {
     bool save;
     host::UserStep step;  // kind "" : no step at all
     const char* expect;   // relative to HOME; "" : cancelled
+    bool refused = false;  // the step cannot be followed (the run fails)
 };
 
 TEST(FileChooserTest, TheScriptedUserPicksOrCancels) {
@@ -23,10 +24,10 @@ TEST(FileChooserTest, TheScriptedUserPicksOrCancels) {
         {"save: a folder takes the proposed name", true, host::steps::PickFile("Books"), "Books/A title Pages.indd"},
         {"save: cancelled", true, host::steps::CancelFileChooser(), ""},
         {"save: no step for it", true, host::UserStep{}, ""},
-        {"save: the folder is missing", true, host::steps::PickFile("Nowhere/New.indd"), ""},
+        {"save: the folder is missing", true, host::steps::PickFile("Nowhere/New.indd"), "", true},
         {"open: an existing file", false, host::steps::PickFile("Books/Old.indd"), "Books/Old.indd"},
-        {"open: a missing file", false, host::steps::PickFile("Books/Missing.indd"), ""},
-        {"open: a folder", false, host::steps::PickFile("Books"), ""},
+        {"open: a missing file", false, host::steps::PickFile("Books/Missing.indd"), "", true},
+        {"open: a folder", false, host::steps::PickFile("Books"), "", true},
         {"open: cancelled", false, host::steps::CancelFileChooser(), ""},
     };
     for (const auto& c : cases) {
@@ -53,6 +54,8 @@ TEST(FileChooserTest, TheScriptedUserPicksOrCancels) {
         }
         ASSERT_TRUE(session.User().PeekNext());
         EXPECT_EQ(session.User().PeekNext()->kind, "answer-alert");
+        EXPECT_EQ(session.User().RefusedSteps().size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(session.GetTranscript().Texts("user").size(), c.refused ? 1u : 0u);
         const auto lines = session.GetTranscript().Texts("chooser");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind(c.save ? "save \"Choose\" proposing \"A title Pages.indd\" -> " : "open \"Choose\" -> ", 0),

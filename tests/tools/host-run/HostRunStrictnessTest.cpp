@@ -68,6 +68,8 @@ TEST(HostRunStrictnessTest, ABadSessionFileIsRefusedWholeBeforeThePlugInLoads) {
          "unknown member \"stepz\" (a session file has \"ui-language\" and \"steps\")"},
         {"bad ui-language", R"({"ui-language": "xx", "steps": []})",
          "\"ui-language\": unknown UI language \"xx\""},
+        {"four letters the host does not know", R"({"ui-language": "zzZZ", "steps": []})",
+         "\"ui-language\": unknown UI language \"zzZZ\" (the host's languages: enUS, enGB, deDE, "},
         {"empty ui-language", R"({"ui-language": "", "steps": []})",
          "\"ui-language\": unknown UI language \"\""},
         {"steps not a list", R"({"steps": {"do": "wait"}})", "\"steps\" is not a list"},
@@ -152,6 +154,11 @@ TEST(HostRunStrictnessTest, ABadCommandLineIsRefused) {
         {{"--home", h, "--idle-ms", "1e3"}, 64, "--idle-ms needs a number of milliseconds"},
         {{"--home", h, "--ui-language", ""}, 64, "headless-host: unknown UI language \"\""},
         {{"--home", h, "--ui-language", "xx"}, 64, "headless-host: unknown UI language \"xx\""},
+        // Four letters are not enough: the refusal lists the codes the host knows.
+        {{"--home", h, "--ui-language", "zzZZ"},
+         64,
+         "headless-host: unknown UI language \"zzZZ\" (the host's languages: enUS, enGB, deDE, frFR, jaJP, esES, "
+         "ptBR, svSE, daDK, nlNL, itIT, fiFI, "},
         {{"--home", h, "--action", ""}, 64, "headless-host: --action needs a name"},
         {{"--home", h, "--frobnicate"}, 64, "headless-host: unknown option --frobnicate"},
         {{"--home", h, "a.json", "b.json"}, 64, "headless-host: more than one session file"},
