@@ -88,6 +88,8 @@ public:
     int32 SetPriceQuantityDiscountsDropDown(const std::string& currency, const std::string& bookKind,
                                             int32 storedQuantity = -1);
     void SetPriceText(const std::string& currency, const std::string& bookKind);
+    // Stores the currency the drop-down shows as the user's choice.
+    void StoreChosenCurrency();
     // Shows a loaded project's quantity in the quantity list (without notification).
     void ShowQuantity(const std::string& currency, const std::string& bookKind, uint32 quantity);
     std::string GetCurrencyLocaleByIndex(int32 index) const;
@@ -128,6 +130,12 @@ public:
     int32 HandleListSelectionChange();
     bool IsStandardSizeCode(BookItem* item, ProjectManager* manager);
     int32 GetSelectedBookItemCopy(BookItem& out);
+    // The selected project's pages and cover documents as host files; a flag is true only when
+    // its record names a file that exists. 0, or 1 when no project is selected.
+    int32 GetSelectedProjectIDFiles(IDFile& pages, bool& pagesExists, IDFile& cover, bool& coverExists);
+    // The same in the script engine's form (empty for a document that does not exist).
+    int32 GetSelectedProjectURIFilePaths(std::string& pagesURI, bool& pagesExists, std::string& coverURI,
+                                         bool& coverExists);
 
     // --- Product settings ---------------------------------------------------------------
     bool HandleTitleChanged();
@@ -251,11 +259,11 @@ public:
     void SetPageCountText(const std::string& text);
     // The codes of the drop-downs and the page count of the box.
     void GetBookSettingsForUpload(std::string& size, std::string& paper, std::string& cover, int32& pageCount);
-    // Takes the drop-downs' settings into the session's current book settings and reads back
-    // their codes (sizeName: the size as the drop-down names it); false without the session's
-    // data or the controller.
-    bool TakeCurrentBookSettings(PMString& sizeName, std::string& size, std::string& paper, std::string& cover,
-                                 int32& pageCount);
+    // Takes the drop-downs' settings into the session's current book settings, with the
+    // template kind (0 none, 1 the preflight's), and reads back their codes (sizeName: the size
+    // as the drop-down names it); false without the session's data or the controller.
+    bool TakeCurrentBookSettings(uint32 kind, PMString& sizeName, std::string& size, std::string& paper,
+                                 std::string& cover, int32& pageCount);
     // The usage event of the road (sent only while usage events are on).
     static void SendRoadEvent(const char* name, const std::vector<std::pair<std::string, std::string>>& data);
 

@@ -38,6 +38,11 @@ void PGXProjectDialogController::SetPriceText(const std::string& currency, const
     fPrices.SetPriceText(widgets, GetPriceSelections(), currency, bookKind);
 }
 
+void PGXProjectDialogController::StoreChosenCurrency() {
+    PGXPanelPriceWidgets widgets(Panel(nullptr));
+    fPrices.StoreChosenCurrency(widgets);
+}
+
 void PGXProjectDialogController::ShowQuantity(const std::string& currency, const std::string& bookKind,
                                               uint32 quantity) {
     PGXPanelPriceWidgets widgets(Panel(nullptr));

@@ -14,6 +14,7 @@
 #include "book/foundation/LogMessage.h"
 #include "book/foundation/PGXDialogs.h"
 #include "book/foundation/PGXFileUtils.h"
+#include "host/FileUtils.h"
 #include "shared/dialogs/PGXDialogHelpers.h"
 
 using namespace pgxdlg;
@@ -71,7 +72,8 @@ const std::vector<PGXProjectDialogObserver::Route>& PGXProjectDialogObserver::Ro
         {kTree, kTreeSel, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
         {kTree, kTreeSelUser, P::kClear, G::kNone, false, false, false, &O::OnTreeSelection, "select project"},
         // The upload road and the template builds join here.
-        {kUpload, kPress, P::kHandBackFirst, G::kNone, true, false, true, &O::OnUpload, "upload"},
+        // An edit refused at the Upload press stops the upload there.
+        {kUpload, kPress, P::kHandBackFirst, G::kNone, true, true, true, &O::OnUpload, "upload"},
         {kCreatePages, kPress, P::kHandBackFirst, G::kNone, true, false, true, &O::OnCreatePages, "create pages template"},
         {kCreateCover, kPress, P::kHandBackFirst, G::kNone, true, false, true, &O::OnCreateCover, "create cover template"},
         {kPaper, kChoice, P::kClear, G::kNone, true, false, true, &O::OnPaper, "paper"},
@@ -247,6 +249,41 @@ int32 PGXProjectDialogObserver::GetSelectedBookItemCopy(BookItem& out) {
     return 0;
 }
 
+int32 PGXProjectDialogObserver::GetSelectedProjectIDFiles(IDFile& pages, bool& pagesExists, IDFile& cover,
+                                                          bool& coverExists) {
+    pagesExists = coverExists = false;
+    BookItem record;
+    if (GetSelectedBookItemCopy(record) != 0) {
+        LogMessage("GetSelectedBookItemCopy failed in GetSelectedProjectIDFiles. Is there a selection in the "
+                   "projects list?");
+        return 1;
+    }
+    auto take = [](const std::string& path, IDFile& file, bool& exists) {
+        if (path.empty()) return;
+        const IDFile candidate = FileUtils::PMStringToSysFile(pgx::DataText(path));
+        if (!FileUtils::DoesFileExist(candidate) || FileUtils::IsDirectory(candidate)) return;
+        file = candidate;
+        exists = true;
+    };
+    take(record.GetINDDPagesFilePath(), pages, pagesExists);
+    take(record.GetINDDCoverFilePath(), cover, coverExists);
+    return 0;
+}
+
+int32 PGXProjectDialogObserver::GetSelectedProjectURIFilePaths(std::string& pagesURI, bool& pagesExists,
+                                                               std::string& coverURI, bool& coverExists) {
+    pagesURI.clear();
+    coverURI.clear();
+    IDFile pages, cover;
+    if (GetSelectedProjectIDFiles(pages, pagesExists, cover, coverExists) != 0) {
+        LogMessage("GetSelectedProjectIDFiles failed in GetSelectedProjectURIFilePaths.");
+        return 1;
+    }
+    if (pagesExists) pagesURI = PGXFileUtils::GetURIPathFromIDFile(pages);
+    if (coverExists) coverURI = PGXFileUtils::GetURIPathFromIDFile(cover);
+    return 0;
+}
+
 // --- Project list -------------------------------------------------------------------------------
 
 void PGXProjectDialogObserver::SelectNode(const PMString& key) {
@@ -375,6 +412,9 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
             SetText(kPageCount, "");
             UpdatePriceDisplay();
             DisableAllControls();
+            // No project: no document paths either.
+            SetPagesPanelState(PMString());
+            SetCoverPanelState(PMString());
             if (controller) controller->SetISBNDropDownBySetting("none");
             PGXFileUtils::SetAnalyticsProjectID("No_Project");
         } else if (!fSuppressListReload) {
@@ -434,8 +474,8 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
                     }
                     if (controller) controller->SetLogoPageTypeDropDownBySetting(logo);
                     HandleLogoPageTypeChanged();
-                    SetText(kPagesDocText, item->GetINDDPagesFilePath());
-                    SetText(kCoverDocText, item->GetINDDCoverFilePath());
+                    SetPagesPanelState(pgx::DataText(item->GetINDDPagesFilePath()));
+                    SetCoverPanelState(pgx::DataText(item->GetINDDCoverFilePath()));
                     ShowPageCountAdjustmentHint();
                     const bool all = !item->GetAuthor().empty() && !size.empty() && !item->GetPaperCode().empty() &&
                                      !item->GetCoverCode().empty();
@@ -449,6 +489,13 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
         }
     }
     fSelectionChanging = false;
+    // What the handlers compare a new choice with is what the project now shown stores.
+    if (controller) {
+        int32 size = 0, paper = 0, count = 0, cover = 0;
+        controller->GetDropDownSelections(size, paper, count, cover);
+        fLastSizeIndex = size;
+        fLastPaperIndex = paper;
+    }
     UpdateControlsEnableSettings();
     if (!fSuppressListReload && item) UpdatePriceDisplay();
     return 1;
@@ -661,7 +708,9 @@ void PGXProjectDialogObserver::HandlePaperTypeChanged() {
     const std::string sizeCode = DropDownCode(kSizeKind, kSize);
     bool ok = true;
     bool refused = false;
-    if (paper != fLastPaperIndex && !fSelectionChanging && !item->GetINDDCoverFilePath().empty() && bookData) {
+    // The choice is checked against the paper this project stores (its cover was made for it),
+    // never against what another project chose last.
+    if (newCode != oldCode && !fSelectionChanging && !item->GetINDDCoverFilePath().empty() && bookData) {
         const double oldT = bookData->GetPaperThickness(WideString(oldCode));
         const double newT = bookData->GetPaperThickness(WideString(newCode));
         WideString s(sizeCode), c(DropDownCode(kCoverKind, kCover));

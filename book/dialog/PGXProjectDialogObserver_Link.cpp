@@ -286,8 +286,9 @@ int32 PGXProjectDialogObserver::CreateResizeScriptData(std::string& text, const 
         LogMessage("Unknown resize mode in CreateResizeScriptData: \"" + runMode + "\"");
         return 1;
     }
-    BookItem record;
-    if (GetSelectedBookItemCopy(record) != 0) {
+    std::string pagesURI, coverURI;
+    bool pagesExists = false, coverExists = false;
+    if (GetSelectedProjectURIFilePaths(pagesURI, pagesExists, coverURI, coverExists) != 0) {
         LogMessage("GetSelectedProjectURIFilePaths failed in CreatePreflightScriptData.");
         return 1;
     }
@@ -298,18 +299,19 @@ int32 PGXProjectDialogObserver::CreateResizeScriptData(std::string& text, const 
     if (document) {
         v.resizeDocFilePath = PGXFileUtils::GetURIPathFromIDFile(*document);
     } else if (templateFile) {
-        const std::string own = targetType == "pages"   ? record.GetINDDPagesFilePath()
-                                : targetType == "cover" ? record.GetINDDCoverFilePath()
-                                                        : std::string();
-        if ((targetType == "pages" || targetType == "cover") && own.empty()) {
+        // The project's own document of the type, only when it is there.
+        const bool pages = targetType == "pages", cover = targetType == "cover";
+        if ((pages && !pagesExists) || (cover && !coverExists)) {
             LogMessage("No " + targetType + " document is defined for the current project in CreateResizeScriptData.");
             return 1;
         }
-        if (!own.empty()) v.resizeDocFilePath = PGXFileUtils::GetURIPathFromIDFile(IDFile(own));
+        if (pages) v.resizeDocFilePath = pagesURI;
+        if (cover) v.resizeDocFilePath = coverURI;
     }
     PMString size;
     int32 count = 0;
-    if (!TakeCurrentBookSettings(size, v.projBookSizeCode, v.projPaperTypeCode, v.projCoverTypeCode, count)) return 1;
+    if (!TakeCurrentBookSettings(0, size, v.projBookSizeCode, v.projPaperTypeCode, v.projCoverTypeCode, count))
+        return 1;
     v.projBookSize = size.GetUTF8String();
     const std::string dataURL = PGXFileUtils::GetTolvaDataFolderURLStr();
     if (dataURL.empty()) {

@@ -83,10 +83,6 @@ std::string LocalizedName(IPGXBookData* bookData, const std::string& code, uint3
     return name.GetUTF8String();
 }
 
-std::string URIPath(const std::string& path) {
-    return path.empty() ? std::string() : PGXFileUtils::GetURIPathFromIDFile(IDFile(path));
-}
-
 // The PDF a full run writes for a document: "Tolva PDF Files For Upload" beside it (made when
 // missing), the document's base name with ".pdf", or the first free "<base> <n>.pdf".
 int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
@@ -202,27 +198,31 @@ int32 PGXProjectDialogObserver::CreatePreflightScriptData(std::string* text, std
                                                           const IDFile* fileToBeLinked) {
     if (!text) return 1;
     const bool quick = target == "pages" || target == "cover";
-    BookItem record;
-    if (GetSelectedBookItemCopy(record) != 0) {
+    PGXPreflightValues v;
+    bool pagesExists = false, coverExists = false;
+    if (GetSelectedProjectURIFilePaths(v.pagesDocumentPath, pagesExists, v.coverDocumentPath, coverExists) != 0) {
         LogMessage("GetSelectedProjectURIFilePaths failed in CreatePreflightScriptData.");
         return 1;
     }
-    const std::string pagesPath = record.GetINDDPagesFilePath();
-    const std::string coverPath = record.GetINDDCoverFilePath();
-    PGXPreflightValues v;
+    IDFile pagesDoc, coverDoc;
+    if (GetSelectedProjectIDFiles(pagesDoc, pagesExists, coverDoc, coverExists) != 0) {
+        LogMessage("GetSelectedProjectIDFiles failed in CreatePreflightScriptData.");
+        return 1;
+    }
     v.quickPreflightTarget = quick ? target : std::string();
     if (quick && fileToBeLinked && !fileToBeLinked->IsEmpty())
         v.fileToBeLinked = PGXFileUtils::GetURIPathFromIDFile(*fileToBeLinked);
-    v.pagesDocumentPath = URIPath(pagesPath);
-    v.coverDocumentPath = URIPath(coverPath);
 
     if (!quick) {
-        if (pagesPath.empty() || coverPath.empty()) {
-            LogMessage("GetSelectedProjectIDFiles failed in CreatePreflightScriptData.");
+        // The PDFs go beside the documents: both must be there.
+        if (!pagesExists || !coverExists) {
+            LogMessage(std::string("The ") + (!pagesExists ? "pages" : "cover") +
+                       " document of the project does not exist in CreatePreflightScriptData.");
             return 1;
         }
         IDFile pagesPDF, coverPDF;
-        if (ChoosePDFFile(pagesPath, true, pagesPDF) != 0 || ChoosePDFFile(coverPath, false, coverPDF) != 0)
+        if (ChoosePDFFile(pagesDoc.GetPath().string(), true, pagesPDF) != 0 ||
+            ChoosePDFFile(coverDoc.GetPath().string(), false, coverPDF) != 0)
             return 1;
         const std::string pagesURL = FileUtils::SysFileToFileURL(pagesPDF).GetUTF8String();
         const std::string coverURL = FileUtils::SysFileToFileURL(coverPDF).GetUTF8String();
@@ -234,7 +234,7 @@ int32 PGXProjectDialogObserver::CreatePreflightScriptData(std::string* text, std
 
     PMString size;
     int32 count = 0;
-    if (!TakeCurrentBookSettings(size, v.bookSizeCode, v.paperTypeCode, v.coverTypeCode, count)) return 1;
+    if (!TakeCurrentBookSettings(1, size, v.bookSizeCode, v.paperTypeCode, v.coverTypeCode, count)) return 1;
     IPGXBookData* bookData = BookData();
     PGXProjectDialogController* controller = Controller();
     v.projectDefinedPageCount = count == kNoPageCount ? 0 : count;

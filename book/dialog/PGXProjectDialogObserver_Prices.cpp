@@ -59,6 +59,8 @@ void PGXProjectDialogObserver::UpdatePriceDisplay() {
 void PGXProjectDialogObserver::HandleCurrencyLocaleChanged() {
     PGXProjectDialogController* controller = Controller();
     if (!controller) return;
+    // The choice holds also while no price is shown.
+    controller->StoreChosenCurrency();
     std::string currency, kind;
     GetSelectedCurrencyCode(currency);
     GetSelectedBookType(kind);

@@ -279,10 +279,27 @@ int32 PGXProjectDialogObserver::CreateBuildTemplateScriptData(const IDFile& save
 
 // --- Panel states --------------------------------------------------------------------------------
 
+namespace {
+// A document panel shows the document's path, or the button that creates it when there is none.
+void ShowDocumentPanel(IControlView* create, IControlView* text, bool hasDocument) {
+    if (hasDocument) {
+        create->Hide();
+        text->Show(true);
+        text->Enable(true, true);
+    } else {
+        create->Show(true);
+        text->Hide();
+    }
+}
+}  // namespace
+
 void PGXProjectDialogObserver::SetPagesPanelState(const PMString& path) {
-    if (!Find(kCreatePages) || !Find(kPagesDocText)) return;
+    IControlView* create = Find(kCreatePages);
+    IControlView* text = Find(kPagesDocText);
+    if (!create || !text) return;
     const std::string utf8 = path.GetUTF8String();
     SetText(kPagesDocText, utf8);
+    ShowDocumentPanel(create, text, !utf8.empty());
     BookItem* item = SelectedRecord();
     if (!item || fSelectionChanging || item->GetINDDPagesFilePath() == utf8) return;
     if (CommitRecord("the pages document", [](BookItem& b, const std::string& v) { b.SetINDDPagesFilePath(v); }, utf8))
@@ -290,9 +307,14 @@ void PGXProjectDialogObserver::SetPagesPanelState(const PMString& path) {
 }
 
 void PGXProjectDialogObserver::SetCoverPanelState(const PMString& path) {
-    if (!Find(kCreateCover) || !Find(kCoverDocText)) return;
+    IControlView* create = Find(kCreateCover);
+    IControlView* text = Find(kCoverDocText);
+    if (!create || !text) return;
     const std::string utf8 = path.GetUTF8String();
     SetText(kCoverDocText, utf8);
+    ShowDocumentPanel(create, text, !utf8.empty());
+    // No cover can be made before the pages.
+    if (utf8.empty() && GetText(kPagesDocText).empty()) create->Disable(true);
     BookItem* item = SelectedRecord();
     if (!item || fSelectionChanging || item->GetINDDCoverFilePath() == utf8) return;
     CommitRecord("the cover document", [](BookItem& b, const std::string& v) { b.SetINDDCoverFilePath(v); }, utf8);

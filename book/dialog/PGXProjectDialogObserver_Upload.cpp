@@ -267,16 +267,16 @@ int32 PGXProjectDialogObserver::DoUploadBookFiles(std::string pagesPDFPath, std:
     return 1;
 }
 
-bool PGXProjectDialogObserver::TakeCurrentBookSettings(PMString& sizeName, std::string& size, std::string& paper,
-                                                       std::string& cover, int32& pageCount) {
+bool PGXProjectDialogObserver::TakeCurrentBookSettings(uint32 kind, PMString& sizeName, std::string& size,
+                                                       std::string& paper, std::string& cover, int32& pageCount) {
     IPGXBookData* bookData = BookData();
     PGXProjectDialogController* controller = Controller();
     if (!bookData || !controller) return false;
     PMString paperName, coverName;
     controller->GetDropDownSettings(sizeName, paperName, pageCount, coverName);
-    bookData->SetCurrentBookSettings(0, sizeName, paperName, coverName, pageCount);
-    uint32 kind = 0;
-    bookData->GetCurrentBookSettings(kind, size, paper, cover, pageCount);
+    bookData->SetCurrentBookSettings(kind, sizeName, paperName, coverName, pageCount);
+    uint32 stored = 0;
+    bookData->GetCurrentBookSettings(stored, size, paper, cover, pageCount);
     return true;
 }
 

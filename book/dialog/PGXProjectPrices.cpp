@@ -76,6 +76,7 @@ void PGXProjectPrices::InitializeDialogFields(PGXPriceWidgets& w) {
     fPricesValid = false;
     SetPriceLocalesDropDownToLocaleNames(w);
     fLastQuantityIndex = 0;
+    fComposedCurrency.clear();
     fBasePrices.clear();
     fPriceTexts.clear();
     fCurrencySymbols.clear();
@@ -244,10 +245,8 @@ void PGXProjectPrices::SetPriceText(PGXPriceWidgets& w, const PGXPriceSelections
         const std::string code = SelectedCurrency(w);
         std::string pref;
         if (!ReadCurrencyPreference(pref)) pref = "USD";
-        if (pref != code) {
-            WriteCurrencyPreference(code);
-            recomposeOnly = true;
-        }
+        if (pref != code) WriteCurrencyPreference(code);
+        if (code != fComposedCurrency) recomposeOnly = true;
         if (w.Selected(W::kQuantityList) != fLastQuantityIndex) recomposeOnly = true;
         w.SetPriceText(CachedPriceText(code));
     }
@@ -278,6 +277,14 @@ void PGXProjectPrices::SetPriceText(PGXPriceWidgets& w, const PGXPriceSelections
         return;
     }
     Compose(w, currency, kind, requestType, paper, cover, pages);
+}
+
+void PGXProjectPrices::StoreChosenCurrency(PGXPriceWidgets& w) {
+    if (!w.Has(W::kCurrencyList)) return;
+    const std::string code = GetCurrencyLocaleByIndex(w.Selected(W::kCurrencyList));
+    if (code.empty()) return;
+    std::string pref;
+    if (!ReadCurrencyPreference(pref) || pref != code) WriteCurrencyPreference(code);
 }
 
 bool PGXProjectPrices::FetchPrices(const PGXPriceSelections& sel, std::string& requestType, std::string& paper,
@@ -338,6 +345,7 @@ void PGXProjectPrices::Compose(PGXPriceWidgets& w, const std::string& currency, 
     const std::string vat = PGXBookDataEnv::Translate("0x16f100kPriceExcludingVAT");
     const int32 quantityIndex = w.Selected(W::kQuantityList);
     fLastQuantityIndex = quantityIndex;
+    fComposedCurrency = currency;
     for (auto& [code, text] : fPriceTexts) {
         PMString discounted;
         std::string amount;

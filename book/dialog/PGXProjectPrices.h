@@ -57,6 +57,9 @@ public:
                                             const std::string& bookKind, int32 storedQuantity = -1);
     void SetPriceText(PGXPriceWidgets& w, const PGXPriceSelections& sel, const std::string& currency,
                       const std::string& bookKind);
+    // The user chose a currency: the choice is the preference from now on, whether or not a
+    // price is shown, so the next price comes in it.
+    void StoreChosenCurrency(PGXPriceWidgets& w);
 
     // A project was loaded: its stored quantity is shown (without notification) where its row
     // exists and is not the large-order row; entry 0 otherwise; the placeholder when the
@@ -107,6 +110,8 @@ private:
     std::vector<std::string> fCurrencyCodes;
     PGXVolumePrices fVolPrices;
     int32 fLastQuantityIndex = 0;
+    // The drop-down's currency the cached texts were last composed for.
+    std::string fComposedCurrency;
     std::string fLastVolCurrency;
     std::string fLastVolBookKind;
 

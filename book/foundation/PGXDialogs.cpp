@@ -136,6 +136,7 @@ const pgx::AlertCatalogue& PlugInCatalogue() {
                                            P("CantChangePageCount2")},
                                           kInfo, true);
         c["UploadSuccessful"] = M({P("UploadSuccessful1"), P("UploadSuccessful2")}, kInfo);
+        c["UploadSuccessfulNoPage"] = M({P("UploadSuccessfulNoPage")}, kInfo);
         c["UploadFailed"] = M({P("PGXUploadFailed1"), P("PGXUploadFailed2")}, kInfo);
         Row hint = M({P("UploadPDFFromLKF1", {Key("UploadBookBtnText")}), Literal("\n ", Sep::kNone)}, kInfo);
         hint.dontShowOffset = 0x08;

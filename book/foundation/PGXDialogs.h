@@ -93,7 +93,7 @@ void DoErrorDisplayingPDFAlert();
 void DoPDFWasEditedAlert();
 void DoCannotUploadDueToNoBookIDAlert();
 void DoCannotUploadBadBookSetupAlert(PMString firstCount, PMString secondCount);
-void DoUploadSuccessfulAlert();
+void DoUploadSuccessfulAlert(bool pageOpens = true);
 void DoUploadFailedAlert();
 // The application observer's hint; dontShowID 0 shows it with no don't-show box.
 void DoUploadPDFFromLKFAlert(int32 dontShowID = 0x16F108);

@@ -100,6 +100,7 @@ void DoShowAllAlerts() {
     DoUnknownInternalLoginErrorAlert();
     DoReallyLogOutNowAlert();
     DoUploadSuccessfulAlert();
+    DoUploadSuccessfulAlert(false);
     // 7
     KeysAlert({"CannotUploadDueToStatus1", "TryAgainLaterMakeNewProject"}, kInfo);
     DoCannotUploadDueToNoBookIDAlert();

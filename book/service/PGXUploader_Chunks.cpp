@@ -344,14 +344,16 @@ int32 PGXUploader::UploadBookFilesToServerV2(const std::string& sessionID, const
         }
         Log("Could not open the book URL " + pgxservice::Quoted(bookURL) +
             " in PGXUploader::UploadBookFilesToServerV2().");
-        Alert("DoUploadSuccessfulAlert");
+        // The alert never promises a page when the service gave no address for one.
+        Alert(PGXIsBrowserURL(bookURL) ? "DoUploadSuccessfulAlert" : "DoUploadSuccessfulNoPageAlert");
         *outcome = PGXUploadOutcome::kProcessed;
         return 0;
     }
     if (status == "cancel" || status == "timeout") {
         Log(status == "cancel" ? "User cancelled getting the book status in PGXUploader::UploadBookFilesToServerV2()."
                                : "Getting the book status timed out in PGXUploader::UploadBookFilesToServerV2().");
-        Alert("DoUploadSuccessfulAlert");
+        // The status never became final: no page address came.
+        Alert("DoUploadSuccessfulNoPageAlert");
         *outcome = PGXUploadOutcome::kUploadedNotProcessed;
         return 0;
     }

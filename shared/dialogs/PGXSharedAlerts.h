@@ -94,8 +94,10 @@ inline void DoUnknownInternalLoginErrorAlert() {
 inline int16 DoReallyLogOutNowAlert() {
     return ShowCatalogueRow("ReallyLogOutNow");
 }
-inline void DoUploadSuccessfulAlert() {
-    ShowCatalogueRow("UploadSuccessful");
+// pageOpens: the product's page goes to the browser; false when no page address came (the
+// files are uploaded and still being processed).
+inline void DoUploadSuccessfulAlert(bool pageOpens) {
+    ShowCatalogueRow(pageOpens ? "UploadSuccessful" : "UploadSuccessfulNoPage");
 }
 inline void DoCanOnlyLinkToINDDFileAlert() {
     ShowCatalogueRow("CanOnlyLinkToINDDFile");

@@ -59,7 +59,9 @@ PGXServiceEnv PGXMakeFoundationServiceEnv() {
 std::function<void(const std::string&)> PGXServiceAlertByName(const PGXServiceAlerts& alerts) {
     return [alerts](const std::string& name) {
         if (name == "DoUploadSuccessfulAlert") {
-            alerts.uploadSuccessful();
+            alerts.uploadSuccessful(true);
+        } else if (name == "DoUploadSuccessfulNoPageAlert") {
+            alerts.uploadSuccessful(false);
         } else if (name == "DoNoInternetConnectionAlert") {
             alerts.noInternetConnection(PMString(""));
         } else if (name == "DoUnknownServerLoginErrorAlert") {

@@ -14,13 +14,14 @@ PGXServiceEnv PGXMakeFoundationServiceEnv();
 
 // The alerts service clients name (PGXServiceEnv::alert), each the plug-in's own routine.
 struct PGXServiceAlerts {
-    void (*uploadSuccessful)();
+    void (*uploadSuccessful)(bool pageOpens);
     void (*noInternetConnection)(PMString detail);
     void (*unknownServerLogInError)();
     void (*unknownInternalLogInError)();
 };
 
-// Shows the named alert ("DoUploadSuccessfulAlert", "DoNoInternetConnectionAlert" with no
+// Shows the named alert ("DoUploadSuccessfulAlert", "DoUploadSuccessfulNoPageAlert" (the same
+// alert when no page address came), "DoNoInternetConnectionAlert" with no
 // detail, "DoUnknownServerLoginErrorAlert", "DoUnknownInternalLoginErrorAlert"); any other
 // name shows nothing.
 std::function<void(const std::string&)> PGXServiceAlertByName(const PGXServiceAlerts& alerts);

@@ -149,8 +149,8 @@ TEST(PanelcraftHeadlessHost, TheDebugMarkerShowsEveryAlertBeforeTheAboutBox) {
     testsupport::WriteFile(dir / "Desktop" / "debug_KVRN_show_all_dialogs.txt", "");
     const auto r = HeadlessHost({"--plugin", "panelcraft", "--home", dir.string(), "--action", "About"});
     EXPECT_EQ(r.status, 0) << r.out;
-    // 47 alerts, the About box after the last one.
-    EXPECT_EQ(Count(r.out, "dialog: open VIEW 5100 of 0x184600 (alert)"), 47u) << r.out;
+    // 48 alerts, the About box after the last one.
+    EXPECT_EQ(Count(r.out, "dialog: open VIEW 5100 of 0x184600 (alert)"), 48u) << r.out;
     EXPECT_LT(r.out.rfind("dialog: open VIEW 5100"), r.out.find("dialog: open VIEW 4600")) << r.out;
     // The first and the last, translated.
     EXPECT_NE(r.out.find("alert: \"Panelcraft\" The wall-art template document could not be made. [OK]"),

@@ -35,6 +35,7 @@ const pgx::AlertCatalogue& PlugInCatalogue() {
         c["CannotFindWallArtINDDFile"] =
             M({P("CannotFindWallArtINDDFile1"), P("CannotFindWallartINDDFile2")}, kWarn);
         c["UploadSuccessful"] = M({P("UploadWallArtSuccessful1"), P("UploadWallArtSuccessful2")}, kInfo);
+        c["UploadSuccessfulNoPage"] = M({P("UploadWallArtSuccessfulNoPage")}, kInfo);
         c["UploadFailed"] = M({P("KVRNUploadFailed1"), P("KVRNUploadFailed2")}, kInfo);
         c["CantChangeWallArtTemplateExists"] =
             M({P("CantChangeWallArtTemplateExists1"), P("CantChangeWallArtTemplateExists2")}, kInfo);
@@ -120,6 +121,7 @@ void DoShowAllAlerts() {
     DoUnknownInternalLoginErrorAlert();
     DoReallyLogOutNowAlert();
     DoUploadSuccessfulAlert();
+    DoUploadSuccessfulAlert(false);
     ShowCatalogueRow("CannotUploadWallArtDueToStatus");
     ShowCatalogueRow("CannotUploadDueToNoWallArtID");
     DoCanOnlyLinkToINDDFileAlert();

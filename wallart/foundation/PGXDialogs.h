@@ -33,7 +33,7 @@ void DoCannotFindWallArtINDDFileAlert();
 void DoUnknownServerLoginErrorAlert();
 void DoUnknownInternalLoginErrorAlert();
 int16 DoReallyLogOutNowAlert();
-void DoUploadSuccessfulAlert();
+void DoUploadSuccessfulAlert(bool pageOpens = true);
 void DoCanOnlyLinkToINDDFileAlert();
 void DoErrorOpeningJoinTodayAlert();
 void DoUploadFailedAlert();

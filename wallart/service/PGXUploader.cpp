@@ -510,6 +510,7 @@ int32 PGXUploader::GoToOrderPageAfterUpload(const std::string& sessionID, const 
     }
     if (success)
         Log("The printable product's page could not be opened in PGXUploader::GoToOrderPageAfterUpload().");
-    if (fEnv.alert) fEnv.alert("DoUploadSuccessfulAlert");
+    // Without a final status and the page's address there is no page to promise.
+    if (fEnv.alert) fEnv.alert(success && !pageURL.empty() ? "DoUploadSuccessfulAlert" : "DoUploadSuccessfulNoPageAlert");
     return 0;
 }

@@ -350,6 +350,10 @@ TEST_F(DialogSession, TheCatalogueComposesItsMessages) {
          "- Enter between 1 and 60 characters.\n- Do not begin with the word \"by\".\n"
          "- Do not enter web or e-mail addresses.\n- Do not use commas; separate several authors with \"and\".",
          {"", "", "", ""}, 0, nullptr, 23015},
+        // The same alert with and without the book's page.
+        {"UploadSuccessful", {}, "Your book was uploaded.\n\nIts page will now open in your web browser.",
+         {"", "", "", ""}, 0, nullptr, 23015},
+        {"UploadSuccessfulNoPage", {}, "0x16f100kUploadSuccessfulNoPage", {"", "", "", ""}, 0, nullptr, 23015},
         {"UpdaterUnexpectedError", {T("Error:[AC:001]")},
          "An unexpected error occurred while checking for updates.\n\n"
          "Please download the latest Leafcraft installer from the Tolva web site.\n\nError:[AC:001]",

@@ -144,10 +144,10 @@ TEST_F(MenuActionsTest, TheShowAllMarkerShowsEveryAlertBeforeTheAboutBox) {
     testsupport::WriteFile(home.Desktop() / "debug_pgx_show_all_dialogs.txt", "");
     actions->DoAction(&context, kPGXAboutActionID);
     const auto opened = Opened();
-    // 88 alerts, the PDF proof dialog among them, then About. The ISBN dialog is drawn by the
+    // 89 alerts, the PDF proof dialog among them, then About. The ISBN dialog is drawn by the
     // data folder's dlgscr.jsx; there is no data folder here, so its lookup offers a fresh one
     // (one more alert, declined) and the dialog is not shown.
-    ASSERT_EQ(opened.size(), 91u);
+    ASSERT_EQ(opened.size(), 92u);
     EXPECT_EQ(opened.back(), "4600");
     EXPECT_EQ(std::count(opened.begin(), opened.end(), "5000"), 1);  // the PDF proof, among them
     EXPECT_EQ(static_cast<size_t>(std::count(opened.begin(), opened.end(), "5100")), opened.size() - 2);

@@ -127,8 +127,9 @@ TEST(ProjectDialogRoutes, EachChangeHasOneRouteWithCommitFirstAndRefreshLast) {
         EXPECT_EQ(r.refreshLast, c.refreshLast) << c.name;
         EXPECT_EQ(r.pending, c.pending) << c.name;
     });
-    // Only adding stops when a pending edit is refused.
-    for (const auto& r : O::Routes()) EXPECT_EQ(r.stopOnRejected, r.widget == kAdd) << r.name;
+    // Only adding and uploading stop when a pending edit is refused.
+    for (const auto& r : O::Routes())
+        EXPECT_EQ(r.stopOnRejected, r.widget == kAdd || r.widget == kUpload) << r.name;
 }
 
 // --- The dialog ------------------------------------------------------------------------------
@@ -179,6 +180,12 @@ protected:
             {"CoverCode", &BookItem::GetCoverCode}, {"PageCount", &BookItem::GetPageCount},
             {"AddISBN", &BookItem::GetAddISBN},     {"LogoPageType", &BookItem::GetLogoPageType}};
         return (item->*getters.at(key))();
+    }
+    // The stored value of the project whose visible title is given.
+    std::string FieldOf(const std::string& title, const std::string& key) {
+        for (int n = 0; n < StoredCount(); ++n)
+            if (Field(n, "Title").rfind(title + "\t", 0) == 0) return Field(n, key);
+        return "<none>";
     }
     int StoredCount() {
         ProjectManager pm;
@@ -380,6 +387,93 @@ TEST_F(ProjectDialogTest, LegacyAndTradeRecordsOnSelection) {
     Do({host::steps::SelectRow(kTree, "Old")});
     EXPECT_EQ(StoredCount(), 1) << "removed without the delete confirmation";
     EXPECT_EQ(Field(0, "Title"), "Novel\t2");
+}
+
+// Two stored projects: "Alpha" with both documents made for the small square book on Standard
+// paper with a softcover, "Beta" of the same product without documents.
+std::string TwoProjects(const std::filesystem::path& docs) {
+    auto item = [](const std::string& id, const std::string& title, const std::string& fields) {
+        return "<ProjectItem><ProjectData><ProjectID>" + id + "</ProjectID></ProjectData><BookData><Title>" + title +
+               "</Title><Author>Ada</Author><SizeCode>square</SizeCode><PaperCode>standard_paper</PaperCode>"
+               "<CoverCode>softcover</CoverCode><PageCount>20</PageCount>" +
+               fields + "<version>8</version></BookData></ProjectItem>\n";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n" +
+           item("a", "Alpha&#x09;1",
+                "<INDDPagesFilePath>" + (docs / "Alpha Pages.indd").string() + "</INDDPagesFilePath>" +
+                    "<INDDCoverFilePath>" + (docs / "Alpha Cover.indd").string() + "</INDDCoverFilePath>") +
+           item("b", "Beta&#x09;2", "") + "</ProjectItems>\n";
+}
+
+// What another project chose last never decides whether a change of this project is checked
+// against its documents: each change is checked against the selected project's own record.
+TEST_F(ProjectDialogTest, ChangesAreCheckedAgainstTheSelectedProjectsOwnRecord) {
+    const struct {
+        const char* name;
+        uint32 widget;
+        const char* choice;  // what Beta takes first, then Alpha is offered
+        const char* field;
+        const char* stored;  // Alpha's value, kept
+        const char* shown;   // Alpha's entry, shown again
+        const char* alertKey;
+    } cases[] = {
+        {"size", kSize, "Large Square, 12 x 12 in (30 x 30 cm)", "SizeCode", "square", kSquare,
+         "0x16f100kCantChangeBookSize1"},
+        {"paper", kPaper, "Premium Lustre", "PaperCode", "standard_paper", "Standard", "0x16f100kCantChangePaperType1"},
+        {"cover type", kCover, "Hardcover, ImageWrap", "CoverCode", "softcover", "Softcover",
+         "0x16f100kCantChangeCoverType1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(projectsFile, TwoProjects(home.Root()));
+        ASSERT_NE(Open(), nullptr);
+        Do({host::steps::SelectRow(kTree, "Beta"), host::steps::Choose(c.widget, c.choice)});
+        ASSERT_NE(FieldOf("Beta", c.field), c.stored) << "Beta takes the choice";
+        const size_t alertsBefore = Transcript("alert").size();
+        AnswerAlert("1");
+        Do({host::steps::SelectRow(kTree, "Alpha"), host::steps::Choose(c.widget, c.choice)});
+        EXPECT_EQ(FieldOf("Alpha", c.field), c.stored);
+        EXPECT_EQ(ChoiceText(c.widget), c.shown);
+        PMString expected(c.alertKey);
+        expected.Translate();
+        const auto alerts = Transcript("alert");
+        ASSERT_GT(alerts.size(), alertsBefore);
+        EXPECT_NE(alerts[alertsBefore].find(expected.GetUTF8String()), std::string::npos) << alerts[alertsBefore];
+        Do({host::steps::CancelDialog()});
+    }
+}
+
+// Removing the last project leaves no document path on screen.
+TEST_F(ProjectDialogTest, RemovingTheLastProjectEmptiesTheDocumentPanels) {
+    testsupport::WriteFile(projectsFile, TwoProjects(home.Root()));
+    ASSERT_NE(Open(), nullptr);
+    AnswerAlert("1");
+    Do({host::steps::SelectRow(kTree, "Beta"), host::steps::Press(kRemove)});
+    Do({host::steps::SelectRow(kTree, "Alpha")});
+    ASSERT_EQ(Text(kPagesDocText), (home.Root() / "Alpha Pages.indd").string());
+    ASSERT_TRUE(Widget(kPagesDocText)->IsVisible());
+    AnswerAlert("1");
+    Do({host::steps::Press(kRemove)});
+    ASSERT_EQ(StoredCount(), 0);
+    for (uint32 id : {kPagesDocText, kCoverDocText}) {
+        EXPECT_EQ(Text(id), "") << host::HexID(id);
+        EXPECT_FALSE(Widget(id)->IsVisible()) << host::HexID(id);
+    }
+}
+
+// A currency chosen while no price is shown is the user's choice from then on.
+TEST_F(ProjectDialogTest, ACurrencyChosenWithoutAPriceIsKept) {
+    PGXFileUtils::SetDataInPrefsFile("CurrencyLocale", "USD");
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::Choose(kSize, kSquare), host::steps::Choose(kPaper, "Standard"),
+        host::steps::Choose(kCover, "Softcover")});
+    ASSERT_EQ(Text(W(0x64)), "--") << "no price without the service";
+    Do({host::steps::Choose(kCurrency, "2")});
+    std::string stored;
+    PGXFileUtils::GetDataFromPrefsFile("CurrencyLocale", stored);
+    EXPECT_EQ(stored, "EUR");
+    Do({host::steps::SetText(kPageCount, "24")});
+    EXPECT_EQ(Choice(kCurrency), 2) << "the next price is asked in it";
 }
 
 TEST_F(ProjectDialogTest, TheCreatorMakesTheEditionsProjectDialog) {

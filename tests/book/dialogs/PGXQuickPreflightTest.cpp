@@ -927,6 +927,47 @@ TEST_F(QuickPreflightTest, TheFullRunChoosesFreePDFFiles) {
         << text;
 }
 
+// The selected project's documents reach the scripts only when their files are there: a record
+// that names a file deleted since is not handed on as if it were a document.
+TEST_F(QuickPreflightTest, OnlyDocumentsThatExistAreHandedToTheScripts) {
+    Open();
+    IDFile pages, cover;
+    bool pagesThere = true, coverThere = true;
+    EXPECT_EQ(Observer()->GetSelectedProjectIDFiles(pages, pagesThere, cover, coverThere), 1) << "nothing selected";
+    EXPECT_FALSE(pagesThere || coverThere);
+
+    AddProject("Files");
+    const auto pagesDoc = SaveDoc("Files pages.indd", 504, 504, 20);
+    const auto coverDoc = SaveDoc("Files cover.indd", 1080, 522, 1);
+    Observer()->SetPagesPanelState(Path(pagesDoc));
+    Observer()->SetCoverPanelState(Path(coverDoc));
+    ASSERT_EQ(Observer()->GetSelectedProjectIDFiles(pages, pagesThere, cover, coverThere), 0);
+    EXPECT_TRUE(pagesThere && coverThere);
+    EXPECT_EQ(pages.GetPath(), pagesDoc);
+    EXPECT_EQ(cover.GetPath(), coverDoc);
+
+    std::filesystem::remove(coverDoc);
+    std::string pagesURI, coverURI = "stale";
+    ASSERT_EQ(Observer()->GetSelectedProjectURIFilePaths(pagesURI, pagesThere, coverURI, coverThere), 0);
+    EXPECT_TRUE(pagesThere);
+    EXPECT_FALSE(coverThere);
+    EXPECT_EQ(pagesURI, PGXFileUtils::GetURIPathFromIDFile(IDFile(pagesDoc)));
+    EXPECT_EQ(coverURI, "");
+
+    // The quick run names no cover; the full run and the cover's resize do not start.
+    std::string text, pagesURL, coverURL;
+    ASSERT_EQ(Observer()->CreatePreflightScriptData(&text, nullptr, nullptr, "pages", nullptr), 0);
+    ExpectHeaderHolds(text, {{"gDataGuts.documentFullPath", pagesURI}, {"gDataCover.documentFullPath", ""}},
+                      "quick run");
+    EXPECT_EQ(Observer()->CreatePreflightScriptData(&text, &pagesURL, &coverURL, "", nullptr), 1);
+    EXPECT_FALSE(std::filesystem::exists(docs / "Tolva PDF Files For Upload"));
+    const IDFile templateFile(docs / "template.indd");
+    EXPECT_EQ(Observer()->CreateResizeScriptData(text, "resize", "cover", false, false, nullptr, &templateFile), 1);
+    EXPECT_NE(testsupport::ReadFile(support / "Leafcraft_2024.log")
+                  .find("No cover document is defined for the current project in CreateResizeScriptData."),
+              std::string::npos);
+}
+
 // The whole open road with the real scripts: a document a little too large is checked, the
 // user agrees to the resize, and the resized copy becomes the project's pages document.
 TEST_F(QuickPreflightTest, OpeningADocumentThatDoesNotFitResizesIt) {

@@ -556,6 +556,63 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
 }
 
+// The road as the user takes it, with nothing in place of the data folder's scripts: the real
+// quick preflights of both documents and the real full preflight, from the Upload press to the
+// book's page; the success event names the project's own product.
+TEST_F(UploadRoadTest, TheRealPreflightsFromUploadToTheBooksPage) {
+    PGXProjectDialogObserver::SetQuickPreflight(nullptr);
+    Open();
+    ReadyProject("Summer", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap");
+    Answer(UpToTheService());
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+
+    bool page = false;
+    for (const std::string& o : opened)
+        if (o.rfind("url https://127.0.0.1", 0) == 0) page = true;
+    EXPECT_TRUE(page) << ::testing::PrintToString(opened) << Log();
+    EXPECT_EQ(Sent("new_book"), 1);
+
+    BookItem record = Record(0);
+    ASSERT_EQ(record.GetSizeCode(), "large_landscape");
+    const auto events = RoadEvents();
+    ASSERT_EQ(events.size(), 1u) << Log();
+    const SentEvent& e = events[0];
+    EXPECT_EQ(e.name, "uploadSuccess");
+    EXPECT_EQ(e.data.at("projectID"), record.GetProjectID());
+    EXPECT_EQ(e.data.at("trimSize"), record.GetSizeCode());
+    EXPECT_EQ(e.data.at("paperType"), record.GetPaperCode());
+    EXPECT_EQ(e.data.at("coverType"), record.GetCoverCode());
+    EXPECT_EQ(e.data.at("pageCount"), record.GetPageCount());
+    EXPECT_EQ(e.data.at("paperType"), "premium_lustre_paper");
+    EXPECT_EQ(e.data.at("coverType"), "imagewrap");
+    EXPECT_EQ(e.data.at("pageCount"), "20");
+}
+
+// A page count refused at the Upload press ends the upload with the refusal: nothing of the
+// road runs after it.
+TEST_F(UploadRoadTest, APageCountRefusedAtTheUploadPressStopsTheUpload) {
+    Open();
+    ReadyProject("Book");
+    // Typed, not yet taken (the box has not told anyone), then Upload.
+    InterfacePtr<ITextControlData> box(host::FindOpenWidget(session, WidgetID(kPageCount)),
+                                       host::kTextControlDataIID);
+    ASSERT_TRUE(box);
+    box->SetString(PMString("21"), true, false);
+    const size_t before = AlertTexts().size();
+    Answer({AnswerAlert("OK")});
+    Do({Press(kUpload)});
+    const auto alerts = AlertTexts();
+    ASSERT_EQ(alerts.size(), before + 1) << ::testing::PrintToString(alerts);
+    PMString even("0x16f100kWarningPageCountTEEvenPagesOnly");
+    even.Translate();
+    EXPECT_NE(alerts.back().find(even.GetUTF8String()), std::string::npos) << alerts.back();
+    EXPECT_EQ(Record(0).GetPageCount(), "20");
+    EXPECT_FALSE(std::filesystem::exists(PDFFolder()));
+    EXPECT_EQ(Sent("new_book"), 0);
+    EXPECT_TRUE(RoadEvents().empty());
+}
+
 // What the upload button checks before anything runs: each incomplete project is named.
 struct IncompleteCase {
     const char* name;

@@ -255,6 +255,35 @@ TEST_F(ProjectPricesTest, CurrencyOrQuantityAloneIsAnsweredWithoutARequest) {
     EXPECT_EQ(fRequests.back(), "large_square|premium_matte_paper|imagewrap|22|||logo");
 }
 
+// The currency the user picks is kept when it is picked, also while no price is shown; the
+// next price comes in it, and a later pick is still answered without a request.
+TEST_F(ProjectPricesTest, ACurrencyPickedWhileNoPriceIsShownIsKept) {
+    auto p = MakePrices();
+    p->InitializeDialogFields(w);
+    auto pick = [&](const char* code) {
+        w.Pick(W::kCurrencyList, p->GetCurrencyIndex(code));
+        p->StoreChosenCurrency(w);  // the observer's currency handler, then the price
+    };
+    fFail = true;
+    Update(*p, Sel("square", "standard_paper", "softcover", 20), "photo");
+    ASSERT_EQ(w.price, "--");
+    pick("EUR");
+    Update(*p, Sel("square", "standard_paper", "softcover", 20), "photo");
+    EXPECT_EQ(Pref(), "EUR");
+
+    fFail = false;
+    Update(*p, Sel("square", "standard_paper", "softcover", 24), "photo");
+    EXPECT_EQ(p->GetCurrencyLocaleByIndex(w.Selected(W::kCurrencyList)), "EUR");
+    EXPECT_EQ(w.price, kEuro + "9.20 each excl. VAT");
+
+    const size_t requests = fRequests.size();
+    pick("USD");
+    Update(*p, Sel("square", "standard_paper", "softcover", 24), "photo");
+    EXPECT_EQ(fRequests.size(), requests);
+    EXPECT_EQ(w.price, "$10.00 each excl. VAT");
+    EXPECT_EQ(Pref(), "USD");
+}
+
 TEST_F(ProjectPricesTest, TradeCoversAskForLinenAndEndsheets) {
     const struct {
         const char* cover;

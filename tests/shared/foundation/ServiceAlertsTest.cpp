@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> gShown;
 
 const PGXServiceAlerts kRecorded{
-    [] { gShown.push_back("upload successful"); },
+    [](bool pageOpens) { gShown.push_back(pageOpens ? "upload successful" : "upload successful, no page"); },
     [](PMString detail) { gShown.push_back("no internet [" + detail.GetUTF8String() + "]"); },
     [] { gShown.push_back("server log-in error"); },
     [] { gShown.push_back("internal log-in error"); },
@@ -24,6 +24,7 @@ TEST(ServiceAlertsTest, EachNameShowsItsRoutineOnly) {
         std::vector<std::string> shown;
     } cases[] = {
         {"DoUploadSuccessfulAlert", {"upload successful"}},
+        {"DoUploadSuccessfulNoPageAlert", {"upload successful, no page"}},
         {"DoNoInternetConnectionAlert", {"no internet []"}},
         {"DoUnknownServerLoginErrorAlert", {"server log-in error"}},
         {"DoUnknownInternalLoginErrorAlert", {"internal log-in error"}},

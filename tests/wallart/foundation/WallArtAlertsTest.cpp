@@ -77,6 +77,7 @@ TEST(WallArtAlerts, EveryAlertShowsItsKeysButtonsAndIcon) {
         {"UnknownInternalLoginError", {}, {"k:UnknowInternalLoginError", "k:PleaseLogInLater"}, none, I, 0, Kind::kNone},
         {"ReallyLogOutNow", {}, {"k:ReallyLogOutNow"}, yesNo, I, 0, Kind::kIndex, true},
         {"UploadSuccessful", {}, {"k:UploadWallArtSuccessful1", "k:UploadWallArtSuccessful2"}, none, I, 0, Kind::kNone},
+        {"UploadSuccessfulNoPage", {}, {"k:UploadWallArtSuccessfulNoPage"}, none, I, 0, Kind::kNone, true},
         {"CanOnlyLinkToINDDFile", {}, {"k:PGXCanOnlyLinkToINDDFile"}, none, W, 0, Kind::kNone, true},
         {"ErrorOpeningJoinToday", {}, {"k:ErrorOpeningJoinToday"}, none, W, 0, Kind::kNone, true},
         {"UploadFailed", {}, {"k:KVRNUploadFailed1", "k:KVRNUploadFailed2"}, none, I, 0, Kind::kNone},

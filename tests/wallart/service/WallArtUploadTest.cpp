@@ -129,6 +129,13 @@ TEST_F(WallArtUploadTest, SendsIDsStartChunksOfTheJPEGThenTheReportFinishesEachA
     EXPECT_EQ(AllLog().find(kSession), std::string::npos);
 }
 
+// A page address came but the browser did not take it: the alert names the page all the same.
+TEST_F(WallArtUploadTest, APageTheBrowserDidNotOpenIsStillNamed) {
+    fEnv.openURL = [](const std::string&) { return false; };
+    ASSERT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
+    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+}
+
 TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
     const struct {
         uint64_t size;
@@ -170,7 +177,7 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
          0,
          PGXUploadOutcome::kUploadedNotProcessed,
          0,
-         {"DoUploadSuccessfulAlert"},
+         {"DoUploadSuccessfulNoPageAlert"},
          30,
          true},
     };

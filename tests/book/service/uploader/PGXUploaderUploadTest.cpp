@@ -260,16 +260,17 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         int statusCode;  // forced on the status endpoint (0: none)
         int32 result;
         PGXUploadOutcome outcome;
-        bool successAlert;
+        std::vector<std::string> alerts;  // a success without a final status promises no page
         int statusRequests;  // -1: not checked
     };
     const std::vector<Row> rows = {
-        {"success at once", "success", 0, true, 0, 0, PGXUploadOutcome::kProcessed, false, 1},
-        {"failure", "failure", 0, true, 0, 1, PGXUploadOutcome::kFailed, false, 1},
-        {"invalid on demand", "invalid", 1, true, 0, 1, PGXUploadOutcome::kFailed, false, 2},
-        {"not a PDF", "success", 0, false, 0, 1, PGXUploadOutcome::kFailed, false, 1},
-        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed, true, 15},
-        {"HTTP 503", "success", 0, true, 503, 1, PGXUploadOutcome::kFailed, false, 1},
+        {"success at once", "success", 0, true, 0, 0, PGXUploadOutcome::kProcessed, {}, 1},
+        {"failure", "failure", 0, true, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
+        {"invalid on demand", "invalid", 1, true, 0, 1, PGXUploadOutcome::kFailed, {}, 2},
+        {"not a PDF", "success", 0, false, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
+        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed,
+         {"DoUploadSuccessfulNoPageAlert"}, 15},
+        {"HTTP 503", "success", 0, true, 503, 1, PGXUploadOutcome::kFailed, {}, 1},
     };
     for (const auto& r : rows) {
         auto s = Settings();
@@ -285,7 +286,7 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         const int before = fStandIn.Service().RequestCount("book_status");
         EXPECT_EQ(Upload(MakeFile("c.pdf", 100, r.pdf), MakeFile("p.pdf", 100, r.pdf)), r.result) << r.name;
         EXPECT_EQ(fOutcome, r.outcome) << r.name;
-        EXPECT_EQ(!fAlerts.empty() && fAlerts[0] == "DoUploadSuccessfulAlert", r.successAlert) << r.name;
+        EXPECT_EQ(fAlerts, r.alerts) << r.name;
         EXPECT_EQ(fOpened.size(), r.outcome == PGXUploadOutcome::kProcessed ? 1u : 0u) << r.name;
         if (r.statusRequests >= 0) {
             EXPECT_EQ(fStandIn.Service().RequestCount("book_status") - before, r.statusRequests) << r.name;
@@ -308,8 +309,16 @@ TEST_F(UploadTest, StatusPollTimingAndCancel) {
     EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
     EXPECT_EQ(fOutcome, PGXUploadOutcome::kUploadedNotProcessed);
     EXPECT_EQ(fSleeps.size(), 3u);  // three pauses, then the first request, then the cancel
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulNoPageAlert"});
     EXPECT_TRUE(Logged("User cancelled getting the book status"));
+}
+
+// A page address came but the browser did not take it: the alert names the page all the same.
+TEST_F(UploadTest, APageTheBrowserDidNotOpenIsStillNamed) {
+    fEnv.openURL = [](const std::string&) { return false; };
+    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kProcessed);
+    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
 }
 
 TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
