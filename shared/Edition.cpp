@@ -26,6 +26,7 @@ const Edition kLeafcraft{
     "TolvaPGX",
     "debug_pgx_plugin_url_overrides.xml",
     false,
+    false,
 };
 
 const Edition kPanelcraft{
@@ -51,6 +52,7 @@ const Edition kPanelcraft{
     "SelectedProjectGUID",
     "",
     "debug_KVRN_plugin_url_overrides.xml",
+    true,
     true,
 };
 

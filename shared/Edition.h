@@ -35,6 +35,10 @@ struct Edition {
     const char* urlOverridesFileName;   // debug URL override file on the Desktop
     // Data files are read through a text-mode stream for their signature check.
     bool textModeSignatureReads;
+    // The project count of the usage events: a missing "Projects.xml" counts as one that
+    // cannot be loaded (-1), and the load failure's log line names the file and the parser's
+    // error. Otherwise a missing file is no project (0).
+    bool projectCountNeedsFile;
 
     // Version text: plug-in version, "d", data version ("2.10.7.0d0").
     std::string VersionText(const std::string& dataVersion) const;

@@ -1,19 +1,59 @@
 #targetengine main
-// Leafcraft's cover bounds: the size of the cover spread a book needs.
+// Leafcraft's cover bounds: the size of the cover a book needs.
 // Input:  the global gDataForCoverBoundsCalc = { rootDataPath, bookSizeCode, coverTypeCode,
 //         paperTypeCode, pageCount, pgxVersion, localeName }, set by the text that runs this
 //         script.
-// Answer, in points: "Tolva_spineWidthRequired", the spine width; "Tolva_coverWidthRequired",
-//         the back and front trims with the spine between them and the bleed at both outer
-//         edges; "Tolva_coverheightRequired", the trim height with the bleed at top and bottom;
+// Answer, in points: "Tolva_spineWidthRequired", the spine width; "Tolva_coverWidthRequired"
+//         and "Tolva_coverheightRequired", the cover page with its bleed (back panel, spine and
+//         front panel, and the cover bleed on every side), by the cover rule (swc.jsx);
 //         "Tolva_scriptArgLogList", log texts separated by TAB.
-// CoverInfo/<size>.txt gives, per cover and paper, the trim width and height (fields 5 and
-// 6) and the bleed at the top, bottom, left and right edges (fields 7 to 10).
 // A run that cannot work out all three answers ends with an error and answers nothing.
 (function () {
-    var POINTS_PER_MICROMETRE = 72 / 25400;
-    var COVER_ALLOWANCE_MM = { softcover: 0.5, imagewrap: 6.0, dustjacket: 6.0 };
-    var DEFAULT_ALLOWANCE_MM = 0.5;
+    // The cover rule, written down in swc.jsx; this block is the same in every book script.
+    // ==== cover rule: begin (the same in scr.jsx, scrres.jsx, swc.jsx, scribl.jsx, scromni.jsx) ====
+    var COVER_POINTS_PER_MICROMETRE = 72 / 25400;
+    var COVER_STOCK_MM = { softcover: 0.5, imagewrap: 6.0, dustjacket: 6.0 };
+    var COVER_STOCK_OTHER_MM = 0.5;
+    var COVER_TOLERANCE_PT = 72 / 16;
+
+    function coverNumber(text, what) {
+        var v = parseFloat(text);
+        if (!isFinite(v) || v < 0) throw new Error(what + " is not a size: \"" + text + "\"");
+        return v;
+    }
+
+    function coverLeaves(pageCount) { return Math.ceil(Math.max(Number(pageCount) || 0, 0) / 2); }
+
+    function coverSpineWidth(row, thicknessUm, pageCount) {
+        var stock = COVER_STOCK_MM.hasOwnProperty(row[0]) ? COVER_STOCK_MM[row[0]] : COVER_STOCK_OTHER_MM;
+        var grown = coverLeaves(pageCount) * thicknessUm * COVER_POINTS_PER_MICROMETRE + stock * 72 / 25.4;
+        return Math.round(Math.max(coverNumber(row[17], "smallest spine width"), grown) * 1000) / 1000;
+    }
+
+    function coverWithSpine(row, spine) {
+        var panelWidth = coverNumber(row[11], "cover panel width");
+        var panelHeight = coverNumber(row[12], "cover panel height");
+        var bleed = coverNumber(row[14], "cover bleed");
+        var pageWidth = panelWidth + spine + panelWidth;
+        return { spine: spine, panelWidth: panelWidth, panelHeight: panelHeight, bleed: bleed,
+                 pageWidth: pageWidth, pageHeight: panelHeight,
+                 width: bleed + pageWidth + bleed, height: bleed + panelHeight + bleed };
+    }
+
+    function coverOf(row, thicknessUm, pageCount) {
+        return coverWithSpine(row, coverSpineWidth(row, thicknessUm, pageCount));
+    }
+
+    function coverFits(width, height, wantWidth, wantHeight) {
+        return Math.abs(width - wantWidth) <= COVER_TOLERANCE_PT + 1e-9 &&
+               Math.abs(height - wantHeight) <= COVER_TOLERANCE_PT + 1e-9;
+    }
+
+    function coverText(cover) {
+        return "cover " + cover.width.toFixed(3) + " x " + cover.height.toFixed(3) + " pt with its bleed, spine " +
+               cover.spine.toFixed(3) + " pt";
+    }
+    // ==== cover rule: end ====
 
     var logList = [];
     function log(text) {
@@ -41,24 +81,13 @@
         return rows;
     }
 
-    function number(text, what) {
-        var v = parseFloat(text);
-        if (!isFinite(v) || v < 0) throw new Error(what + " is not a size: \"" + text + "\"");
-        return v;
-    }
-
-    function spineWidth(pages, thicknessUm, cover) {
-        var mm = COVER_ALLOWANCE_MM.hasOwnProperty(cover) ? COVER_ALLOWANCE_MM[cover] : DEFAULT_ALLOWANCE_MM;
-        return Math.ceil(Math.max(pages, 0) / 2) * thicknessUm * POINTS_PER_MICROMETRE + mm * 72 / 25.4;
-    }
-
     try {
         var d = gDataForCoverBoundsCalc;
         var root = d.rootDataPath;
         var thickness = -1;
         var papers = readTable(joinPath(root, "PaperThickness.txt"));
         for (var i = 0; i < papers.length; i++)
-            if (papers[i][0] === d.paperTypeCode) thickness = number(papers[i][1], "paper thickness");
+            if (papers[i][0] === d.paperTypeCode) thickness = coverNumber(papers[i][1], "paper thickness");
         if (!(thickness > 0)) throw new Error("no thickness for paper \"" + d.paperTypeCode + "\"");
 
         var rows = readTable(joinPath(joinPath(root, "CoverInfo"), d.bookSizeCode + ".txt"));
@@ -67,17 +96,12 @@
             if (rows[r][0] === d.coverTypeCode && rows[r][4] === d.paperTypeCode) row = rows[r];
         if (!row) throw new Error("no cover row for " + d.bookSizeCode + ", " + d.coverTypeCode + ", " + d.paperTypeCode);
 
-        var trimWidth = number(row[5], "trim width"), trimHeight = number(row[6], "trim height");
-        var top = number(row[7], "top bleed"), bottom = number(row[8], "bottom bleed");
-        var left = number(row[9], "left bleed"), right = number(row[10], "right bleed");
-        var spine = spineWidth(Number(d.pageCount), thickness, d.coverTypeCode);
-        var width = left + trimWidth + spine + trimWidth + right;
-        var height = top + trimHeight + bottom;
+        var cover = coverOf(row, thickness, Number(d.pageCount));
 
-        app.scriptArgs.set("Tolva_spineWidthRequired", spine.toFixed(3));
-        app.scriptArgs.set("Tolva_coverWidthRequired", width.toFixed(3));
-        app.scriptArgs.set("Tolva_coverheightRequired", height.toFixed(3));
-        log("cover " + width.toFixed(3) + " x " + height.toFixed(3) + " pt, spine " + spine.toFixed(3) + " pt.");
+        app.scriptArgs.set("Tolva_spineWidthRequired", cover.spine.toFixed(3));
+        app.scriptArgs.set("Tolva_coverWidthRequired", cover.width.toFixed(3));
+        app.scriptArgs.set("Tolva_coverheightRequired", cover.height.toFixed(3));
+        log(coverText(cover) + ".");
     } catch (e) {
         log("failed: " + e.toString());
         finish();

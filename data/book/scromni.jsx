@@ -28,16 +28,61 @@
 //   "Tolva_gutPageCount" (pages): the document's page count;
 //   "Tolva_projectAndDocPagecountMismatch" (pages): set only when the document's page count
 //       differs from projectDefinedPageCount (left alone otherwise);
-//   "Tolva_requiredCoverWidth", "Tolva_requiredCoverHeight" (cover): the cover size the
-//       product needs, in points.
+//   "Tolva_requiredCoverWidth", "Tolva_requiredCoverHeight" (cover): the cover page size
+//       the product needs (without its bleed), in points.
 // Sizes are those the template builder (scr.jsx) gives: CoverInfo/<size>.txt, the row of the
-// cover and paper codes: page width and height (columns 5, 6), cover panel width and height
-// (11, 12), smallest spine width (17); the spine grows by PaperThickness.txt micrometres per
-// leaf.
+// cover and paper codes: page width and height (columns 5, 6); the cover by the cover rule
+// (swc.jsx) from that row and PaperThickness.txt.
 //
 // Both forms answer "Tolva_scriptResult" (empty when the check ran; otherwise why not) and
 // "Tolva_scriptArgLogList" (log texts separated by TAB).
 (function () {
+    // The cover rule, written down in swc.jsx; this block is the same in every book script.
+    // ==== cover rule: begin (the same in scr.jsx, scrres.jsx, swc.jsx, scribl.jsx, scromni.jsx) ====
+    var COVER_POINTS_PER_MICROMETRE = 72 / 25400;
+    var COVER_STOCK_MM = { softcover: 0.5, imagewrap: 6.0, dustjacket: 6.0 };
+    var COVER_STOCK_OTHER_MM = 0.5;
+    var COVER_TOLERANCE_PT = 72 / 16;
+
+    function coverNumber(text, what) {
+        var v = parseFloat(text);
+        if (!isFinite(v) || v < 0) throw new Error(what + " is not a size: \"" + text + "\"");
+        return v;
+    }
+
+    function coverLeaves(pageCount) { return Math.ceil(Math.max(Number(pageCount) || 0, 0) / 2); }
+
+    function coverSpineWidth(row, thicknessUm, pageCount) {
+        var stock = COVER_STOCK_MM.hasOwnProperty(row[0]) ? COVER_STOCK_MM[row[0]] : COVER_STOCK_OTHER_MM;
+        var grown = coverLeaves(pageCount) * thicknessUm * COVER_POINTS_PER_MICROMETRE + stock * 72 / 25.4;
+        return Math.round(Math.max(coverNumber(row[17], "smallest spine width"), grown) * 1000) / 1000;
+    }
+
+    function coverWithSpine(row, spine) {
+        var panelWidth = coverNumber(row[11], "cover panel width");
+        var panelHeight = coverNumber(row[12], "cover panel height");
+        var bleed = coverNumber(row[14], "cover bleed");
+        var pageWidth = panelWidth + spine + panelWidth;
+        return { spine: spine, panelWidth: panelWidth, panelHeight: panelHeight, bleed: bleed,
+                 pageWidth: pageWidth, pageHeight: panelHeight,
+                 width: bleed + pageWidth + bleed, height: bleed + panelHeight + bleed };
+    }
+
+    function coverOf(row, thicknessUm, pageCount) {
+        return coverWithSpine(row, coverSpineWidth(row, thicknessUm, pageCount));
+    }
+
+    function coverFits(width, height, wantWidth, wantHeight) {
+        return Math.abs(width - wantWidth) <= COVER_TOLERANCE_PT + 1e-9 &&
+               Math.abs(height - wantHeight) <= COVER_TOLERANCE_PT + 1e-9;
+    }
+
+    function coverText(cover) {
+        return "cover " + cover.width.toFixed(3) + " x " + cover.height.toFixed(3) + " pt with its bleed, spine " +
+               cover.spine.toFixed(3) + " pt";
+    }
+    // ==== cover rule: end ====
+
     var TOLERANCE_PT = 0.5;
     var LARGE_DIFF = 0.2;
 
@@ -65,22 +110,14 @@
         return rows;
     }
 
-    function sizeOf(text, what) {
-        var v = parseFloat(text);
-        if (!isFinite(v) || v < 0) throw new Error(what + " is not a size: \"" + text + "\"");
-        return v;
-    }
-
-    // The product's sizes in points: page (trim) size, cover panel size, smallest spine.
+    // The product's page (trim) size in points and its CoverInfo row.
     function productSizes(g) {
         var rows = readTable(joinPath(joinPath(g.rootDataPath, "CoverInfo"), g.bookSizeCode + ".txt"));
         for (var i = 0; i < rows.length; i++) {
             var c = rows[i];
             if (c.length > 17 && c[0] === g.coverTypeCode && c[4] === g.paperTypeCode) {
-                return { pageWidth: sizeOf(c[5], "page width"), pageHeight: sizeOf(c[6], "page height"),
-                         panelWidth: sizeOf(c[11], "cover panel width"),
-                         panelHeight: sizeOf(c[12], "cover panel height"),
-                         minSpine: sizeOf(c[17], "smallest spine width") };
+                return { pageWidth: coverNumber(c[5], "page width"), pageHeight: coverNumber(c[6], "page height"),
+                         row: c };
             }
         }
         throw new Error("no product row for " + g.bookSizeCode + " / " + g.coverTypeCode + " / " + g.paperTypeCode);
@@ -89,15 +126,8 @@
     function paperThickness(g) {
         var rows = readTable(joinPath(g.rootDataPath, "PaperThickness.txt"));
         for (var i = 0; i < rows.length; i++)
-            if (rows[i][0] === g.paperTypeCode) return sizeOf(rows[i][1], "paper thickness");
+            if (rows[i][0] === g.paperTypeCode) return coverNumber(rows[i][1], "paper thickness");
         throw new Error("no thickness for paper \"" + g.paperTypeCode + "\"");
-    }
-
-    // The spine a page count needs, as the template builder makes it.
-    function spineWidth(g, sizes, pageCount) {
-        var leaves = Math.ceil(Math.max(pageCount, 0) / 2);
-        var grown = Math.round(leaves * paperThickness(g) / 25400 * 72 * 100) / 100;
-        return Math.max(sizes.minSpine, grown);
     }
 
     function orientation(w, h) {
@@ -156,8 +186,9 @@
     }
 
     function quickCover(g, doc, sizes) {
-        var spine = spineWidth(g, sizes, Number(g.projectDefinedPageCount));
-        var wantW = sizes.panelWidth * 2 + spine, wantH = sizes.panelHeight;
+        var cover = coverOf(sizes.row, paperThickness(g), Number(g.projectDefinedPageCount));
+        var spine = cover.spine;
+        var wantW = cover.pageWidth, wantH = cover.pageHeight;
         var diff = documentDifference(doc, wantW, wantH);
         var spineInvalid = false;
         var spines = findItems(doc, function (it) { return it.label === "spine"; });
@@ -196,11 +227,11 @@
     // The pages: every page the product's page size; the page count within the product's
     // range (minPageCount..maxPageCount), a multiple of userPageCountModVal, and within the
     // range the cover's spine was made for (minSpinePageCount..maxSpinePageCount, when not
-    // -1). The cover: one page; the page with its bleed at least the cover size that the
-    // cover bounds script ("scribl.jsx") answered; no spine frame (label "spine") narrower
-    // than its spine width; an area for the ISBN (label "isbn" or name "ISBN") when
-    // addISBN. A missing answer of the cover bounds script or an unreadable product table
-    // is an error of the run.
+    // -1). The cover: one page; the page with its bleed as wide and as high as the cover that
+    // the cover bounds script ("scribl.jsx") answered, within the cover rule's 1/16 inch either
+    // way; no spine frame (label "spine") narrower than its spine width; an area for the ISBN
+    // (label "isbn" or name "ISBN") when addISBN. A missing answer of the cover bounds script
+    // or an unreadable product table is an error of the run.
     function requiredSize(name) {
         var text = app.scriptArgs.isDefined(name) ? app.scriptArgs.get(name) : "";
         var v = parseFloat(text);
@@ -245,7 +276,7 @@
         var d = doc.documentPreferences, p = doc.pages[0];
         var w = p.width + d.documentBleedInsideOrLeftOffset + d.documentBleedOutsideOrRightOffset;
         var h = p.height + d.documentBleedTopOffset + d.documentBleedBottomOffset;
-        if (w < needW - TOLERANCE_PT || h < needH - TOLERANCE_PT)
+        if (!coverFits(w, h, needW, needH))
             problems.push("The cover with its bleed is " + round(w) + " x " + round(h) + " pt; the book needs " +
                           round(needW) + " x " + round(needH) + " pt.");
         var spines = findItems(doc, function (it) { return it.label === "spine"; });

@@ -11,15 +11,61 @@
 //         "pre-resize-link", "pre-resize-open", "pre-resize-upload"
 //                              asks the user before a resize;
 //         "pre-add-isbn-open"  asks the user before an ISBN area is added to the cover;
-//         "resize"             saves the document as "<name> (resized).indd", its pages the
-//                              template's size (a cover takes the given cover size when there
-//                              is one);
+//         "resize"             saves the document as "<name> (resized).indd", its pages and
+//                              bleed the template's (without a template, a cover is sized by
+//                              the cover rule of swc.jsx with the given spine width);
 //         "isbn"               adds the ISBN area to the cover's back panel and saves it as
 //                              "<name> (ISBN).indd".
 // Answer: "Tolva_resize_scriptResult": empty when done, "cancelled" when the user stopped,
 //         else the error; "Tolva_resize_resizedFilePathURI": the new file ("resize", "isbn");
 //         "Tolva_resize_scriptArgLogList": log texts separated by TAB.
 (function () {
+    // The cover rule, written down in swc.jsx; this block is the same in every book script.
+    // ==== cover rule: begin (the same in scr.jsx, scrres.jsx, swc.jsx, scribl.jsx, scromni.jsx) ====
+    var COVER_POINTS_PER_MICROMETRE = 72 / 25400;
+    var COVER_STOCK_MM = { softcover: 0.5, imagewrap: 6.0, dustjacket: 6.0 };
+    var COVER_STOCK_OTHER_MM = 0.5;
+    var COVER_TOLERANCE_PT = 72 / 16;
+
+    function coverNumber(text, what) {
+        var v = parseFloat(text);
+        if (!isFinite(v) || v < 0) throw new Error(what + " is not a size: \"" + text + "\"");
+        return v;
+    }
+
+    function coverLeaves(pageCount) { return Math.ceil(Math.max(Number(pageCount) || 0, 0) / 2); }
+
+    function coverSpineWidth(row, thicknessUm, pageCount) {
+        var stock = COVER_STOCK_MM.hasOwnProperty(row[0]) ? COVER_STOCK_MM[row[0]] : COVER_STOCK_OTHER_MM;
+        var grown = coverLeaves(pageCount) * thicknessUm * COVER_POINTS_PER_MICROMETRE + stock * 72 / 25.4;
+        return Math.round(Math.max(coverNumber(row[17], "smallest spine width"), grown) * 1000) / 1000;
+    }
+
+    function coverWithSpine(row, spine) {
+        var panelWidth = coverNumber(row[11], "cover panel width");
+        var panelHeight = coverNumber(row[12], "cover panel height");
+        var bleed = coverNumber(row[14], "cover bleed");
+        var pageWidth = panelWidth + spine + panelWidth;
+        return { spine: spine, panelWidth: panelWidth, panelHeight: panelHeight, bleed: bleed,
+                 pageWidth: pageWidth, pageHeight: panelHeight,
+                 width: bleed + pageWidth + bleed, height: bleed + panelHeight + bleed };
+    }
+
+    function coverOf(row, thicknessUm, pageCount) {
+        return coverWithSpine(row, coverSpineWidth(row, thicknessUm, pageCount));
+    }
+
+    function coverFits(width, height, wantWidth, wantHeight) {
+        return Math.abs(width - wantWidth) <= COVER_TOLERANCE_PT + 1e-9 &&
+               Math.abs(height - wantHeight) <= COVER_TOLERANCE_PT + 1e-9;
+    }
+
+    function coverText(cover) {
+        return "cover " + cover.width.toFixed(3) + " x " + cover.height.toFixed(3) + " pt with its bleed, spine " +
+               cover.spine.toFixed(3) + " pt";
+    }
+    // ==== cover rule: end ====
+
     var logList = [];
     function log(text) { logList.push(String(text).replace(/[\t\r\n]+/g, " ")); }
     function answer(result, path) {
@@ -57,23 +103,54 @@
         return app.open(f);
     }
 
+    // The product's CoverInfo row for its cover and paper.
+    function productRow(g) {
+        var path = g.rootDataPath + "/CoverInfo/" + g.projBookSizeCode + ".txt";
+        var f = new File(path);
+        if (!f.exists || !f.open("r")) throw new Error("cannot read " + path);
+        var lines = f.read().split(/\r\n|\r|\n/);
+        f.close();
+        for (var i = 0; i < lines.length; i++) {
+            var c = lines[i].split("\t");
+            if (c.length > 17 && c[0] === g.projCoverTypeCode && c[4] === g.projPaperTypeCode) return c;
+        }
+        throw new Error("no product row for " + g.projBookSizeCode + " / " + g.projCoverTypeCode + " / " +
+                        g.projPaperTypeCode);
+    }
+
+    // The page size and bleed (top, left, bottom, right) the document takes.
+    function targetSize(g) {
+        if (g.templateFilePath) {
+            var t = app.open(new File(g.templateFilePath), false).documentPreferences;
+            return { width: t.pageWidth, height: t.pageHeight,
+                     bleed: [t.documentBleedTopOffset, t.documentBleedInsideOrLeftOffset,
+                             t.documentBleedBottomOffset, t.documentBleedOutsideOrRightOffset] };
+        }
+        if (g.targetType === "cover" && g.spineWidthPts > 0) {
+            var cover = coverWithSpine(productRow(g), g.spineWidthPts);
+            if (g.coverWidthPts > 0 && g.coverHeightPts > 0 &&
+                !coverFits(cover.width, cover.height, g.coverWidthPts, g.coverHeightPts))
+                throw new Error("the cover size given (" + g.coverWidthPts + " x " + g.coverHeightPts +
+                                " pt) is not the product's " + coverText(cover));
+            return { width: cover.pageWidth, height: cover.pageHeight,
+                     bleed: [cover.bleed, cover.bleed, cover.bleed, cover.bleed] };
+        }
+        throw new Error("no template was given");
+    }
+
     function resize(g) {
         var doc = openDoc(g.resizeDocFilePath);
-        var w, h;
-        if (g.targetType === "cover" && g.coverWidthPts > 0 && g.coverHeightPts > 0) {
-            w = g.coverWidthPts;
-            h = g.coverHeightPts;
-        } else {
-            if (!g.templateFilePath) throw new Error("no template was given");
-            var tmpl = app.open(new File(g.templateFilePath), false);
-            w = tmpl.documentPreferences.pageWidth;
-            h = tmpl.documentPreferences.pageHeight;
-        }
-        doc.documentPreferences.pageWidth = w;
-        doc.documentPreferences.pageHeight = h;
+        var size = targetSize(g);
+        var p = doc.documentPreferences;
+        p.pageWidth = size.width;
+        p.pageHeight = size.height;
+        p.documentBleedTopOffset = size.bleed[0];
+        p.documentBleedInsideOrLeftOffset = size.bleed[1];
+        p.documentBleedBottomOffset = size.bleed[2];
+        p.documentBleedOutsideOrRightOffset = size.bleed[3];
         var target = freeName(g.resizeDocFilePath, "resized");
         doc.save(new File(target));
-        log(g.targetType + " resized to " + w + " x " + h + " pt: " + target);
+        log(g.targetType + " resized to " + size.width + " x " + size.height + " pt: " + target);
         return target;
     }
 

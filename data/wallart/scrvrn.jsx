@@ -9,9 +9,9 @@
 //         openHidden, isResizing.
 // Answer: the document saved at saveAsFilename and left open (in front unless openHidden):
 //         one page of the print's size, the bleed on every side, margins at the safe area, a
-//         "Photo" frame over page and bleed for the picture. "Tolva_scriptArgLogList", its
-//         log lines (TAB-separated). Marker swatches are named with "~!Tolva"; the plug-in
-//         removes them.
+//         "Photo" frame over page and bleed for the picture, a non-printing "Safe area" guide.
+//         "Tolva_scriptArgLogList", its log lines (TAB-separated). Marker swatches are named
+//         with "~!Tolva"; the plug-in removes them.
 (function () {
     var logLines = [];
     function log(text) { logLines.push(String(text)); }
@@ -61,7 +61,7 @@
         doc.swatches.add({ name: "~!Tolva Bleed", space: ColorSpace.CMYK, colorValue: [0, 100, 0, 0] });
         page.rectangles.add({ geometricBounds: [-bleed, -bleed, h + bleed, w + bleed], name: "Photo", label: "photo" });
         page.rectangles.add({ geometricBounds: [safe, safe, h - safe, w - safe], name: "Safe area", label: "safe",
-                              strokeColor: safeMark.name, strokeWeight: 0.5 });
+                              strokeColor: safeMark.name, strokeWeight: 0.5, nonprinting: true });
 
         var words = doc.metadataPreferences.keywords || [];
         words.push("kvrnTID:" + g.templateID);

@@ -105,6 +105,12 @@ bool ReadItem(json_t* o, PageItem& item, std::string& why) {
     item.stroke = Str(o, "stroke");
     item.image = Str(o, "image");
     item.fit = FitFromName(Str(o, "fit"));
+    json_t* nonprinting = json_object_get(o, "nonprinting");
+    if (nonprinting && !json_is_boolean(nonprinting)) {
+        why = "a page item's nonprinting flag is not true or false";
+        return false;
+    }
+    item.nonprinting = json_is_true(nonprinting);
     json_t* b = json_object_get(o, "bounds");
     if (!json_is_array(b) || json_array_size(b) != 4) {
         why = "a page item without bounds";
@@ -151,6 +157,7 @@ json_t* ItemToJson(const PageItem& item) {
         json_object_set_new(o, "imageHeight", json_integer(item.imageHeight));
         json_object_set_new(o, "fit", json_string(FitName(item.fit)));
     }
+    if (item.nonprinting) json_object_set_new(o, "nonprinting", json_true());
     return o;
 }
 

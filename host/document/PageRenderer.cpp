@@ -53,6 +53,7 @@ void DrawImage(cairo_t* cr, const PageItem& item, cairo_surface_t* image) {
 
 void DrawPage(cairo_t* cr, const Document& doc, const Page& page, ImageCache& images) {
     for (const PageItem& item : page.items) {
+        if (item.nonprinting) continue;  // a guide
         const Bounds& b = item.bounds;
         RGB c{};
         if (SwatchColor(doc, item.fill, c)) {

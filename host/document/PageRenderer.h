@@ -35,7 +35,8 @@ private:
     std::map<std::string, SurfacePtr> fImages;
 };
 
-// Draws the page's items with the page's top left corner at the current origin (1 unit = 1 pt).
+// Draws the page's printing items (guides are left out) with the page's top left corner at
+// the current origin (1 unit = 1 pt).
 void DrawPage(cairo_t* cr, const Document& doc, const Page& page, ImageCache& images);
 
 }  // namespace host::render

@@ -340,6 +340,8 @@ duk_ret_t NItemGet(duk_context* ctx) {
     put("fit", FitName(item.fit));
     duk_push_number(ctx, item.strokeWeight);
     duk_put_prop_string(ctx, -2, "strokeWeight");
+    duk_push_boolean(ctx, item.nonprinting);
+    duk_put_prop_string(ctx, -2, "nonprinting");
     PushBounds(ctx, item.bounds);
     duk_put_prop_string(ctx, -2, "bounds");
     duk_push_number(ctx, static_cast<double>(item.imageWidth));
@@ -374,6 +376,8 @@ duk_ret_t NItemSet(duk_context* ctx) {
         const double w = Num(ctx, 4);
         if (w < 0 || w > 800) Throw(ctx, "A stroke weight must be from 0 to 800 points.");
         item.strokeWeight = w;
+    } else if (key == "nonprinting") {
+        item.nonprinting = duk_to_boolean(ctx, 4) != 0;
     } else if (key == "fit") {
         const std::string f = ArgStr(ctx, 4);
         if (f == "fill") {

@@ -165,6 +165,7 @@ const char* const kAppObjectModel = R"JS(function (h, global) {
   prop(IP, "strokeColor", function () { var n = this._get().stroke; return n ? swatchCollection(this._doc).itemByName(n) : { name: "None", isValid: true }; },
        function (v) { this._set("stroke", swatchName(v)); });
   prop(IP, "strokeWeight", function () { return this._get().strokeWeight; }, function (v) { this._set("strokeWeight", +v); });
+  prop(IP, "nonprinting", function () { return this._get().nonprinting; }, function (v) { this._set("nonprinting", !!v); });
   prop(IP, "parentPage", function () { return new Page(this._doc, this._page); });
   prop(IP, "graphics", function () {
     return collection(this._get().image ? [new Graphic(this)] : []);
@@ -185,6 +186,7 @@ const char* const kAppObjectModel = R"JS(function (h, global) {
     if (props.fillColor !== undefined) item.fillColor = props.fillColor;
     if (props.strokeColor !== undefined) item.strokeColor = props.strokeColor;
     if (props.strokeWeight !== undefined) item.strokeWeight = props.strokeWeight;
+    if (props.nonprinting !== undefined) item.nonprinting = props.nonprinting;
     return item;
   }
 

@@ -19,7 +19,7 @@ PGXEventsEdition PGXPanelcraftEventsEdition() {
     PGXEventsEdition e;
     e.build = "001";
     e.commit = "9999999";
-    e.context = "Wall Art Plugin";
+    e.context = "Adobe InDesign Wall Art Plugin";
     e.localesKey = "locales-KVRN/ID/OS";
     e.debugMarkerFile = "debug_KVRN_log_ct_analytics_msgs.txt";
     e.headers = {"Accept: application/json", "Content-Type: application/json", "charsets: utf-8"};

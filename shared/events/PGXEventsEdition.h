@@ -47,5 +47,5 @@ struct PGXEventsEdition {
 
 // Leafcraft's texts and ID prefix; the services are left for the plug-in to fill.
 PGXEventsEdition PGXLeafcraftEventsEdition();
-// Panelcraft's texts and ID prefix (the envelope's texts are settled with its usage events).
+// Panelcraft's texts and ID prefix.
 PGXEventsEdition PGXPanelcraftEventsEdition();

@@ -1,4 +1,6 @@
 // "Preferences.xml" in the support folder, and the project count of "Projects.xml".
+#include <filesystem>
+
 #include "shared/foundation/PGXSharedFileUtils.h"
 #include "shared/foundation/PGXFileUtilsInternal.h"
 #include "shared/foundation/PGXPriceGrabber.h"
@@ -144,10 +146,25 @@ int32 PGXSharedFileUtils::GetNumProjects() {
         LogMessage("Didn't get projects file in PGXFileUtils::GetNumProjects().");
         return -1;
     }
-    if (!Exists(file)) return 0;
-    TiXmlDocument doc;
+    const bool needsFile = pgx::FoundationEdition().projectCountNeedsFile;
+    if (!needsFile && !Exists(file)) return 0;
+    const std::string path = file.GetString();
+    TiXmlDocument doc(path.c_str());
     if (!pgx::LoadXmlFile(doc, file.GetPath(), true)) {
-        LogMessage("Couldn't load projects file in PGXFileUtils::GetNumProjects().");
+        if (!needsFile) {
+            LogMessage("Couldn't load projects file in PGXFileUtils::GetNumProjects().");
+        } else {
+            // The parser's own texts for a file it cannot open or that holds nothing.
+            std::string why = doc.Error() ? doc.ErrorDesc() : "";
+            if (why.empty()) {
+                std::error_code ec;
+                const bool empty = std::filesystem::is_regular_file(file.GetPath(), ec) &&
+                                   std::filesystem::file_size(file.GetPath(), ec) == 0 && !ec;
+                why = empty ? "Error document empty" : "Failed to open file";
+            }
+            LogMessage("Couldn't load projects file in PGXFileUtils::GetNumProjects(): \"" + path + "\" Error: \"" +
+                       why + "\".");
+        }
         return -1;
     }
     TiXmlNode* root = doc.FirstChild("ProjectItems");

@@ -9,14 +9,15 @@
 //                               "bounds": [top, left, bottom, right],
 //                               "fill": "Black", "stroke": "", "strokeWeight": 0,
 //                               "image": "/path/art.jpg", "imageWidth": 3000, "imageHeight": 2000,
-//                               "fit": "fill" } ] }, ... ],
+//                               "fit": "fill", "nonprinting": true } ] }, ... ],
 //     "swatches": [ { "name": "Black", "space": "CMYK", "values": [0, 0, 0, 100] }, ... ],
 //     "labels": { "key": "value" },
 //     "metadata": { "<namespace URI>": { "<property>": "text" | [ "item", ... ] } },
 //     "converted": false }
 // "converted" marks a document saved by an older format: the host opens it as a converted
 // copy. Sizes and positions are in points; item bounds are relative to their page's top left
-// corner, as [top, left, bottom, right].
+// corner, as [top, left, bottom, right]. "nonprinting" is written only for an item that does
+// not print (a guide); files without it print every item.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,8 @@ struct PageItem {
     int64 imageWidth = 0;   // its pixels
     int64 imageHeight = 0;
     ImageFit fit = ImageFit::Fill;
+    // A guide: shown while designing, left out of every export (PDF and JPEG).
+    bool nonprinting = false;
     friend bool operator==(const PageItem&, const PageItem&) = default;
 };
 

@@ -16,8 +16,9 @@
 namespace {
 
 // The product's pages are 504 x 504 pt (20 to 200 pages, in steps of 2); the cover bounds
-// script answers these for 20 pages.
-constexpr double kCoverWidth = 1030.535, kCoverHeight = 522, kSpine = 4.535;
+// script answers these for 20 pages: two 522-pt panels, the smallest spine (36 pt) and the
+// 18-pt cover bleed on every side.
+constexpr double kCoverWidth = 1116, kCoverHeight = 558, kSpine = 36;
 
 struct Books {
     std::unique_ptr<host::Document> pages = host::Document::MakeNew(504, 504, 20);
@@ -76,12 +77,25 @@ TEST(PreflightFullForm, FindingsAndExport) {
              b.cover->SetBleed({0, 0, 0, 0});
              b.cover->Pages()[0].width = 1000;
          },
-         "The cover with its bleed is 1000 x 522 pt; the book needs 1030.5"},
+         "The cover with its bleed is 1000 x 522 pt; the book needs 1116 x 558 pt."},
+        // Within 1/16 inch (4.5 pt) either way a cover still fits; beyond it, also a larger one
+        // is refused (a cover made for more pages).
+        {"a cover 4.5 pt wider", [](Books& b) { b.cover->Pages()[0].width = 1084.5; }, ""},
+        {"a cover 4.5 pt narrower and lower",
+         [](Books& b) {
+             b.cover->Pages()[0].width = 1075.5;
+             b.cover->Pages()[0].height = 517.5;
+         },
+         ""},
+        {"a cover wider than the book needs", [](Books& b) { b.cover->Pages()[0].width = 1085; },
+         "The cover with its bleed is 1121 x 558 pt; the book needs 1116 x 558 pt."},
+        {"a cover higher than the book needs", [](Books& b) { b.cover->SetBleed({24, 18, 24, 18}); },
+         "The cover with its bleed is 1116 x 570 pt; the book needs 1116 x 558 pt."},
         {"a spine narrower than the book's",
          [](Books& b) {
              b.cover->Pages()[0].items[0].bounds = {0, 522, 522, 524};
          },
-         "The cover's spine is 2 pt wide; the book needs 4.5"},
+         "The cover's spine is 2 pt wide; the book needs 36"},
         {"no ISBN area on a book with an ISBN", [](Books& b) { b.values.addISBN = true; },
          "The cover has no area for the ISBN."},
         {"an ISBN area present",

@@ -74,18 +74,19 @@ TEST_F(SpineAndCoverScriptsTest, OurScriptsSizeSpineAndCoverAsAPrinterWould) {
         PGXSpineRequest spine;
         const char* spineWidth;  // points, as the scripts answer
         int32 minPages, maxPages;
-        const char* coverWidth;  // left bleed + trim + spine + trim + right bleed
-        const char* coverHeight; // top bleed + trim + bottom bleed
+        const char* coverWidth;  // cover bleed + panel + spine + panel + cover bleed
+        const char* coverHeight; // cover bleed + panel + cover bleed
     } cases[] = {
-        // 20 leaves of 110 um and 0.5 mm of cover stock; 14 leaves fit the 1/16 inch tolerance.
-        {"photo softcover", {"square", "standard_paper", "softcover", 40, 20, 200}, "7.654", 20, 68, "1033.654", "522.000"},
-        {"range cut at the product's maximum", {"square", "standard_paper", "softcover", 190, 20, 200}, "31.039", 162, 200,
-         "1057.039", "522.000"},
-        // 15 leaves of 390 um and 6 mm of board; only 4 leaves fit the tolerance.
-        {"layflat hardcover", {"flat%large_square", "premium_layflat_paper", "imagewrap", 30, 20, 80}, "33.591", 22, 38,
-         "1779.591", "882.000"},
-        {"trade softcover", {"trade%pocket", "standard_trade_bw_cream_paper", "softcover", 200, 24, 800}, "28.346", 168,
-         232, "766.346", "594.000"},
+        // 20 leaves of 110 um and 0.5 mm of cover stock are 7.7 pt: the smallest spine, 36 pt,
+        // holds up to 125 leaves (1/16 inch more), beyond the product's 200 pages.
+        {"photo softcover", {"square", "standard_paper", "softcover", 40, 20, 200}, "36.000", 20, 200, "1116.000", "558.000"},
+        {"range cut at the product's maximum", {"square", "standard_paper", "softcover", 190, 20, 200}, "36.000", 20, 200,
+         "1116.000", "558.000"},
+        // 15 leaves of 390 um and 6 mm of board are 33.6 pt; 21 leaves stay within 1/16 inch of 36.
+        {"layflat hardcover", {"flat%large_square", "premium_layflat_paper", "imagewrap", 30, 20, 80}, "36.000", 20, 42,
+         "1836.000", "918.000"},
+        {"trade softcover", {"trade%pocket", "standard_trade_bw_cream_paper", "softcover", 200, 24, 800}, "36.000", 24,
+         290, "828.000", "630.000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,7 +9,9 @@
 #include "host/Document.h"
 #include "host/DocumentExport.h"
 #include "host/HostSession.h"
+#include "support/JpegPixels.h"
 #include "support/PdfInfo.h"
+#include "support/PdfPixels.h"
 #include "support/PngFile.h"
 #include "support/TempHome.h"
 
@@ -28,27 +30,8 @@ using testsupport::Shell;
 using testsupport::ShellQuote;
 
 // Pixel size and the colour at a point of a JPEG file, decoded independently of the exporter.
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    std::array<int, 3> At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-Decoded DecodeJpeg(const std::filesystem::path& file) {
-    Decoded d;
-    const std::string bytes = testsupport::ReadFile(file);
-    tjhandle tj = tjInitDecompress();
-    int sub = 0, space = 0;
-    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (tjDecompressHeader3(tj, src, static_cast<unsigned long>(bytes.size()), &d.width, &d.height, &sub, &space) == 0) {
-        d.rgb.resize(static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 3);
-        tjDecompress2(tj, src, static_cast<unsigned long>(bytes.size()), d.rgb.data(), d.width, 0, d.height, TJPF_RGB, 0);
-    }
-    tjDestroy(tj);
-    return d;
-}
+using Decoded = testsupport::Pixels;
+using testsupport::DecodeJpeg;
 
 bool Near(int a, int b, int tolerance = 12) { return a >= b - tolerance && a <= b + tolerance; }
 
@@ -248,6 +231,48 @@ TEST(JPEGExportTest, DrawsTheFramesAndThePlacedImageScaledIntoItsFrame) {
     const auto left = e.At(10, 50), right = e.At(90, 50);
     EXPECT_TRUE(Near(left[2], 255) && Near(left[0], 0));
     EXPECT_TRUE(Near(right[0], 255) && Near(right[2], 0));
+}
+
+// A guide (a non-printing frame) is left out of both exports, whatever its colour.
+TEST(ExportTest, GuidesNeverPrint) {
+    testsupport::TempHome home;
+    auto doc = Document::MakeNew(200, 100, 1);
+    doc->SetBleed({9, 9, 9, 9});
+    doc->AddSwatch({"Blue", "RGB", {0, 0, 255}});
+    doc->AddSwatch({"~!Tolva Safe area", "CMYK", {0, 0, 100, 0}});
+    host::PageItem backdrop;
+    backdrop.bounds = {-9, -9, 109, 209};
+    backdrop.fill = "Blue";
+    host::PageItem safe;
+    safe.bounds = {18, 18, 82, 182};
+    safe.stroke = "~!Tolva Safe area";
+    safe.strokeWeight = 2;
+    safe.nonprinting = true;
+    host::PageItem mark = safe;
+    mark.bounds = {40, 40, 60, 60};
+    mark.stroke.clear();
+    mark.fill = "~!Tolva Safe area";
+    doc->Pages()[0].items = {backdrop, safe, mark};
+    const std::array<int, 3> blue{0, 0, 255};
+
+    const auto jpg = home.Root() / "print.jpg";
+    ASSERT_TRUE(ExportJPEG(*doc, jpg, {144, 95, 0, true}));
+    const Decoded j = DecodeJpeg(jpg);
+    ASSERT_GT(j.width, 0);
+    EXPECT_EQ(j.CountUnlike(blue, 24), 0u);
+
+    const auto pdf = home.Root() / "print.pdf";
+    PDFExportSettings settings;
+    settings.bleed = {9, 9, 9, 9};
+    ASSERT_TRUE(ExportPDF(*doc, pdf, settings));
+    const testsupport::Pixels p = testsupport::RenderPdfPage(pdf, 1, 72);
+    ASSERT_GT(p.width, 0);
+    EXPECT_EQ(p.CountUnlike(blue, 8), 0u);
+
+    // The same frames printing: the yellow shows (the check above can see it).
+    for (auto& item : doc->Pages()[0].items) item.nonprinting = false;
+    ASSERT_TRUE(ExportJPEG(*doc, jpg, {144, 95, 0, true}));
+    EXPECT_GT(DecodeJpeg(jpg).CountUnlike(blue, 24), 0u);
 }
 
 TEST(JPEGExportTest, RefusesPagesAndSizesItCannotWrite) {

@@ -24,6 +24,7 @@ std::unique_ptr<Document> CoverLike() {
     spine.label = "spine area";
     spine.bounds = {0, 612, 810, 648};
     spine.fill = "~!Tolva spine";
+    spine.nonprinting = true;
     PageItem isbn;
     isbn.name = "ISBN";
     isbn.bounds = {700, 450, 780, 600};
@@ -92,6 +93,8 @@ TEST(DocumentFileTest, RefusesMalformedParts) {
         {"swatch values not numbers", R"({"format":"pgx-host-document","swatches":[{"name":"a","values":["1"]}]})"},
         {"labels not an object", R"({"format":"pgx-host-document","labels":[]})"},
         {"page size not numbers", R"({"format":"pgx-host-document","pageSize":{"width":"1"}})"},
+        {"nonprinting not true or false",
+         R"({"format":"pgx-host-document","pages":[{"width":1,"height":1,"items":[{"bounds":[0,0,1,1],"nonprinting":1}]}]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

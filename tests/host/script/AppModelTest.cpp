@@ -47,16 +47,21 @@ TEST_F(AppModelTest, BuildsAndSavesATemplate) {
         doc.marginPreferences.top = 18;
         var marker = doc.swatches.add({name: "~!Tolva spine", space: ColorSpace.CMYK, colorValue: [0, 100, 0, 0]});
         var page = doc.pages[0];
-        var spine = page.rectangles.add({geometricBounds: [0, 612, 810, 648], name: "spine", fillColor: marker});
-        page.rectangles.add({geometricBounds: [700, 450, 780, 600], name: "ISBN", label: "isbn placeholder",
-                             strokeColor: "Black", strokeWeight: 0.5});
+        var spine = page.rectangles.add({geometricBounds: [0, 612, 810, 648], name: "spine", fillColor: marker,
+                                         nonprinting: true});
+        var isbn = page.rectangles.add({geometricBounds: [700, 450, 780, 600], name: "ISBN", label: "isbn placeholder",
+                                        strokeColor: "Black", strokeWeight: 0.5});
+        var flags = [spine.nonprinting, isbn.nonprinting];
+        isbn.nonprinting = true;
+        flags.push(isbn.nonprinting);
+        isbn.nonprinting = false;
         doc.metadataPreferences.keywords = ["lkfTID:1234"];
         doc.save(File(home + "/Cover.indd"));
         app.scriptArgs.set("r", [app.documents.length, doc.name, doc.saved, spine.fillColor.name,
-                                 page.rectangles.itemByName("ISBN").label, doc.pages.length].join("|"));
+                                 page.rectangles.itemByName("ISBN").label, doc.pages.length, flags.join(",")].join("|"));
     )"),
               "");
-    EXPECT_EQ(Arg("r"), "1|Cover.indd|true|~!Tolva spine|isbn placeholder|1");
+    EXPECT_EQ(Arg("r"), "1|Cover.indd|true|~!Tolva spine|isbn placeholder|1|true,false,true");
     auto onDisk = Document::Load(IDFile(fHome.Root() / "Cover.indd"));
     ASSERT_TRUE(onDisk);
     ASSERT_EQ(onDisk->PageCount(), 1);
@@ -65,6 +70,8 @@ TEST_F(AppModelTest, BuildsAndSavesATemplate) {
     EXPECT_EQ(onDisk->GetMargins().top, 18);
     ASSERT_EQ(onDisk->Pages()[0].items.size(), 2u);
     EXPECT_EQ(onDisk->Pages()[0].items[0].bounds, (host::Bounds{0, 612, 810, 648}));
+    EXPECT_TRUE(onDisk->Pages()[0].items[0].nonprinting) << "a guide stays a guide in its file";
+    EXPECT_FALSE(onDisk->Pages()[0].items[1].nonprinting);
     EXPECT_NE(onDisk->FindSwatch("~!Tolva spine"), nullptr);
     EXPECT_EQ(onDisk->GetKeywords(), std::vector<std::string>{"lkfTID:1234"});
     EXPECT_EQ(Docs().GetFrontDocument()->GetNameUTF8(), "Cover.indd");

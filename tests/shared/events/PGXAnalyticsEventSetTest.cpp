@@ -57,6 +57,35 @@ TEST_F(EventSetTest, EnvelopeKeysOrderAndIndentation) {
     EXPECT_TRUE(log->Lines().empty());
 }
 
+// The constant members of each plug-in's envelope, as the service reads them.
+TEST_F(EventSetTest, EachPlugInsEnvelopeCarriesItsOwnConstants) {
+    const struct {
+        const char* plugIn;
+        PGXEventsEdition (*texts)();
+        const char *build, *commit, *context;
+    } rows[] = {
+        {"Leafcraft", &PGXLeafcraftEventsEdition, "011", "20231208", "Adobe InDesign Plugin"},
+        {"Panelcraft", &PGXPanelcraftEventsEdition, "001", "9999999", "Adobe InDesign Wall Art Plugin"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.plugIn);
+        PGXEventsEdition e = r.texts();
+        e.instanceID = edition.instanceID;
+        e.versionStr = edition.versionStr;
+        PGXAnalyticsEventSet set(e);
+        PGXJsonRef doc(json_loads(set.ToJSONString().c_str(), 0, nullptr));
+        ASSERT_TRUE(doc);
+        const auto text = [&](const char* key) {
+            const char* v = json_string_value(json_object_get(doc.get(), key));
+            return std::string(v ? v : "<not a text>");
+        };
+        EXPECT_EQ(text("branch"), "production");
+        EXPECT_EQ(text("build"), r.build);
+        EXPECT_EQ(text("commit"), r.commit);
+        EXPECT_EQ(text("context"), r.context);
+    }
+}
+
 TEST_F(EventSetTest, InstanceIdFallsBackToNA) {
     struct Case {
         const char* name;

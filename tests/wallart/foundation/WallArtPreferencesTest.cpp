@@ -90,19 +90,30 @@ TEST(WallArtPreferences, AKeyIsAddedAtTheEndOnceAndChangedAfterwards) {
     EXPECT_EQ(value, "2");
 }
 
+// Unlike the book plug-in's, a missing "Projects.xml" counts as one that cannot be loaded.
 TEST(WallArtPreferences, TheProjectCountReadsProjectsXml) {
+    const std::string cannot = "Couldn't load projects file in PGXFileUtils::GetNumProjects(): \"";
     const struct {
-        const char* file;
+        const char* file;  // nullptr: no file
         int32 count;
+        std::string log;   // after the file's path
     } cases[] = {
-        {"<ProjectItems><ProjectItem/><ProjectItem/><ProjectItem/></ProjectItems>", 3},
-        {"<ProjectItems/>", 0},
-        {"<Other><ProjectItem/></Other>", -1},
+        {"<ProjectItems><ProjectItem/><ProjectItem/><ProjectItem/></ProjectItems>", 3, ""},
+        {"<ProjectItems/>", 0, ""},
+        {"<Other><ProjectItem/></Other>", -1, ""},
+        {nullptr, -1, "\" Error: \"Failed to open file\"."},
+        {"", -1, "\" Error: \"Error document empty\"."},
+        {"<ProjectItems><Pro", -1, "\" Error: \"Failed to read Element name\"."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
         testsupport::TempHome home;
-        testsupport::WriteFile(SupportFolder(home) / "Projects.xml", c.file);
-        EXPECT_EQ(PGXFileUtils::GetNumProjects(), c.count) << c.file;
+        const fs::path file = SupportFolder(home) / "Projects.xml";
+        if (c.file) testsupport::WriteFile(file, c.file);
+        EXPECT_EQ(PGXFileUtils::GetNumProjects(), c.count);
+        if (!c.log.empty()) {
+            EXPECT_TRUE(Contains(LogMessages(home), cannot + file.string() + c.log)) << testing::PrintToString(LogMessages(home));
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include "host/CmdUtils.h"
 #include "host/ScriptEngine.h"
 #include "support/DataBoss.h"
+#include "support/JpegPixels.h"
+#include "support/PngFile.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
 #include "wallart/products/KVRNWallArtItemData.h"
@@ -301,6 +303,49 @@ TEST_F(RoadTest, UploadSendsTheJPEGOfThePrintThatTheStandInAccepts) {
     EXPECT_EQ(piece.imageHeight, h);
     EXPECT_EQ(piece.imageRefusal, "");
     EXPECT_EQ(piece.title, "Checked");
+}
+
+// The template's safe-area guide keeps its marker colour in the file when the document is
+// closed without saving after the build (the plug-in removed the marker swatches from the open
+// document only), but it is a guide: the uploaded JPEG shows the photo alone.
+TEST_F(RoadTest, TheTemplatesGuidesNeverReachTheUploadedJPEG) {
+    Open();
+    AddProject("Guides");
+    Answer(st::PickFile(docs));
+    Do({st::Press(kCreateTemplate)});
+    const fs::path file = docs / "Guides.indd";
+    auto* list = host::DocumentList::GetAppDocumentList();
+    ASSERT_NE(list->FindDoc(IDFile(file)), nullptr);
+    ASSERT_TRUE(list->CloseDoc(list->FindDoc(IDFile(file))));
+
+    host::Document* doc = list->OpenDoc(IDFile(file));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->FindSwatch("~!Tolva Safe area"), nullptr) << "the saved template still has its marker";
+    host::PageItem* photo = nullptr;
+    bool guide = false;
+    for (auto& item : doc->Pages()[0].items) {
+        if (item.name == "Photo") photo = &item;
+        if (item.stroke == "~!Tolva Safe area") guide = item.nonprinting;
+    }
+    EXPECT_TRUE(guide) << "the safe area is drawn as a guide";
+    ASSERT_NE(photo, nullptr);
+    const int w = static_cast<int>(photo->bounds.Width() * 300 / 72 + 0.5);
+    const int h = static_cast<int>(photo->bounds.Height() * 300 / 72 + 0.5);
+    const fs::path png = docs / "photo.png";
+    testsupport::WritePng(png, w, h, 0.2, 0.4, 0.8);
+    photo->image = png.string();
+    photo->imageWidth = w;
+    photo->imageHeight = h;
+    ASSERT_TRUE(list->SaveDoc(doc));
+
+    LogIn();
+    Do({st::Press(kUpload)});
+    ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Log());
+    const testsupport::Pixels jpeg = testsupport::DecodeJpeg(docs / "Tolva JPEGs For Upload" / "Guides.jpg");
+    ASSERT_GT(jpeg.width, 0);
+    // (The last column and row may lie partly outside the print, and the compression blurs
+    // next to them; the yellow guide is far further off.)
+    EXPECT_EQ(jpeg.CountUnlike({51, 102, 204}, 40, 1), 0u) << "a pixel that is not the photo's";
 }
 
 TEST_F(RoadTest, NotLoggedInAndNoLogInMeansNothingIsSent) {

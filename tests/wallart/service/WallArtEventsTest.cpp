@@ -210,7 +210,9 @@ TEST_F(WallArtEventsTest, EveryEventGoesOutInOneBatchWithTheWallArtEnvelope) {
         ASSERT_LT(at, std::size(keys));
         EXPECT_STREQ(key, keys[at++]);
     }
+    EXPECT_STREQ(json_string_value(json_object_get(doc.get(), "branch")), "production");
     EXPECT_STREQ(json_string_value(json_object_get(doc.get(), "build")), "001");
+    EXPECT_STREQ(json_string_value(json_object_get(doc.get(), "context")), "Adobe InDesign Wall Art Plugin");
     EXPECT_STREQ(json_string_value(json_object_get(doc.get(), "commit")), "9999999");
     const std::string version = json_string_value(json_object_get(doc.get(), "version"));
     EXPECT_EQ(version.rfind("1.0.5.0d", 0), 0u) << version;
@@ -221,7 +223,8 @@ TEST_F(WallArtEventsTest, EveryEventGoesOutInOneBatchWithTheWallArtEnvelope) {
     EXPECT_EQ(events[0].rfind("startupEnviron osVersion=", 0), 0u) << events[0];
     EXPECT_NE(events[0].find(" indesignInfo="), std::string::npos);
     EXPECT_NE(events[0].find(" locales-KVRN/ID/OS="), std::string::npos);
-    EXPECT_NE(events[0].find(" numProjectsInList=0"), std::string::npos) << events[0];
+    // No "Projects.xml" yet: the wall-art count is -1.
+    EXPECT_NE(events[0].find(" numProjectsInList=-1"), std::string::npos) << events[0];
     for (size_t i = 0; i < std::size(kEvents); ++i) EXPECT_EQ(events[i + 1], kEvents[i].expected);
 }
 
