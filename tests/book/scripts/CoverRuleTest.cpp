@@ -50,9 +50,7 @@ class CoverRuleTest : public ScriptsTest {
 protected:
     void SetUp() override {
         ScriptsTest::SetUp();
-        std::filesystem::copy(kSample / "PaperThickness.txt", fData / "PaperThickness.txt");
-        std::filesystem::copy(kSample / "CoverInfo", fData / "CoverInfo", std::filesystem::copy_options::recursive);
-        for (const char* name : {"swc.jsx", "scribl.jsx"}) WriteSigned(name, testsupport::ReadFile(kSample / name));
+        InstallSampleCoverScripts();
         std::filesystem::create_directories(host::PDFExportPresetFolder());
         std::filesystem::copy_file(PGX_SOURCE_DIR "/resources/book/Tolva_PDF_Export.joboptions",
                                    host::PDFExportPresetFolder() / "Tolva_PDF_Export.joboptions",

@@ -77,6 +77,14 @@ protected:
         testsupport::WriteFile(folder / name, bytes);
         testsupport::WriteFile(folder / (name + "_unlock"), fSigner.CompanionFor(bytes));
     }
+    // Our data folder's product tables and its spine width and cover bounds scripts (signed),
+    // as the data archive installs them.
+    void InstallSampleCoverScripts() {
+        const std::filesystem::path sample = std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book";
+        std::filesystem::copy(sample / "PaperThickness.txt", fData / "PaperThickness.txt");
+        std::filesystem::copy(sample / "CoverInfo", fData / "CoverInfo", std::filesystem::copy_options::recursive);
+        for (const char* name : {"swc.jsx", "scribl.jsx"}) WriteSigned(name, testsupport::ReadFile(sample / name));
+    }
     // A download that installs a fresh data folder made by fill.
     void QueueDownload(std::function<void()> fill) {
         fDownloadResults.push_back([this, fill]() -> int32 {

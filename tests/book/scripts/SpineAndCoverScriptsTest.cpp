@@ -55,12 +55,8 @@ class SpineAndCoverScriptsTest : public ScriptsTest {
 protected:
     void SetUp() override {
         ScriptsTest::SetUp();
-        std::filesystem::copy(kSample / "PaperThickness.txt", fData / "PaperThickness.txt");
-        std::filesystem::copy(kSample / "CoverInfo", fData / "CoverInfo", std::filesystem::copy_options::recursive);
-        SignSample("swc.jsx");
-        SignSample("scribl.jsx");
+        InstallSampleCoverScripts();
     }
-    void SignSample(const std::string& name) { WriteSigned(name, testsupport::ReadFile(kSample / name)); }
     bool Logged(const std::string& line) const {
         for (const auto& l : Log())
             if (l == line) return true;
