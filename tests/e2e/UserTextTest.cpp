@@ -32,77 +32,30 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The session text with @TITLE@ and @HOME@ filled in.
-std::string Filled(std::string text, const fs::path& home) {
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"@TITLE@", kTitle}, {"@HOME@", home.string()}})
+// The demo's session of a plug-in with the title it types replaced by "Sea 🌊" (the files it
+// picks are named after the title) and its photo script named by its full path.
+std::string DemoSession(const char* file, const std::string& demoTitle) {
+    std::string text = testsupport::ReadFile(fs::path(EXAMPLES_DIR) / file);
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{demoTitle, kTitle}, {"\"place-photo.jsx\"", "\"" EXAMPLES_DIR "/place-photo.jsx\""}})
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
             text.replace(at, mark.size(), value);
     return text;
-}
-
-// Book: new project "Sea 🌊", both templates made in the home folder under the names the
-// chooser proposes, uploaded after the log-in.
-std::string BookSession(const fs::path& home) {
-    return Filled(R"json({"steps": [
-        {"do": "action", "name": "Projects"},
-        {"do": "answer-alert", "button": "1", "alert": "0x16f100kWantToUpdateDataFiles"},
-        {"do": "press", "widget": "0x16F15C"},
-        {"do": "set-text", "widget": "0x16F141", "text": "@TITLE@"},
-        {"do": "set-text", "widget": "0x16F16F", "text": "Ada Lovelace"},
-        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
-        {"do": "choose", "widget": "0x16F172", "item": "Standard"},
-        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
-        {"do": "press", "widget": "0x16F159"},
-        {"do": "pick-file", "file": "@HOME@"},
-        {"do": "press", "widget": "0x16F15A"},
-        {"do": "answer-alert", "button": "OK"},
-        {"do": "pick-file", "file": "@HOME@"},
-        {"do": "press", "widget": "0x16F165"},
-        {"do": "answer-alert", "button": "OK"},
-        {"do": "press", "widget": "1538"},
-        {"do": "set-text", "widget": "0x16F12F", "text": "reader@tolva.test"},
-        {"do": "set-text", "widget": "0x16F130", "text": "open sesame"},
-        {"do": "press", "widget": "1538"},
-        {"do": "cancel-dialog"}]})json",
-                  home);
-}
-
-// Wall art: new project "Sea 🌊", its template made in the home folder under the proposed
-// name, a photo placed, uploaded after the log-in.
-std::string WallArtSession(const fs::path& home) {
-    return Filled(R"json({"steps": [
-        {"do": "action", "name": "Projects"},
-        {"do": "answer-alert", "button": "1", "alert": "0x184600kWantToUpdateDataFiles"},
-        {"do": "press", "widget": "0x18465C"},
-        {"do": "set-text", "widget": "0x184641", "text": "@TITLE@"},
-        {"do": "choose", "widget": "0x184672", "item": "Acrylic, glossy"},
-        {"do": "choose", "widget": "0x184673", "item": 1},
-        {"do": "press", "widget": "0x184659"},
-        {"do": "pick-file", "file": "@HOME@"},
-        {"do": "cancel-dialog"},
-        {"do": "run-script", "file": ")json" EXAMPLES_DIR R"json(/place-photo.jsx"},
-        {"do": "action", "name": "Projects"},
-        {"do": "press", "widget": "0x18466B"},
-        {"do": "set-text", "widget": "0x18462F", "text": "reader@tolva.test"},
-        {"do": "set-text", "widget": "0x184630", "text": "open sesame"},
-        {"do": "press", "widget": 1538},
-        {"do": "press", "widget": "0x184665"},
-        {"do": "cancel-dialog"}]})json",
-                  home);
 }
 
 TEST(UserTextTest, AnEmojiTitleTakesTheWholeRoadInBothPlugIns) {
     const struct {
         const char* plugIn;
         const char* folder;
-        std::string (*session)(const fs::path&);
-        std::vector<std::string> files;  // the templates, as the chooser proposed them
+        std::string session;
+        std::vector<std::string> files;  // the templates, named after the title
         const char* pathElement;         // where "Projects.xml" keeps a template's path
         const char* productPage;
     } cases[] = {
-        {"leafcraft", "Leafcraft", &BookSession, {kTitle + " Pages.indd", kTitle + " Cover.indd"}, "INDDPagesFilePath",
-         "/books/"},
-        {"panelcraft", "Panelcraft", &WallArtSession, {kTitle + ".indd"}, "INDDWallArtFilePath", "/printable_products/"},
+        {"leafcraft", "Leafcraft", DemoSession("demo-session.json", "Summer by the Sea"),
+         {kTitle + " Pages.indd", kTitle + " Cover.indd"}, "INDDPagesFilePath", "/books/"},
+        {"panelcraft", "Panelcraft", DemoSession("demo-wallart-session.json", "Sunset over the bay"),
+         {kTitle + ".indd"}, "INDDWallArtFilePath", "/printable_products/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plugIn);
@@ -110,7 +63,8 @@ TEST(UserTextTest, AnEmojiTitleTakesTheWholeRoadInBothPlugIns) {
         const fs::path home = temp.Root() / "h";
         fs::create_directories(home);
         const fs::path session = temp.Root() / "s.json";
-        testsupport::WriteFile(session, c.session(home));
+        ASSERT_NE(c.session.find(kTitle), std::string::npos) << c.session;
+        testsupport::WriteFile(session, c.session);
         const HostRun r = HeadlessHost(
             {"--home", home.string(), "--standin", "--virtual-clock", "--plugin", c.plugIn, session.string()});
         if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
