@@ -12,6 +12,9 @@ namespace pgx {
 
 namespace {
 
+// Set when a load keeps an unreadable file aside; the project dialog tells the user.
+std::string gSetAside;
+
 const char kEmptyProjectsFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -34,6 +37,12 @@ std::string MoveAside(const std::string& path) {
 }
 
 }  // namespace
+
+std::string TakeSetAsideProjectsFile() {
+    std::string kept;
+    kept.swap(gSetAside);
+    return kept;
+}
 
 bool WriteProjectsFileBytes(const std::string& path, const std::string& bytes) {
     return platform::WriteFileAtomic(std::filesystem::path(path), bytes);
@@ -71,6 +80,7 @@ ProjectsFileOpen OpenProjectsFile(const std::string& path, bool fileMissing, TiX
         log("ProjectManager::LoadProjectsFromFilePath() could not read \"" + path + "\" and could not move it aside.");
     } else {
         rememberedPath = path;  // the file is safe elsewhere; the next save starts afresh
+        gSetAside = aside;
         log("ProjectManager::LoadProjectsFromFilePath() could not read \"" + path + "\"; it is kept as \"" + aside +
             "\".");
     }

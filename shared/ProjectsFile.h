@@ -31,6 +31,10 @@ ProjectsFileOpen OpenProjectsFile(const std::string& path, bool fileMissing, TiX
 // with ok = false.
 std::string RenderProjectsText(size_t count, const std::function<bool(size_t, TiXmlDocument&)>& render, bool& ok);
 
+// Where the last unreadable projects file was kept aside, once: the call forgets it, so the
+// user is told about it only once. Empty when no file was set aside since the last call.
+std::string TakeSetAsideProjectsFile();
+
 // Writes bytes in place of the file in one step (write aside, flush, rename).
 bool WriteProjectsFileBytes(const std::string& path, const std::string& bytes);
 

@@ -24,4 +24,8 @@ public:
     void RemoveNthBookItem(int n) { RemoveNthItem(n, "ProjectManager::RemoveNthBookItem()"); }
     // Puts a copy of item at position n (at the end when n is beyond it); undoes a removal.
     void InsertBookItem(const BookItem& item, int n) { InsertItem(item, n); }
+
+private:
+    // Gives every title without its TAB and unique suffix one, with a log line; true when any changed.
+    bool RepairTitles();
 };

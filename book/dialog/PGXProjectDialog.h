@@ -281,6 +281,9 @@ private:
     pgx::IPGXSessionData* SessionData() override;
     class PGXProjectDialogController* Controller();
     bool CommitEdits();
+    // True when the selected record is the one whose values the widgets show: edits are
+    // committed into that record only.
+    bool LoadedRecordSelected();
     void OnSessionClosing() override;
     void PrepareRoute(pgx::DialogRouteContext& context) override;
     void SelectNode(const PMString& key);
@@ -341,6 +344,8 @@ private:
     std::vector<uint32> fControlWidgetIDs;
     std::string fVisibleTitle;
     std::string fTitleSuffix;
+    // The stored title of the record last loaded into the widgets; empty when none is.
+    std::string fLoadedTitle;
     bool fSelectionChanging = false;
     bool fSuppressListReload = false;
     bool fQuietRemoval = false;

@@ -143,8 +143,13 @@ void PGXProjectDialogObserver::PrepareRoute(pgx::DialogRouteContext& context) {
     context.refresh = [this] { UpdateControlsEnableSettings(); };
 }
 
+bool PGXProjectDialogObserver::LoadedRecordSelected() {
+    BookItem* item = SelectedRecord();
+    return item && !fLoadedTitle.empty() && item->GetTitle() == fLoadedTitle;
+}
+
 bool PGXProjectDialogObserver::CommitEdits() {
-    if (fValidating || fSelectionChanging || fClosing || GetSelectedProjectIndex() < 0) return true;
+    if (fValidating || fSelectionChanging || fClosing || !LoadedRecordSelected()) return true;
     Trace("commit");
     fValidating = true;
     const bool ok = HandleTitleChanged() && HandleAuthorChanged() && HandlePageCountChanged(true);
@@ -153,8 +158,7 @@ bool PGXProjectDialogObserver::CommitEdits() {
 }
 
 void PGXProjectDialogObserver::OnCancel() {
-    const int32 index = GetSelectedProjectIndex();
-    if (fValidating || fSelectionChanging || fClosing || index < 0) {
+    if (fValidating || fSelectionChanging || fClosing || !LoadedRecordSelected()) {
         PassChangeOn();
         return;
     }
@@ -402,6 +406,7 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
         t.ctl->GetSelectedItems(selected);
         const int32 index = selected.empty() ? -1 : t.adapter->GetChildIndex(t.adapter->GetRootNode(), selected.front());
         if (selected.empty() || index < 0) {
+            fLoadedTitle.clear();
             SetText(kTitle, "");
             SetText(kAuthor, "");
             SelectEntry(kSize, 0, false);
@@ -418,6 +423,7 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
             if (controller) controller->SetISBNDropDownBySetting("none");
             PGXFileUtils::SetAnalyticsProjectID("No_Project");
         } else if (!fSuppressListReload) {
+            fLoadedTitle.clear();
             if (IControlView* remove = Find(kRemove)) remove->Enable(true, true);
             item = t.projects->GetNthBookItem(index);
             if (item && !IsStandardSizeCode(item, t.projects)) {
@@ -433,6 +439,7 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
                 const std::string stored = item->GetTitle();
                 const size_t tab = stored.find('\t');
                 if (!stored.empty() && tab != std::string::npos) {
+                    fLoadedTitle = stored;
                     fVisibleTitle = stored.substr(0, tab);
                     fTitleSuffix = stored.substr(tab);
                     SetText(kTitle, fVisibleTitle);
@@ -507,7 +514,7 @@ bool PGXProjectDialogObserver::HandleTitleChanged() {
     if (fSuppressListReload) return true;
     const std::string text = GetText(kTitle);
     if (text == fVisibleTitle) return true;
-    if (GetSelectedProjectIndex() < 0) return true;
+    if (!LoadedRecordSelected()) return true;
     fVisibleTitle = text;
     ModifyListItem(fVisibleTitle + fTitleSuffix);
     UpdateControlsEnableSettings();
@@ -540,6 +547,7 @@ void PGXProjectDialogObserver::ModifyListItem(const std::string& title) {
         return;
     }
     fTitleSuffix += "*";
+    fLoadedTitle = moved.GetTitle();
     t.mgr->BeforeNodesDeleted(selected);
     const bool old = fSuppressListReload;
     fSuppressListReload = true;  // the project is loaded already
@@ -550,7 +558,7 @@ void PGXProjectDialogObserver::ModifyListItem(const std::string& title) {
 bool PGXProjectDialogObserver::HandleAuthorChanged() {
     if (fSuppressListReload || fSelectionChanging) return true;
     BookItem* item = SelectedRecord();
-    if (!item) return true;
+    if (!item || !LoadedRecordSelected()) return true;
     const std::string text = GetText(kAuthor);
     if (text == item->GetAuthor()) return true;
     fPendingWidget = 0;
@@ -576,7 +584,7 @@ bool PGXProjectDialogObserver::HandlePageCountChanged(bool validate) {
             LogMessage("bookItem is NULL in PGXProjectDialogObserver::HandlePageCountChanged().");
         return true;
     }
-    if (text == item->GetPageCount()) return true;
+    if (text == item->GetPageCount() || !LoadedRecordSelected()) return true;
     PGXProjectDialogController* controller = Controller();
     if (!fSelectionChanging && controller) {
         const bool coverDoc = !item->GetINDDCoverFilePath().empty();

@@ -232,7 +232,12 @@ void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& tit
     }
 
     if (err != 0 || !doc || (!hidden && after <= before)) {
-        PGXDialogs::DoPlansmithAppLaunchFailedWarningAlert();
+        // An untitled document the script left is closed; when it could not be saved, the
+        // user is told which file could not be written.
+        if (pgx::CloseUnsavedTemplates(before, saveFile))
+            PGXDialogs::DoTemplateFileNotWrittenAlert(pgx::DataText(saveFile.GetPath().string()));
+        else
+            PGXDialogs::DoPlansmithAppLaunchFailedWarningAlert();
         CmdUtils::EndCommandSequence(seq);
         return;
     }

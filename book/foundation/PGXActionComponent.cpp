@@ -55,7 +55,8 @@ pgx::ActionEdition kLeafcraftActions{pgx::kLeafcraft,
                                      &PGXDialogs::DoShowAllAlerts,
                                      &AfterAbout,
                                      &PGXDialogs::DoUpdaterUnexpectedErrorAlert,
-                                     &KeepProjectDialog};
+                                     &KeepProjectDialog,
+                                     &PGXDialogs::DoProjectsFileUnreadableAlert};
 
 const pgx::AboutEdition kLeafcraftAbout{pgx::kLeafcraft, &AboutVersionText};
 const pgx::AppObserverEdition kLeafcraftAppObserver{pgx::kLeafcraft, &IsTolvaDocumentFrontmost, &ShowUploadReminder};

@@ -37,6 +37,10 @@ void DoMessageAlert(PMString message);
 void DoCantConnectToTolvaUpdatesAlert();
 // A downloaded installer failed its check and was not started; path: where it is kept.
 void DoInstallerNotVerifiedAlert(PMString path);
+// "Projects.xml" could not be read and a new list was started; keptAs: where the old file is.
+void DoProjectsFileUnreadableAlert(PMString keptAs);
+// A template could not be made because its file could not be written; file: the file.
+void DoTemplateFileNotWrittenAlert(PMString file);
 void DoUpdaterUnexpectedErrorAlert(PMString errorCode);
 void DoOptionalUpdateNonAdminAlert();
 void DoMandatoryUpdateNonAdminAlert();

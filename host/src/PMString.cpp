@@ -9,7 +9,7 @@
 
 namespace StringUtils {
 
-std::u16string Utf8ToUtf16(std::string_view s) {
+std::u16string Utf8ToUtf16(std::string_view s, bool surrogateHalves) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
@@ -27,8 +27,8 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
             char32_t c = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
                          (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-            // Overlong forms and UTF-16 surrogates are not characters.
-            if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+            // Overlong forms are not characters, nor are UTF-16 surrogates unless asked for.
+            if (c >= 0x800 && (surrogateHalves || c < 0xD800 || c > 0xDFFF)) {
                 cp = c;
                 len = 3;
             }
@@ -53,12 +53,14 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view u) {
+std::string Utf16ToUtf8(std::u16string_view u, bool surrogateHalves) {
     std::string out;
     out.reserve(u.size());
     for (size_t i = 0; i < u.size(); ++i) {
         char32_t cp = u[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+        if (surrogateHalves) {
+            // each code unit on its own, as the script engine keeps text
+        } else if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (u[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {

@@ -69,48 +69,113 @@ bool ReadFileBytes(const std::filesystem::path& p, std::string& out) {
     return true;
 }
 
+// --- AtomicFileWriter ---------------------------------------------------------------------
+
+namespace {
+// 255 bytes of a file name, less the "." before and the ".XXXXXX" after the name aside.
+constexpr size_t kMaxAsideNameBytes = 255 - 8;
+}  // namespace
+
+struct AtomicFileWriter::Aside {
+    std::string path;
+    UniqueFd fd;
+};
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
+    : fTarget(std::move(target)), fAside(std::make_unique<Aside>()) {
+    std::filesystem::path dir = fTarget.parent_path();
+    if (dir.empty()) dir = ".";
+    // The file aside stays locked until it is renamed, so the start-up sweep of interrupted
+    // writes (RemoveInterruptedWrites) never takes a file that a running write still needs.
+    // The name aside is the file's name between "." and ".XXXXXX", shortened (on a character
+    // boundary) where the whole would pass the file system's 255 bytes, so that a file whose
+    // own name is that long can be written too.
+    std::string name = fTarget.filename().string();
+    if (name.size() > kMaxAsideNameBytes) {
+        size_t n = kMaxAsideNameBytes;
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+        name.resize(n);
+    }
+    for (int attempt = 0; attempt < 8 && !fAside->fd.Valid(); ++attempt) {
+        std::string tmpl = (dir / ("." + name + ".XXXXXX")).string();
+        UniqueFd made(::mkostemp(tmpl.data(), O_CLOEXEC));
+        if (!made.Valid()) break;
+        if (LockHeldFile(made.Get(), tmpl, true)) {
+            fAside->fd = std::move(made);
+            fAside->path = std::move(tmpl);
+        }
+    }
+    if (!fAside->fd.Valid()) {
+        fFailed = AtomicWriteFailure::CreateAside;
+        return;
+    }
+    if (CrashHookStops(CrashPoint::AsideCreated, fTarget)) {
+        Stop(AtomicWriteFailure::Write);
+        return;
+    }
+    if (::fchmod(fAside->fd.Get(), static_cast<mode_t>(mode)) != 0) Fail(AtomicWriteFailure::Write);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    // Given up (not stopped as a kill would stop it): nothing is left aside.
+    if (!fCommitted && !fStopped && !fAside->path.empty()) ::unlink(fAside->path.c_str());
+}
+
+void AtomicFileWriter::Fail(AtomicWriteFailure step) {
+    if (fFailed == AtomicWriteFailure::None) fFailed = step;
+}
+
+void AtomicFileWriter::Stop(AtomicWriteFailure step) {
+    fStopped = true;
+    Fail(step);
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+    if (fFailed != AtomicWriteFailure::None || fCommitted) return false;
+    if (!WriteAll(fAside->fd.Get(), bytes)) Fail(AtomicWriteFailure::Write);
+    return fFailed == AtomicWriteFailure::None;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (fFailed != AtomicWriteFailure::None || fCommitted) return false;
+    if (::fsync(fAside->fd.Get()) != 0) {
+        Fail(AtomicWriteFailure::Write);
+        return false;
+    }
+    if (CrashHookStops(CrashPoint::AsideWritten, fTarget)) {
+        Stop(AtomicWriteFailure::Rename);
+        return false;
+    }
+    if (::rename(fAside->path.c_str(), fTarget.c_str()) != 0) {
+        Fail(AtomicWriteFailure::Rename);
+        return false;
+    }
+    fCommitted = true;
+    fAside->fd.Close();  // the bytes are flushed already; this only lets the lock go
+    if (CrashHookStops(CrashPoint::Renamed, fTarget)) {
+        fFailed = AtomicWriteFailure::Rename;
+        return false;
+    }
+    // Make the rename itself durable.
+    std::filesystem::path dir = fTarget.parent_path();
+    if (dir.empty()) dir = ".";
+    UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dfd.Valid()) ::fsync(dfd.Get());
+    return true;
+}
+
+// --- Whole files at once -------------------------------------------------------------------
+
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode) {
     return WriteFileAtomic(p, bytes, mode, nullptr);
 }
 
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                      AtomicWriteFailure* failed) {
-    auto fail = [failed](AtomicWriteFailure step) {
-        if (failed) *failed = step;
-        return false;
-    };
-    if (failed) *failed = AtomicWriteFailure::None;
-    std::filesystem::path dir = p.parent_path();
-    if (dir.empty()) dir = ".";
-    // The file aside stays locked until it is renamed, so the start-up sweep of interrupted
-    // writes (RemoveInterruptedWrites) never takes a file that a running write still needs.
-    std::string tmpl;
-    UniqueFd fd;
-    for (int attempt = 0; attempt < 8 && !fd.Valid(); ++attempt) {
-        tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
-        UniqueFd made(::mkostemp(tmpl.data(), O_CLOEXEC));
-        if (!made.Valid()) return fail(AtomicWriteFailure::CreateAside);
-        if (LockHeldFile(made.Get(), tmpl, true)) fd = std::move(made);
-    }
-    if (!fd.Valid()) return fail(AtomicWriteFailure::CreateAside);
-    if (CrashHookStops(CrashPoint::AsideCreated, p)) return fail(AtomicWriteFailure::Write);
-    const bool ok = ::fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 && WriteAll(fd.Get(), bytes) &&
-                    ::fsync(fd.Get()) == 0;
-    if (!ok) {
-        ::unlink(tmpl.c_str());
-        return fail(AtomicWriteFailure::Write);
-    }
-    if (CrashHookStops(CrashPoint::AsideWritten, p)) return fail(AtomicWriteFailure::Rename);
-    if (::rename(tmpl.c_str(), p.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
-        return fail(AtomicWriteFailure::Rename);
-    }
-    fd.Close();  // the bytes are flushed already; this only lets the lock go
-    if (CrashHookStops(CrashPoint::Renamed, p)) return fail(AtomicWriteFailure::Rename);
-    // Make the rename itself durable.
-    UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dfd.Valid()) ::fsync(dfd.Get());
-    return true;
+    AtomicFileWriter writer(p, mode);
+    const bool ok = writer.Write(bytes) && writer.Commit();
+    if (failed) *failed = writer.Failure();
+    return ok;
 }
 
 }  // namespace platform

@@ -40,6 +40,8 @@ void AddSharedAlertRows(AlertCatalogue& c) {
         M({P("CantConnectToTolvaUpdates1"), P("CantConnectToTolvaUpdates2")}, kInfo);
     c["UpdaterUnexpectedError"] =
         M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
+    c["TemplateFileNotWritten"] = M({P("TemplateFileNotWritten", {Arg(0)})}, kWarn);
+    c["ProjectsFileUnreadable"] = M({P("ProjectsFileUnreadable", {Arg(0)})}, kWarn);
     c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
     c["MissingUpdatesXMLFile"] =
         M({P("MissingUpdatesXMLFile1"), P("MissingUpdatesXMLFile2"), P("MissingUpdatesXMLFile3")}, kInfo);

@@ -76,6 +76,12 @@ inline void DoUpdaterUnexpectedErrorAlert(PMString errorCode) {
     ShowCatalogueRow("UpdaterUnexpectedError", {pgx::AlertText(std::move(errorCode))});
 }
 // A downloaded installer failed its check and was not started; path: where it is kept.
+inline void DoTemplateFileNotWrittenAlert(PMString file) {
+    ShowCatalogueRow("TemplateFileNotWritten", {pgx::AlertText(std::move(file))});
+}
+inline void DoProjectsFileUnreadableAlert(PMString keptAs) {
+    ShowCatalogueRow("ProjectsFileUnreadable", {pgx::AlertText(std::move(keptAs))});
+}
 inline void DoInstallerNotVerifiedAlert(PMString path) {
     ShowCatalogueRow("InstallerNotVerified", {pgx::AlertText(std::move(path))});
 }

@@ -2,6 +2,7 @@
 
 #include "host/Dialogs.h"
 #include "host/Session.h"
+#include "shared/ProjectsFile.h"
 #include "shared/dialogs/PGXPlugInActions.h"
 #include "shared/foundation/PGXFoundation.h"
 #include "shared/foundation/PGXSharedFileUtils.h"
@@ -85,6 +86,14 @@ void PGXSharedActionComponent::DoCreateTemplateDialog() {
     dialog->Open(nullptr, true);
     InterfacePtr<IDialogController> controller(dialog->GetDialogPanel(), host::kDialogControllerIID);
     if (controller && fEdition.treeNodeSelector) fEdition.treeNodeSelector(controller);
+    // Opening the dialog read the projects; a file it could not read was kept aside, and the
+    // user hears of it once, with the list that starts afresh in front of them.
+    const std::string keptAs = TakeSetAsideProjectsFile();
+    if (!keptAs.empty() && fEdition.projectsFileUnreadable) {
+        PMString where(keptAs);
+        where.SetTranslatable(false);
+        fEdition.projectsFileUnreadable(where);
+    }
 }
 
 }  // namespace pgx

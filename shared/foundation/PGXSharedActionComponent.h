@@ -38,6 +38,8 @@ struct ActionEdition {
     void (*updaterUnexpectedError)(PMString errorCode);
     // Hands the open project dialog to the plug-in's session data.
     void (*keepProjectDialog)(IPGXSessionData& data, IDialog* dialog);
+    // Tells the user that the projects file could not be read and where it is kept.
+    void (*projectsFileUnreadable)(PMString keptAs) = nullptr;
 
     // The run's state.
     bool fontsRegistered = false;

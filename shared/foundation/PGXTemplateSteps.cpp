@@ -1,6 +1,7 @@
 #include "shared/foundation/PGXTemplateSteps.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "host/Document.h"
@@ -10,11 +11,29 @@
 
 namespace pgx {
 
+namespace {
+
+// The longest file name the file systems take, in bytes of UTF-8.
+constexpr size_t kMaxFileNameBytes = 255;
+
+// The first bytes of utf8, at most max of them, ending on a character boundary.
+std::string CutAtCharacter(const std::string& utf8, size_t max) {
+    if (utf8.size() <= max) return utf8;
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    return utf8.substr(0, n);
+}
+
+}  // namespace
+
 PMString ProposedTemplateFileName(const std::string& title, const std::string& suffix, const std::string& fallback) {
     std::string name = title;
     RemoveInvalidFileNameChars(name);
     if (name.empty()) name = fallback;
-    PMString proposed(name + suffix + ".indd");
+    // A long title is shortened so that the whole name fits; the suffix and extension stay.
+    const std::string tail = suffix + ".indd";
+    name = CutAtCharacter(name, tail.size() < kMaxFileNameBytes ? kMaxFileNameBytes - tail.size() : 0);
+    PMString proposed(name + tail);
     proposed.SetTranslatable(false);
     return proposed;
 }
@@ -48,6 +67,21 @@ LinkPick PickDocumentToLink(const PMString& title, const std::string& where, IDF
         return LinkPick::kNotADocument;
     }
     return LinkPick::kOpened;
+}
+
+bool CloseUnsavedTemplates(int32 docsBefore, const IDFile& file) {
+    host::DocumentList* docs = host::DocumentList::GetAppDocumentList();
+    if (!docs) return false;
+    bool closed = false;
+    for (int32 i = docs->GetDocCount() - 1; i >= std::max(docsBefore, 0); --i) {
+        host::Document* doc = docs->GetNthDoc(i);
+        if (!doc || doc->HasFile()) continue;
+        LogMessage("The untitled document \"" + doc->GetNameUTF8() + "\" of a template that was not made is closed.");
+        docs->CloseDoc(doc);
+        closed = true;
+    }
+    std::error_code ec;
+    return closed && !file.IsEmpty() && !std::filesystem::exists(file.GetPath(), ec);
 }
 
 void DeleteMarkerSwatches(host::Document& doc, const std::string& where) {

@@ -17,6 +17,7 @@ namespace pgx {
 
 // The name a save chooser proposes for a new template: the title with the characters a file
 // name cannot hold replaced, the suffix and ".indd". An empty title takes fallback instead.
+// The title is shortened (on a character boundary) so that the name fits in 255 bytes of UTF-8.
 PMString ProposedTemplateFileName(const std::string& title, const std::string& suffix,
                                   const std::string& fallback = std::string());
 
@@ -35,6 +36,11 @@ enum class LinkPick {
 // cannot be opened is logged with the caller's name (where).
 LinkPick PickDocumentToLink(const PMString& title, const std::string& where, IDFile& fileOut,
                             host::Document*& docOut);
+
+// After a template script that failed: closes the documents opened since there were
+// docsBefore that have no file (the untitled template whose save failed). True when one was
+// closed and file is not on disk, that is when the template could not be written there.
+bool CloseUnsavedTemplates(int32 docsBefore, const IDFile& file);
 
 // Deletes every swatch whose name holds "~!Tolva", the used ones first, then the unused
 // ones, each list in its order. A deletion that fails is logged ("The used swatch named ..."

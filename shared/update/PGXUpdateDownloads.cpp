@@ -26,7 +26,7 @@ struct Transfer {
     const PGXUpdateEnv* env = nullptr;
     int64_t lastTime = 0;
     double lastBytes = 0;
-    FILE* file = nullptr;
+    platform::AtomicFileWriter* file = nullptr;
     int64_t written = 0;
     int64_t cap = 0;
     bool tooBig = false;
@@ -44,9 +44,9 @@ size_t WriteFileCallback(char* data, size_t size, size_t count, void* user) {
         t->tooBig = true;
         return 0;
     }
-    const size_t w = std::fwrite(data, 1, n, t->file);
-    t->written += static_cast<int64_t>(w);
-    return w;
+    if (!t->file->Write(std::string_view(data, n))) return 0;
+    t->written += static_cast<int64_t>(n);
+    return n;
 }
 
 int DownloadProgressCallback(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
@@ -121,14 +121,16 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
                                        const std::string& taskKey, bool barOption) {
     PGXCurlHandle curl = PGXMakeCurlHandle();
     if (!curl) return 1;
-    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return 1;
+    // Written aside and renamed when whole: a download cut short leaves no file under the
+    // final name, and what a kill leaves aside goes with start-up's sweep of the folder.
+    platform::AtomicFileWriter file{fs::path(path)};
+    if (file.Failure() != platform::AtomicWriteFailure::None) return 1;
     std::unique_ptr<PGXProgress> bar = fEnv.progress ? fEnv.progress(titleKey, taskKey, barOption) : nullptr;
     Transfer t;
     t.bar = bar.get();
     t.env = &fEnv;
     t.lastTime = Now(fEnv);
-    t.file = file.get();
+    t.file = &file;
     t.cap = fEnv.maxDownloadBytes;
 
     const PGXRequestContext ctx = RequestContext();
@@ -144,13 +146,16 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
     curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(fEnv.maxDownloadBytes));
 
     const CURLcode code = curl_easy_perform(curl.get());
-    file.reset();
     int32_t result = 1;
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     const std::string shownURL = PGXRequestCore::MaskSecrets(url);
     if (code == CURLE_OK && (status == 200 || (fEnv.rules.accepts202 && status == 202))) {
-        result = 0;
+        if (file.Commit()) {
+            result = 0;
+        } else {
+            Log("The downloaded file could not be put in place in PGXUpdateHandler::DownloadFile(): \"" + path + "\".");
+        }
     } else if (code == CURLE_OK) {
         Log("   Failed: HTTP status code of " + std::to_string(status) + " in PGXUpdateHandler::DownloadFile().");
     } else {

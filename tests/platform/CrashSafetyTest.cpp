@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,66 @@ TEST_F(CrashSafetyTest, AnAtomicWriteStoppedAtEachStepLeavesOneWholeFileAfterThe
         EXPECT_EQ(testsupport::ReadFile(file), r.expected);
         platform::RemoveInterruptedWrites(fDir);
         EXPECT_EQ(Names(fDir), std::vector<std::string>{"Preferences.xml"});
+    }
+}
+
+// The same for a file written in pieces (a download); a writer given up before it is whole
+// leaves nothing at all, and the old file stays.
+TEST_F(CrashSafetyTest, AFileWrittenInPiecesIsInPlaceOnlyWhenWhole) {
+    const struct {
+        const char* name;
+        std::optional<platform::CrashPoint> stop;
+        bool commit;
+        const char* expected;
+        platform::AtomicWriteFailure failure;
+    } rows[] = {
+        {"stopped: aside made", platform::CrashPoint::AsideCreated, true, "old", platform::AtomicWriteFailure::Write},
+        {"stopped: aside written", platform::CrashPoint::AsideWritten, true, "old", platform::AtomicWriteFailure::Rename},
+        {"stopped: renamed", platform::CrashPoint::Renamed, true, "new", platform::AtomicWriteFailure::Rename},
+        {"given up", std::nullopt, false, "old", platform::AtomicWriteFailure::None},
+        {"whole", std::nullopt, true, "new", platform::AtomicWriteFailure::None},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(fDir);
+        fs::create_directories(fDir);
+        const fs::path file = fDir / "Tolva_Data.zip";
+        ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+        platform::SetCrashHook([&](platform::CrashPoint p, const fs::path&) { return r.stop && p == *r.stop; });
+        {
+            platform::AtomicFileWriter writer(file);
+            const bool written = writer.Write("ne") && writer.Write("w");
+            const bool done = r.commit && written && writer.Commit();
+            EXPECT_EQ(done, !r.stop && r.commit);
+            EXPECT_EQ(writer.Failure(), r.failure);
+        }
+        platform::SetCrashHook(nullptr);
+        EXPECT_EQ(testsupport::ReadFile(file), r.expected);
+        platform::RemoveInterruptedWrites(fDir);
+        EXPECT_EQ(Names(fDir), std::vector<std::string>{"Tolva_Data.zip"});
+    }
+}
+
+// A name as long as a file system allows (255 bytes) still has a file aside: its name is
+// shortened on a character boundary, and the sweep knows it.
+TEST_F(CrashSafetyTest, AFileWithTheLongestNameIsWrittenAsideToo) {
+    std::string name = "x";
+    while (name.size() + 2 <= 250) name += "\xC3\xA9";
+    name += ".indd";
+    ASSERT_EQ(name.size(), 254u);
+    for (const std::string& n : {name, name + "x"}) {
+        SCOPED_TRACE(n.size());
+        fs::remove_all(fDir);
+        fs::create_directories(fDir);
+        const fs::path file = fDir / n;
+        EXPECT_TRUE(platform::WriteFileAtomic(file, "old"));
+        platform::SetCrashHook([](platform::CrashPoint p, const fs::path&) { return p == platform::CrashPoint::AsideWritten; });
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
+        platform::SetCrashHook(nullptr);
+        EXPECT_EQ(Names(fDir).size(), 2u);
+        EXPECT_EQ(platform::RemoveInterruptedWrites(fDir), 1);
+        EXPECT_EQ(Names(fDir), std::vector<std::string>{n});
+        EXPECT_EQ(testsupport::ReadFile(file), "old");
     }
 }
 

@@ -22,7 +22,8 @@ pgx::ActionEdition kPanelcraftActions{pgx::kPanelcraft,
                                       &PGXDialogs::DoShowAllAlerts,
                                       nullptr,
                                       &PGXDialogs::DoUpdaterUnexpectedErrorAlert,
-                                      &KeepProjectDialog};
+                                      &KeepProjectDialog,
+                                      &PGXDialogs::DoProjectsFileUnreadableAlert};
 
 // The application observer reacts to nothing in the wall-art plug-in: it has no reminder.
 const pgx::AboutEdition kPanelcraftAbout{pgx::kPanelcraft, &AboutVersionText};

@@ -130,7 +130,12 @@ PMString PGXProjectDialogObserver::BuildTemplateFromWallArtItem(WallArtItem* ite
                                         {"result", err != 0 ? "error" : "success"}});
 
     if (err != 0 || !doc || after <= before) {
-        PGXDialogs::DoQZAppLaunchFailedWarningAlert();
+        // An untitled document the script left is closed; when it could not be saved, the
+        // user is told which file could not be written.
+        if (pgx::CloseUnsavedTemplates(before, chosen))
+            PGXDialogs::DoTemplateFileNotWrittenAlert(pgx::DataText(chosen.GetPath().string()));
+        else
+            PGXDialogs::DoQZAppLaunchFailedWarningAlert();
         CmdUtils::EndCommandSequence(seq);
         return PMString();
     }

@@ -125,6 +125,9 @@ namespace StringUtils {
 // UTF-8 bytes to wide text; invalid sequences become U+FFFD.
 WideString ConvertUTF8RangeToWideString(std::string_view utf8);
 std::string ConvertWideStringToUTF8(const WideString& w);
-std::u16string Utf8ToUtf16(std::string_view utf8);
-std::string Utf16ToUtf8(std::u16string_view u16);
+// The one conversion between the host's UTF-16 text and UTF-8: a surrogate pair becomes one
+// 4-byte character, a lone surrogate U+FFFD. With surrogateHalves both ways keep every code
+// unit on its own in the UTF-8 form, surrogates included: the script engine's form of text.
+std::u16string Utf8ToUtf16(std::string_view utf8, bool surrogateHalves = false);
+std::string Utf16ToUtf8(std::u16string_view u16, bool surrogateHalves = false);
 }  // namespace StringUtils

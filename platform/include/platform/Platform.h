@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,35 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
 enum class AtomicWriteFailure { None, CreateAside, Write, Rename };
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                      AtomicWriteFailure* failed);
+
+// A file written in pieces (a download) and put in place only when whole, the same way:
+// the bytes go to a locked file aside (".<name>.XXXXXX") that Commit flushes and renames.
+// A writer given up without Commit removes its file aside; one that a crash hook stopped
+// leaves what a kill would, for the start-up sweep (RemoveInterruptedWrites).
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target, unsigned mode = 0644);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once any step failed; nothing more is written then.
+    bool Write(std::string_view bytes);
+    // Flushes and puts the file in place; false (and the old file untouched) when it could not.
+    bool Commit();
+    // The first step that failed, or None.
+    AtomicWriteFailure Failure() const { return fFailed; }
+
+private:
+    struct Aside;
+    void Fail(AtomicWriteFailure step);
+    void Stop(AtomicWriteFailure step);
+    std::filesystem::path fTarget;
+    std::unique_ptr<Aside> fAside;
+    AtomicWriteFailure fFailed = AtomicWriteFailure::None;
+    bool fCommitted = false;
+    bool fStopped = false;
+};
 
 // --- Crash safety --------------------------------------------------------------------------
 // The steps of an atomic write and of a folder swap after which a kill would leave something

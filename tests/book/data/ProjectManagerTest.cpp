@@ -19,7 +19,7 @@ protected:
                      const std::string& extra = "") const {
         return "    <ProjectItem>\n        <ProjectData>\n            <ProjectID>id-" + title +
                "</ProjectID>\n        </ProjectData>\n        <BookData>\n            <Title>" + title +
-               "</Title>\n" + extra + "            <version>" + version +
+               "&#x09;1</Title>\n" + extra + "            <version>" + version +
                "</version>\n        </BookData>\n    </ProjectItem>\n";
     }
     std::string File(const std::string& items) const {
@@ -34,12 +34,12 @@ TEST_F(ProjectList, FirstRunWritesAnEmptyList) {
     EXPECT_EQ(m.LoadProjectsFromFilePath(Path(), true), 0);
     EXPECT_EQ(Read(Path()), kEmptyFile);
     EXPECT_EQ(m.GetBookItemCount(), 0);
-    m.AddNewBookItem("First");
+    m.AddNewBookItem("First\t1");
     EXPECT_EQ(m.SaveProjectsFile(), 0);
     ProjectManager again;
     EXPECT_EQ(again.LoadProjectsFromFilePath(Path(), false), 0);
     ASSERT_EQ(again.GetBookItemCount(), 1);
-    EXPECT_EQ(again.GetNthBookItemTitle(0), "First");
+    EXPECT_EQ(again.GetNthBookItemTitle(0), "First\t1");
     EXPECT_EQ(again.GetNthBookItem(0)->GetPageCount(), "20");
 }
 
@@ -55,7 +55,7 @@ TEST_F(ProjectList, MissingFlagNeverOverwritesAnExistingFile) {
     ProjectManager m;
     EXPECT_EQ(m.LoadProjectsFromFilePath(Path(), true), 0);
     ASSERT_EQ(m.GetBookItemCount(), 1);
-    EXPECT_EQ(m.GetNthBookItemTitle(0), "Kept");
+    EXPECT_EQ(m.GetNthBookItemTitle(0), "Kept\t1");
 }
 
 TEST_F(ProjectList, UnreadableFileIsKeptAside) {
@@ -95,8 +95,8 @@ TEST_F(ProjectList, FileBytesAndOrder) {
     ProjectManager m;
     ASSERT_EQ(m.LoadProjectsFromFilePath(Path(), false), 0);
     ASSERT_EQ(m.GetBookItemCount(), 2);
-    EXPECT_EQ(m.GetNthBookItemTitle(0), "A");
-    EXPECT_EQ(m.GetNthBookItemTitle(1), "B");
+    EXPECT_EQ(m.GetNthBookItemTitle(0), "A\t1");
+    EXPECT_EQ(m.GetNthBookItemTitle(1), "B\t1");
 
     ProjectManager one;
     one.AddNewBookItem("Solo");
@@ -133,7 +133,7 @@ TEST_F(ProjectList, FilesWithEitherLineEndLoad) {
         ProjectManager m;
         ASSERT_EQ(m.LoadProjectsFromFilePath(Path(), false), 0);
         ASSERT_EQ(m.GetBookItemCount(), 2);
-        EXPECT_EQ(m.GetNthBookItemTitle(1), "B");
+        EXPECT_EQ(m.GetNthBookItemTitle(1), "B\t1");
     }
 }
 
@@ -210,6 +210,34 @@ TEST_F(ProjectList, MigratedFileIsRewrittenOnceAndCurrentFileUntouched) {
     ASSERT_EQ(reread.LoadProjectsFromFilePath(Path(), false), 0);
     EXPECT_EQ(Read(Path()), rewritten);
     EXPECT_EQ(reread.GetNthBookItem(0)->GetPaperCode(), "velvet_paper");
+}
+
+// Titles written by hand or by an older tool lack the TAB and the unique suffix: each gets a
+// suffix of its own on load, with a log line, and the file is saved once with them.
+TEST_F(ProjectList, TitlesWithoutTheirSuffixGetOneOnLoad) {
+    const std::string loose = "            <PageCount>30</PageCount>\n";
+    std::string file = File(Item("Kept") + Item("X", "8", loose) + Item("Y", "8", loose));
+    for (const char* t : {"X", "Y"}) file.replace(file.find(std::string("<Title>") + t + "&#x09;1"), 15, std::string("<Title>") + t);
+    file.replace(file.find("<Title>X</Title>"), 16, "<Title></Title>");
+    Write(Path(), file);
+    ProjectManager m;
+    ASSERT_EQ(m.LoadProjectsFromFilePath(Path(), false), 0);
+    ASSERT_EQ(m.GetBookItemCount(), 3);
+    EXPECT_EQ(m.GetNthBookItemTitle(0), "Kept\t1") << "a title with its suffix stays";
+    const std::string empty = m.GetNthBookItemTitle(1), y = m.GetNthBookItemTitle(2);
+    ASSERT_EQ(empty.rfind("\t", 0), 0u) << empty;
+    ASSERT_EQ(y.rfind("Y\t", 0), 0u) << y;
+    EXPECT_NE(empty.substr(1), y.substr(2)) << "each suffix is its own";
+    EXPECT_GT(std::stoll(y.substr(2)), 1000000000000LL) << "the time in milliseconds";
+    EXPECT_EQ(m.GetNthBookItem(2)->GetPageCount(), "30");
+    EXPECT_TRUE(Logged("Title of project 2 without its unique suffix in ProjectManager::LoadProjectsFromFilePath() given \"" +
+                       y.substr(2) + "\"."));
+    const std::string saved = Read(Path());
+    EXPECT_NE(saved.find("<Title>Y&#x09;" + y.substr(2) + "</Title>"), std::string::npos) << saved;
+    ProjectManager again;
+    ASSERT_EQ(again.LoadProjectsFromFilePath(Path(), false), 0);
+    EXPECT_EQ(again.GetNthBookItemTitle(2), y);
+    EXPECT_EQ(Read(Path()), saved) << "nothing more to repair";
 }
 
 TEST_F(ProjectList, SaveFailureKeepsTheList) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "BookDataSession.h"
 #include "book/foundation/PGXFileUtils.h"
@@ -474,6 +475,105 @@ TEST_F(ProjectDialogTest, ACurrencyChosenWithoutAPriceIsKept) {
     EXPECT_EQ(stored, "EUR");
     Do({host::steps::SetText(kPageCount, "24")});
     EXPECT_EQ(Choice(kCurrency), 2) << "the next price is asked in it";
+}
+
+// Projects written by hand or by an older tool, with titles that lack the TAB and unique
+// suffix: loading gives each title a suffix (logged and saved), so each project loads when
+// selected, and adding a project writes no empty values into any of them.
+TEST_F(ProjectDialogTest, TitlesWithoutTheirSuffixAreRepairedAndKeepEveryField) {
+    struct Project {
+        const char* title;
+        const char* author;
+        const char* size;
+        const char* paper;
+        const char* cover;
+        const char* pages;
+        const char* sizeName;
+        const char* paperName;
+        const char* coverName;
+    };
+    const Project projects[] = {
+        {"Sea", "Ada", "square", "standard_paper", "softcover", "20", kSquare, "Standard", "Softcover"},
+        {"Hills", "Bea", "standard_landscape", "premium_lustre_paper", "imagewrap", "30",
+         "Standard Landscape, 10 x 8 in (25 x 20 cm)", "Premium Lustre", "Hardcover, ImageWrap"},
+        {"Town", "Cy", "large_square", "premium_matte_paper", "softcover", "40",
+         "Large Square, 12 x 12 in (30 x 30 cm)", "Premium Matte", "Softcover"},
+    };
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems>\n";
+    for (const Project& p : projects)
+        xml += std::string("<ProjectItem><ProjectData><ProjectID>id-") + p.title +
+               "</ProjectID></ProjectData><BookData><Title>" + p.title + "</Title><Author>" + p.author +
+               "</Author><SizeCode>" + p.size + "</SizeCode><PaperCode>" + p.paper + "</PaperCode><CoverCode>" +
+               p.cover + "</CoverCode><PageCount>" + p.pages + "</PageCount><version>8</version></BookData>"
+               "</ProjectItem>\n";
+    testsupport::WriteFile(projectsFile, xml + "</ProjectItems>\n");
+
+    ASSERT_NE(Open(), nullptr);
+    // Saved with a suffix of its own for each title, and logged.
+    std::vector<std::string> suffixes;
+    for (int i = 0; i < 3; ++i) {
+        const std::string title = Field(i, "Title");
+        ASSERT_EQ(title.rfind(std::string(projects[i].title) + "\t", 0), 0u) << File();
+        suffixes.push_back(title.substr(title.find('\t')));
+    }
+    EXPECT_EQ(std::set<std::string>(suffixes.begin(), suffixes.end()).size(), 3u);
+    const std::string log = testsupport::ReadFile(support / "Leafcraft_2024.log");
+    EXPECT_NE(log.find("Title of project 2 without its unique suffix in ProjectManager::LoadProjectsFromFilePath()"),
+              std::string::npos)
+        << log;
+
+    auto everyRecordKeepsItsFields = [&](int offset) {
+        for (int i = 0; i < 3; ++i) {
+            const Project& p = projects[i];
+            SCOPED_TRACE(p.title);
+            EXPECT_EQ(Field(i + offset, "Title").rfind(std::string(p.title) + "\t", 0), 0u);
+            EXPECT_EQ(Field(i + offset, "Author"), p.author);
+            EXPECT_EQ(Field(i + offset, "SizeCode"), p.size);
+            EXPECT_EQ(Field(i + offset, "PaperCode"), p.paper);
+            EXPECT_EQ(Field(i + offset, "CoverCode"), p.cover);
+            EXPECT_EQ(Field(i + offset, "PageCount"), p.pages);
+        }
+    };
+    for (const Project& p : projects) {
+        SCOPED_TRACE(p.title);
+        Do({host::steps::SelectRow(kTree, p.title)});
+        EXPECT_EQ(Text(kTitle), p.title);
+        EXPECT_EQ(Text(kAuthor), p.author);
+        EXPECT_EQ(ChoiceText(kSize), p.sizeName);
+        EXPECT_EQ(ChoiceText(kPaper), p.paperName);
+        EXPECT_EQ(ChoiceText(kCover), p.coverName);
+        EXPECT_EQ(Text(kPageCount), p.pages);
+        everyRecordKeepsItsFields(0);
+    }
+    Do({host::steps::Press(kAdd)});
+    ASSERT_EQ(StoredCount(), 4);
+    everyRecordKeepsItsFields(1);
+}
+
+// Edits waiting in the boxes go only into the record they were loaded from: a record the
+// dialog did not load (its title lost the TAB since) gets none of them.
+TEST_F(ProjectDialogTest, PendingEditsGoOnlyIntoTheLoadedRecord) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "Kept"), host::steps::SetText(kAuthor, "Ada")});
+    ASSERT_EQ(StoredCount(), 1);
+    const std::string pages = Field(0, "PageCount");
+    // The record changes under the dialog, as a record the dialog never loaded would be.
+    InterfacePtr<ITreeViewHierarchyAdapter> adapter(Widget(kTree), host::kTreeViewHierarchyAdapterIID);
+    ASSERT_TRUE(adapter);
+    ProjectManager* pm = static_cast<PGXBooksTreeViewAdapter*>(adapter.get())->GetProjectManager();
+    BookItem* item = pm->GetNthBookItem(0);
+    ASSERT_NE(item, nullptr);
+    item->SetTitle("Kept");
+    // Boxes changed without being told (as while typing), then a new project commits them.
+    InterfacePtr<ITextControlData> count(Widget(kPageCount), host::kTextControlDataIID);
+    count->SetString(PMString("24"), true, false);
+    InterfacePtr<ITextControlData> author(Widget(kAuthor), host::kTextControlDataIID);
+    author->SetString(PMString("Bob"), true, false);
+    Do({host::steps::Press(kAdd)});
+    ASSERT_EQ(StoredCount(), 2);
+    EXPECT_EQ(Field(1, "Title").rfind("Kept", 0), 0u);
+    EXPECT_EQ(Field(1, "Author"), "Ada");
+    EXPECT_EQ(Field(1, "PageCount"), pages);
 }
 
 TEST_F(ProjectDialogTest, TheCreatorMakesTheEditionsProjectDialog) {

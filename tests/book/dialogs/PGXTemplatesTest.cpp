@@ -23,6 +23,8 @@
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
 #include "pgx_printservice_paths.h"
+#include "shared/foundation/PGXTemplateSteps.h"
+#include "support/UserTexts.h"
 
 namespace dialogtest {
 namespace {
@@ -158,6 +160,69 @@ TEST_F(TemplatesTest, BothTemplatesAreBuiltSavedAndKeptInTheRecord) {
             sawPages = true;
     EXPECT_TRUE(sawPages) << "the transcript names the new document with its size and page count";
     EXPECT_TRUE(TempTemplates().empty());
+}
+
+// The proposed name fits in a file name's 255 bytes of UTF-8: a long title is cut on a
+// character boundary, and the suffix and ".indd" stay whole.
+TEST(ProposedTemplateName, ALongTitleIsCutOnACharacterBoundaryAndKeepsItsSuffix) {
+    const std::string& wave = testsupport::kWaveEmoji;
+    const std::string accented = testsupport::AccentedTitle(2000);
+    const struct {
+        const char* name;
+        std::string title;
+        std::string suffix;
+        std::string expected;
+    } cases[] = {
+        {"short", "Sea " + wave, " Pages", "Sea " + wave + " Pages.indd"},
+        {"exactly fits", std::string(244, 'a'), " Pages", std::string(244, 'a') + " Pages.indd"},
+        {"emoji at the cut goes whole", std::string(242, 'a') + wave, " Cover", std::string(242, 'a') + " Cover.indd"},
+        {"cut inside a two-byte letter", accented, " Pages", accented.substr(0, 243) + " Pages.indd"},
+        {"resized", std::string(2000, 'b'), " Pages (resized)", std::string(234, 'b') + " Pages (resized).indd"},
+        {"no suffix", std::string(300, 'c'), "", std::string(250, 'c') + ".indd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = pgx::ProposedTemplateFileName(c.title, c.suffix).GetUTF8String();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_LE(got.size(), 255u);
+    }
+}
+
+// Titles of 250 and 2,000 characters make a template with a name that fits; a name the user
+// makes too long fails the save: the alert names the file, and no untitled document stays.
+TEST_F(TemplatesTest, LongTitlesMakeATemplateAndAFailedSaveSaysWhichFile) {
+    const std::string& wave = testsupport::kWaveEmoji;
+    const struct {
+        const char* name;
+        std::string title;
+        std::string fileName;
+    } cases[] = {
+        {"250 characters ending in an emoji", std::string(249, 'a') + wave, std::string(244, 'a') + " Pages.indd"},
+        {"2,000 characters", std::string(2000, 'b'), std::string(244, 'b') + " Pages.indd"},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddProject(c.title);
+        EXPECT_EQ(Text(kTitle), c.title) << "the title box takes the whole title";
+        Answer(host::steps::PickFile(docs));
+        Do({host::steps::Press(kCreatePages)});
+        const std::filesystem::path file = docs / c.fileName;
+        ASSERT_TRUE(std::filesystem::exists(file)) << c.fileName.size();
+        EXPECT_EQ(Field(0, true), file.string());
+    }
+
+    AddProject("Too long");
+    const std::filesystem::path tooLong = docs / (std::string(300, 'z') + ".indd");
+    Answer(host::steps::PickFile(tooLong));
+    Answer(host::steps::AnswerAlert("OK"));
+    const int32 open = host::DocumentList::GetAppDocumentList()->GetDocCount();
+    Do({host::steps::Press(kCreatePages)});
+    EXPECT_EQ(host::DocumentList::GetAppDocumentList()->GetDocCount(), open) << "the untitled document is closed";
+    EXPECT_EQ(Field(0, true), "");
+    std::string shown;
+    for (const auto& a : Transcript("alert")) shown += a + "\n";
+    EXPECT_NE(shown.find("could not be written: " + tooLong.string()), std::string::npos) << shown;
 }
 
 TEST_F(TemplatesTest, CancelAndFailuresKeepTheExistingLink) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Signer.h"
 #include "UpdateHandlerFixture.h"
@@ -431,6 +432,60 @@ TEST_F(UpdateHandlerTest, FailedDataDownloadsLeaveTheOldFolderAsItWas) {
         EXPECT_FALSE(fs::exists(fHome.LocalAppData() / "evil.txt"));
         EXPECT_FALSE(fs::exists(Support() / "evil.txt"));
         EXPECT_FALSE(fs::exists("/tmp/pgx-evil-absolute.txt"));
+    }
+}
+
+// Downloads are written aside and renamed when whole, like every file of ours: a download
+// stopped where a kill would stop it, or cut short by the service, leaves no part file under
+// the archive's or the companion's name, and start-up's sweep takes what it left aside.
+TEST_F(UpdateHandlerTest, ADownloadStoppedOrCutShortLeavesNoPartFileUnderItsName) {
+    struct Row {
+        const char* name;
+        const char* file;                       // the download the stop is for
+        std::optional<platform::CrashPoint> stop;
+        bool cutShort;                          // the service closes the archive early
+        std::vector<std::string> namedFiles;    // files under their own names afterwards
+    };
+    const Row rows[] = {
+        {"companion: aside made", "Tolva_Data.zip_unlock", platform::CrashPoint::AsideCreated, false, {}},
+        {"companion: aside written", "Tolva_Data.zip_unlock", platform::CrashPoint::AsideWritten, false, {}},
+        {"archive: aside made", "Tolva_Data.zip", platform::CrashPoint::AsideCreated, false, {"Tolva_Data.zip_unlock"}},
+        {"archive: aside written", "Tolva_Data.zip", platform::CrashPoint::AsideWritten, false, {"Tolva_Data.zip_unlock"}},
+        {"archive: renamed", "Tolva_Data.zip", platform::CrashPoint::Renamed, false,
+         {"Tolva_Data.zip", "Tolva_Data.zip_unlock"}},
+        {"archive cut short by the service", "Tolva_Data.zip", std::nullopt, true, {"Tolva_Data.zip_unlock"}},
+    };
+    const fs::path updater = Support() / "Updater";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fStandIn.Service().ClearMisbehaviour();
+        if (r.cutShort) fStandIn.Service().SetMisbehaviour("Tolva_Data.zip", {.closeAfter = 40});
+        fs::remove_all(DataFolder());
+        MakeOldDataFolder();
+        bool stopped = false;
+        platform::SetCrashHook([&](platform::CrashPoint p, const fs::path& target) {
+            if (!r.stop || p != *r.stop || target.filename() != r.file) return false;
+            stopped = true;
+            return true;
+        });
+        PGXUpdateHandler h(Env());
+        ASSERT_TRUE(h.IsValid());
+        EXPECT_NE(h.DownloadTolvaDataUpdateAndInstall(""), 0);
+        platform::SetCrashHook(nullptr);
+        EXPECT_EQ(stopped, r.stop.has_value());
+        EXPECT_TRUE(OldDataFolderIntact());
+
+        std::vector<std::string> named, aside;
+        for (const auto& e : fs::directory_iterator(updater)) {
+            const std::string n = e.path().filename().string();
+            (n.front() == '.' ? aside : named).push_back(n);
+        }
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, r.namedFiles);
+        // Start-up's sweep of the folder takes what a kill left aside.
+        platform::RemoveInterruptedWrites(updater);
+        for (const auto& e : fs::directory_iterator(updater))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
     }
 }
 

@@ -68,6 +68,8 @@ TEST(WallArtAlerts, EveryAlertShowsItsKeysButtonsAndIcon) {
         {"MandatoryPlugInUpdate", {}, {"k:ManditoryUpdateMessage", "k:UpdateInfoMessage", "k:InDesignWillNeedToQuit"}, yesNo, I, 0, Kind::kBool},
         {"UpdaterUnexpectedError", {T("Error:[AC:001]")}, {"k:UpdaterUnexpectedErrorMessage", "k:GetInstallerFromTolvaMessage", "0x184600kErrorPrefix[AC:001]"}, none, I, 0, Kind::kNone},
         {"InstallerNotVerified", {T("/home/u/Updater/Panelcraft_Setup.exe")}, {"k:InstallerNotVerified1", "k:InstallerNotVerified2"}, none, W, 0, Kind::kNone},
+        {"ProjectsFileUnreadable", {T("/home/u/Panelcraft/Projects.xml.unreadable")}, {"k:ProjectsFileUnreadable"}, none, W, 0, Kind::kNone},
+        {"TemplateFileNotWritten", {T("/home/u/Sea.indd")}, {"k:TemplateFileNotWritten"}, none, W, 0, Kind::kNone},
         {"ReplaceWallArtTemplate", {}, {"k:ReplaceWallArtTemplateMain", "k:ReplaceWallArtTemplateSub"}, yesNo, I, 0, Kind::kIndex},
         {"DeleteProjectItemConfirm", {}, {"k:DeleteProjectItemConfirm1", "k:DeleteProjectItemConfirm2"}, yesNo, W, 0x184600, Kind::kIndex},
         {"PreflightError", {}, {"k:PGXPreflightErrorStringKey"}, none, W, 0, Kind::kNone, true},

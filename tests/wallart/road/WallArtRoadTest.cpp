@@ -10,6 +10,7 @@
 #include "support/DataBoss.h"
 #include "support/JpegPixels.h"
 #include "support/PngFile.h"
+#include "support/UserTexts.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
 #include "wallart/products/KVRNWallArtItemData.h"
@@ -99,6 +100,55 @@ TEST_F(RoadTest, CancelOrFailedBuildKeepsTheExistingLink) {
         EXPECT_EQ(Has(std::vector<std::string>(now.begin() + static_cast<long>(alerts), now.end()), "template document could not be made"),
                   c.failureAlert);
     }
+}
+
+// Titles longer than a file name may be (from a projects file): the proposed name is cut to
+// 255 bytes of UTF-8 on a character boundary and keeps ".indd"; the template is made and linked. A name the user
+// makes too long fails the save: the alert names the file and no untitled document stays.
+TEST_F(RoadTest, LongTitlesGiveANameThatFitsAndAFailedSaveSaysWhichFile) {
+    const std::string& wave = testsupport::kWaveEmoji;
+    const std::string accented = testsupport::AccentedTitle(2000);
+    const struct {
+        const char* name;
+        std::string title;
+        std::string fileName;
+    } cases[] = {
+        // 253 bytes: the emoji would end past the 250 bytes left beside ".indd", so it goes whole.
+        {"250 characters ending in an emoji", std::string(249, 'a') + wave, std::string(249, 'a') + ".indd"},
+        {"2,000 characters ending in an emoji, cut inside a letter", accented,
+         accented.substr(0, 249) + ".indd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        {
+            // The title box takes 40 characters; longer titles come with the projects file.
+            ProjectManager pm;
+            ASSERT_EQ(pm.LoadProjectsFromFilePath(projectsFile.string(), true), 0);
+            pm.AddNewWallArtItem(c.title);
+            ASSERT_EQ(pm.SaveProjectsFile(), 0);
+        }
+        Open();
+        Do({st::SelectRowAt(kTree, 0), st::Choose(kMaterialDD, "Acrylic, glossy"), st::Choose(kSizeDD, "1")});
+        Answer(st::PickFile(docs));
+        Do({st::Press(kCreateTemplate)});
+        EXPECT_LE(c.fileName.size(), 255u);
+        const fs::path file = docs / c.fileName;
+        ASSERT_TRUE(fs::exists(file)) << ::testing::PrintToString(Alerts());
+        EXPECT_EQ(StoredPath(0), file.string());
+    }
+
+    Reset();
+    Open();
+    AddProject("Too long");
+    const fs::path tooLong = docs / (std::string(300, 'z') + ".indd");
+    Answer(st::PickFile(tooLong));
+    Answer(st::AnswerAlert("OK"));
+    const int32 open = host::DocumentList::GetAppDocumentList()->GetDocCount();
+    Do({st::Press(kCreateTemplate)});
+    EXPECT_EQ(host::DocumentList::GetAppDocumentList()->GetDocCount(), open) << "the untitled document is closed";
+    EXPECT_EQ(StoredPath(0), "");
+    EXPECT_TRUE(Has(Alerts(), "could not be written: " + tooLong.string())) << ::testing::PrintToString(Alerts());
 }
 
 // --- Linking -----------------------------------------------------------------------------------
