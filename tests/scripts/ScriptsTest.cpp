@@ -20,15 +20,17 @@ std::string CTestLog(const std::vector<std::pair<std::string, std::string>>& tes
     const int total = static_cast<int>(tests.size());
     for (const auto& [name, result] : tests) {
         ++n;
-        const std::string mark = result == "passed" ? "   Passed" : result == "failed" ? "***Failed" : "***Skipped";
+        const std::string mark = result == "passed"   ? "   Passed"
+                                 : result == "failed" ? "***Failed"
+                                                      : "***Skipped";
         if (result == "failed") ++failed;
         log += "      Start " + std::to_string(n) + ": " + name + "\n";
-        log += std::to_string(n) + "/" + std::to_string(total) + " Test  #" + std::to_string(n) + ": " + name +
-               " ......" + mark + "    0.01 sec\n";
+        log += std::to_string(n) + "/" + std::to_string(total) + " Test  #" + std::to_string(n) + ": " +
+               name + " ......" + mark + "    0.01 sec\n";
     }
     const int percent = total ? (total - failed) * 100 / total : 100;
-    log += "\n" + std::to_string(percent) + "% tests passed, " + std::to_string(failed) + " tests failed out of " +
-           std::to_string(total) + "\n";
+    log += "\n" + std::to_string(percent) + "% tests passed, " + std::to_string(failed) +
+           " tests failed out of " + std::to_string(total) + "\n";
     for (n = 1; const auto& [name, result] : tests) {
         if (result == "skipped") log += "\t" + std::to_string(n) + " - " + name + " (Skipped)\n";
         ++n;
@@ -38,7 +40,8 @@ std::string CTestLog(const std::vector<std::pair<std::string, std::string>>& tes
 
 TEST(TestSummaryTest, TheSecretServiceSkipOfThePlainPassCountsAsPassedOnlyWhenItsStagePassed) {
     testsupport::TempHome home;
-    const std::string plain = (home.Root() / "plain.log").string(), tsan = (home.Root() / "tsan.log").string();
+    const std::string plain = (home.Root() / "plain.log").string(),
+                      tsan = (home.Root() / "tsan.log").string();
     const auto keyring = std::make_pair(std::string("SecretServiceStoreTest.RoundTripThroughTheKeyring"),
                                         std::string("skipped"));
     const struct {
@@ -48,22 +51,32 @@ TEST(TestSummaryTest, TheSecretServiceSkipOfThePlainPassCountsAsPassedOnlyWhenIt
         const char* storeLine;
         const char* closing;
     } cases[] = {
-        {"the stage passed", {{"A.One", "passed"}, keyring, {"A.Two", "passed"}}, {{"T.One", "passed"}}, "passed",
-         "Secret Service store: passed in its own stage; the plain pass's skip of its 1 test is counted as passed",
+        {"the stage passed",
+         {{"A.One", "passed"}, keyring, {"A.Two", "passed"}},
+         {{"T.One", "passed"}},
+         "passed",
+         "Secret Service store: passed in its own stage; the plain pass's skip of its 1 test is counted as "
+         "passed",
          "tests: 4 passed, 0 failed, 0 skipped"},
         {"the stage passed, a real skip stays a skip",
          {{"A.One", "passed"}, keyring, {"SecretStoreChoiceTest.OneLineSaysWhichStore", "skipped"}},
          {},
          "passed",
-         "Secret Service store: passed in its own stage; the plain pass's skip of its 1 test is counted as passed",
+         "Secret Service store: passed in its own stage; the plain pass's skip of its 1 test is counted as "
+         "passed",
          "tests: 2 passed, 0 failed, 1 skipped"},
-        {"the stage could not run", {{"A.One", "passed"}, keyring}, {{"T.One", "passed"}},
+        {"the stage could not run",
+         {{"A.One", "passed"}, keyring},
+         {{"T.One", "passed"}},
          "skipped (dbus-run-session or gnome-keyring-daemon not installed)",
          "Secret Service store: skipped (dbus-run-session or gnome-keyring-daemon not installed)",
          "tests: 2 passed, 0 failed, 1 skipped"},
-        {"a failure is counted", {{"A.One", "failed"}, keyring, {"A.Two", "passed"}}, {{"T.One", "failed"}},
+        {"a failure is counted",
+         {{"A.One", "failed"}, keyring, {"A.Two", "passed"}},
+         {{"T.One", "failed"}},
          "passed",
-         "Secret Service store: passed in its own stage; the plain pass's skip of its 1 test is counted as passed",
+         "Secret Service store: passed in its own stage; the plain pass's skip of its 1 test is counted as "
+         "passed",
          "tests: 2 passed, 2 failed, 0 skipped"},
     };
     for (const auto& c : cases) {
@@ -71,8 +84,8 @@ TEST(TestSummaryTest, TheSecretServiceSkipOfThePlainPassCountsAsPassedOnlyWhenIt
         testsupport::WriteFile(plain, CTestLog(c.plain));
         std::filesystem::remove(tsan);
         if (!c.tsan.empty()) testsupport::WriteFile(tsan, CTestLog(c.tsan));
-        const HostRun r =
-            testsupport::RunProgram(SCRIPTS_DIR "/lib/test-summary", {c.stage, "SecretServiceStoreTest", plain, tsan});
+        const HostRun r = testsupport::RunProgram(SCRIPTS_DIR "/lib/test-summary",
+                                                  {c.stage, "SecretServiceStoreTest", plain, tsan});
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out, std::string(c.storeLine) + "\n" + c.closing + "\n");
     }
@@ -99,7 +112,9 @@ TEST(DemoActTest, TheLastLineSaysHowTheActEnded) {
          64,
          "demo: act 2 failed before the wall-art print was uploaded (headless-host exit status 64; see above "
          "why)"},
-        {"no upload", {"1", HEADLESS_HOST, "--home", h, "--action", "About"}, 0,
+        {"no upload",
+         {"1", HEADLESS_HOST, "--home", h, "--action", "About"},
+         0,
          "demo: act 1 ended without an upload: the book's page was not opened"},
     };
     for (const auto& c : cases) {

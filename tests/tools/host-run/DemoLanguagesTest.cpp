@@ -34,13 +34,18 @@ struct Language {
     const char* update;  // the data-update alert's button the session names by key, as shown
 };
 const Language kLanguages[] = {
-    {"enUS", "Update"},    {"deDE", "Aktualisieren"}, {"frFR", "Mettre \xC3\xA0 jour"}, {"esES", "Actualizar"},
-    {"ptBR", "Atualizar"}, {"nlNL", "Bijwerken"},     {"itIT", "Aggiorna"},
+    {"enUS", "Update"},     {"deDE", "Aktualisieren"}, {"frFR", "Mettre \xC3\xA0 jour"},
+    {"esES", "Actualizar"}, {"ptBR", "Atualizar"},     {"nlNL", "Bijwerken"},
+    {"itIT", "Aggiorna"},
 };
 
 // How a case is named in the test's output.
-void PrintTo(const Act& a, std::ostream* os) { *os << "act " << a.number; }
-void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
+void PrintTo(const Act& a, std::ostream* os) {
+    *os << "act " << a.number;
+}
+void PrintTo(const Language& l, std::ostream* os) {
+    *os << l.code;
+}
 
 class DemoLanguagesTest : public testing::TestWithParam<std::tuple<Act, Language>> {};
 
