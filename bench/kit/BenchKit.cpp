@@ -288,9 +288,11 @@ void RequireProjectsSaved(int saveResult, const fs::path& file, int loadedBack, 
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int records = 0;
-    for (size_t at = text.find("<ProjectItem"); at != std::string::npos;
-         at = text.find("<ProjectItem", at + 1)) {
-        ++records;
+    const std::string tag = "<ProjectItem";  // a record, not the root "<ProjectItems>"
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const char next = at + tag.size() < text.size() ? text[at + tag.size()] : '\0';
+        if (next == ' ' || next == '>' || next == '/' || next == '\r' || next == '\n' || next == '\t')
+            ++records;
     }
     Require(records == count,
             "the saved file holds " + std::to_string(records) + " projects, not " + std::to_string(count));

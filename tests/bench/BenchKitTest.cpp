@@ -259,9 +259,10 @@ TEST_F(BenchCheckTest, TheRoadMustReachTheBookPageWithBothPDFsOnTheStandIn) {
 
 TEST_F(BenchCheckTest, AProjectsSaveMustSucceedAndHoldEveryProject) {
     auto records = [](int n) {
-        std::string s = "<?xml version=\"1.0\"?>\r\n<Projects>\r\n";
-        for (int i = 0; i < n; ++i) s += "<ProjectItem Title=\"p\" />\r\n";
-        return s + "</Projects>\r\n";
+        std::string s = "<?xml version=\"1.0\"?>\r\n<ProjectItems>\r\n";  // the root is no record
+        for (int i = 0; i < n; ++i)
+            s += i % 2 ? "<ProjectItem>\r\n</ProjectItem>\r\n" : "<ProjectItem Title=\"p\" />\r\n";
+        return s + "</ProjectItems>\r\n";
     };
     const fs::path whole = Write("Projects.xml", records(3));
     const fs::path shortFile = Write("Short.xml", records(2));
