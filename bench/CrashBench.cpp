@@ -1,7 +1,8 @@
 // Kills with SIGKILL at random moments: over a data update (unpack, swap, clean-up) and over
 // changes of the remembered log-in. After each kill the next start runs (recovery and the
 // sweep of interrupted writes) and the outcome is counted. The goal: 0 missing, 0 corrupt,
-// 0 litter and 0 mismatched pairs.
+// 0 litter and 0 mismatched pairs. Before the kills, one uninterrupted run of each must do
+// its work (the new data folder whole, the last log-in remembered), or the bench fails.
 //
 //   scripts/bench crash        (PGX_BENCH_CRASH_ROUNDS=300 rounds each, at most 60 s each)
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "BenchHome.h"
+#include "BenchKit.h"
 #include "platform/Platform.h"
 #include "platform/SecretStore.h"
 #include "shared/PGXDataFolderSwap.h"
@@ -63,7 +65,9 @@ std::string Classify(const fs::path& folder) {
     return v == "1" ? "old intact" : "new intact";
 }
 
-bool Whole(const fs::path& folder) { return Classify(folder) != "corrupt"; }
+bool Whole(const fs::path& folder) {
+    return Classify(folder) != "corrupt";
+}
 
 // Anything beside the data folder.
 bool HasLitter(const fs::path& folder, const std::string& keep) {
@@ -109,6 +113,8 @@ int Measure(Work work) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    benchkit::Require(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                      "the uninterrupted run did not end normally");
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
 }
@@ -123,10 +129,8 @@ void DataUpdate(const fs::path& root, std::mt19937& rng) {
     const fs::path zip = root / "Tolva_Data.zip";
     MakeDataFolder(root / "src" / "Tolva Data", "2");
     std::string err;
-    if (!platform::ZipFolder(root / "src" / "Tolva Data", zip, &err)) {
-        std::printf("cannot pack the archive: %s\n", err.c_str());
-        return;
-    }
+    benchkit::Require(platform::ZipFolder(root / "src" / "Tolva Data", zip, &err),
+                      "cannot pack the archive: " + err);
     auto update = [&] {
         platform::UnzipToFolder(zip, place.Staging(), &err);
         pgx::InstallUnpackedDataFolder(place, place.Staging() / "Tolva Data", {});
@@ -134,8 +138,10 @@ void DataUpdate(const fs::path& root, std::mt19937& rng) {
     fs::remove_all(place.parent);
     MakeDataFolder(place.Data(), "1");
     const int span = Measure(update) * 11 / 10 + 100;
-    std::map<std::string, int> counts = {{"old intact", 0}, {"new intact", 0}, {"missing", 0},
-                                         {"corrupt", 0},    {"litter", 0}};
+    benchkit::Require(Classify(place.Data()) == "new intact",
+                      "the uninterrupted update did not install the new data");
+    std::map<std::string, int> counts = {
+        {"old intact", 0}, {"new intact", 0}, {"missing", 0}, {"corrupt", 0}, {"litter", 0}};
     const auto t0 = std::chrono::steady_clock::now();
     int rounds = 0;
     for (; rounds < Rounds() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60); ++rounds) {
@@ -149,8 +155,8 @@ void DataUpdate(const fs::path& root, std::mt19937& rng) {
             ++counts[Classify(place.Data())];
         if (HasLitter(place.parent, "Tolva Data")) ++counts["litter"];
     }
-    Print("data update", counts,
-          rounds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    Print("data update", counts, rounds,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     std::printf("  (one update of %d files takes about %d us)\n", kFiles + 1, span);
 }
 
@@ -162,7 +168,9 @@ void LogInChange(const fs::path& root, std::mt19937& rng) {
         v = Read(prefs);
         return 0;
     };
-    ed.setPref = [&](const std::string&, const std::string& v) { return platform::WriteFileAtomic(prefs, v) ? 0 : 1; };
+    ed.setPref = [&](const std::string&, const std::string& v) {
+        return platform::WriteFileAtomic(prefs, v) ? 0 : 1;
+    };
     const std::map<std::string, std::string> passwords = {{"ann", "ann-secret"}, {"bob", "bob-secret"}};
     auto change = [&] {
         PGXRememberedLogIn rl(ed);
@@ -173,8 +181,15 @@ void LogInChange(const fs::path& root, std::mt19937& rng) {
     };
     PGXRememberedLogIn(ed).UpdateAfterLogIn("ann", "ann-secret", true);
     const int span = Measure(change) * 11 / 10 + 100;
-    std::map<std::string, int> counts = {{"matching pair", 0}, {"no password", 0}, {"mismatched pair", 0},
-                                         {"litter", 0}};
+    {
+        std::string user, password;
+        ed.getPref("RememberMe", user);
+        benchkit::Require(
+            user == "ann" && PGXRememberedLogIn(ed).ReadPassword(&password) == 0 && password == "ann-secret",
+            "the uninterrupted log-in changes did not remember the last log-in");
+    }
+    std::map<std::string, int> counts = {
+        {"matching pair", 0}, {"no password", 0}, {"mismatched pair", 0}, {"litter", 0}};
     const auto t0 = std::chrono::steady_clock::now();
     int rounds = 0;
     const fs::path store = root / ".config" / "pgx-platform";
@@ -200,9 +215,10 @@ void LogInChange(const fs::path& root, std::mt19937& rng) {
 }  // namespace
 
 int main() {
-    BenchHome home;
-    std::mt19937 rng(std::random_device{}());
-    DataUpdate(home.Root() / "data", rng);
-    LogInChange(home.Root(), rng);
-    return 0;
+    return benchkit::Main("bench_crash", [] {
+        BenchHome home;
+        std::mt19937 rng(std::random_device{}());
+        DataUpdate(home.Root() / "data", rng);
+        LogInChange(home.Root(), rng);
+    });
 }

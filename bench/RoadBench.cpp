@@ -1,9 +1,11 @@
 // The whole upload road of a 200-page book, as a user runs it: headless-host with the book
-// plug-in against its stand-in service, in a fresh home. The session builds the templates
+// plug-in against the stand-in service (in a process of its own, so that what it stored can
+// be checked after the road), in a fresh home. The session builds the templates
 // and presses Upload; every line headless-host prints is stamped when it arrives, and the
 // time from the Upload press to the book's page is split into the road's phases so that the
 // slowest one shows. Also the size of both PDFs, the upload's throughput and the peak
-// resident memory of the host process.
+// resident memory of the host process. The run fails (no figure) unless headless-host
+// exited 0, the book's page opened and the stand-in holds both exported PDFs whole.
 //
 //   scripts/bench road                 (PGX_BENCH_ROAD_PAGES=120 for another page count)
 #include <spawn.h>
@@ -20,6 +22,9 @@
 #include <vector>
 
 #include "BenchHome.h"
+#include "BenchKit.h"
+#include "testing/StandIn.h"
+#include "UrlOverrides.h"
 
 extern char** environ;
 
@@ -89,32 +94,32 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-}  // namespace
-
-int main() {
+void Road() {
     BenchHome home;
+    printservice::testing::StandInProcess standIn(home.Root() / "standin");
+    benchkit::Require(standIn.Start(), "the stand-in did not start");
+    benchkit::Require(printservice::WriteBookUrlOverrides(home.Root() / "Desktop", standIn.Url()),
+                      "cannot point the plug-in at the stand-in");
     const std::string pages = PageCount();
     const std::filesystem::path session = home.Root() / "road-session.json";
     std::ofstream(session) << Session(pages);
 
     int out[2];
-    if (pipe(out) != 0) return 1;
+    benchkit::Require(pipe(out) == 0, "no pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {HEADLESS_HOST,        "--plugin",  "leafcraft",     "--home",
-                                     home.Root().string(), "--standin", session.string()};
+    std::vector<std::string> args = {HEADLESS_HOST, "--plugin",           "leafcraft",
+                                     "--home",      home.Root().string(), session.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     const Clock::time_point started = Clock::now();
-    if (posix_spawn(&pid, HEADLESS_HOST, &actions, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "road: cannot start " << HEADLESS_HOST << "\n";
-        return 1;
-    }
+    benchkit::Require(posix_spawn(&pid, HEADLESS_HOST, &actions, nullptr, argv.data(), environ) == 0,
+                      std::string("cannot start ") + HEADLESS_HOST);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
@@ -141,20 +146,25 @@ int main() {
     const long uploadOpen = Find(lines, proofClosed, "progress: Uploading to Tolva", "| open");
     const long uploadClosed = FindLast(lines, "progress: Uploading to Tolva", "| closed");
     const long bookPage = Find(lines, uploadClosed, "url: ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || press < 0 || exported < 0 || proofClosed < 0 ||
-        uploadOpen < 0 || uploadClosed < 0 || bookPage < 0) {
-        std::cerr << "road: the road did not run to the book's page (exit " << WEXITSTATUS(status) << ")\n";
+    const bool reached = press >= 0 && exported >= 0 && proofClosed >= 0 && uploadOpen >= 0 &&
+                         uploadClosed >= 0 && bookPage >= 0;
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (exitCode != 0 || !reached) {
         for (const Line& l : lines)
             if (!StartsWith(l.text, "view: ")) std::cerr << "  " << l.text << "\n";
-        return 1;
     }
+    std::vector<benchkit::SourceFile> pdfs;
+    for (const char* name : {"Road Bench Pages.pdf", "Road Bench Cover.pdf"}) {
+        const auto path = home.Root() / "Tolva PDF Files For Upload" / name;
+        if (std::filesystem::exists(path)) pdfs.push_back(benchkit::SourceFile::Of(path));
+    }
+    benchkit::RequireRoadDone(exitCode, reached, home.Root() / "standin" / "uploads", pdfs);
 
     std::uintmax_t bytes = 0;
-    for (const char* name : {"Road Bench Pages.pdf", "Road Bench Cover.pdf"}) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(home.Root() / "Tolva PDF Files For Upload" / name, ec);
-        if (!ec) bytes += size;
-        std::printf("%-34s %10.2f MiB\n", name, ec ? 0.0 : static_cast<double>(size) / 1048576.0);
+    for (const benchkit::SourceFile& pdf : pdfs) {
+        bytes += pdf.size;
+        std::printf("%-34s %10.2f MiB\n", pdf.path.filename().c_str(),
+                    static_cast<double>(pdf.size) / 1048576.0);
     }
     const struct {
         const char* phase;
@@ -185,5 +195,10 @@ int main() {
                 upload > 0 ? static_cast<double>(bytes) / 1048576.0 / upload : 0.0);
     std::printf("host process: %.3f s in all (start-up, data folder, templates), peak RSS %.1f MiB\n",
                 Seconds(started, ended), static_cast<double>(usage.ru_maxrss) / 1024.0);
-    return 0;
+}
+
+}  // namespace
+
+int main() {
+    return benchkit::Main("bench_road", Road);
 }

@@ -1,20 +1,28 @@
-// A pages PDF uploaded through the upload driver to the stand-in (in its own process), side
-// by side with two references that make the stand-in do the same work (store and hash every
-// byte) and fail on any HTTP error: one `curl -T` PUT of the whole file, and curl sending the
-// same 5 MiB parts in order on one connection. The driver's run reports its throughput and
-// the peak resident memory of this process.
+// A pages PDF uploaded through the book upload driver to the stand-in (in its own process),
+// in pairs with references that do the same work:
+// - the same protocol without the plug-in: libcurl on one connection, after the new book and
+//   the upload plan, splits both files into 5 MiB chunk files on disk, PUTs the parts in
+//   order, and calls finish, so that the stand-in checks the ETags and assembles the file;
+// - the single-stream limit: one `curl -T` of the whole file (no split, no parts, no finish).
+// Every run is checked: the driver's outcome is success (not only its return code) and the
+// stand-in holds the assembled files with the sources' sizes and hashes. The driver runs in a
+// process of its own (this program, started again with --upload), whose peak resident memory
+// is the upload's alone.
 //
-//   scripts/bench upload                      (1 GiB; PGX_BENCH_UPLOAD_MIB=4096 for 4 GiB)
-#include <benchmark/benchmark.h>
+//   scripts/bench upload                 (1 GiB; PGX_BENCH_UPLOAD_MIB=256 or 4096 for others;
+//                                         PGX_BENCH_RSS_ONLY=1: two checked project runs, memory only)
+#include <jansson.h>
 
-#include <fstream>
+#include <algorithm>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchHome.h"
-#include "UploadBenchKit.h"
+#include "BenchKit.h"
 #include "PrintService.h"
+#include "UploadBenchKit.h"
 #include "UrlOverrides.h"
 #include "book/data/BookItem.h"
 #include "book/data/PGXBookData.h"
@@ -24,144 +32,185 @@
 
 namespace {
 
+using benchkit::Require;
+using benchkit::SourceFile;
+
+const char kUser[] = "reader@tolva.test";
+
+// The book's GUID from the new-book reply (four ids joined by BEL, the GUID second).
+std::string GuidOf(const std::string& ids) {
+    const size_t a = ids.find('\x07');
+    if (a == std::string::npos) return {};
+    const size_t b = ids.find('\x07', a + 1);
+    return ids.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+}
+
+std::string NewBook(PGXUploader& up, const std::string& session) {
+    std::string ids;
+    if (up.GetNewBookIDFromServerV2(session, "trade", "hard", "matte", "200", "Bench", "Bench", "none", false,
+                                    false, ids) != 0) {
+        return {};
+    }
+    return GuidOf(ids);
+}
+
+// The child's role: one run of the upload driver; prints "rc=.. outcome=.. seconds=..".
+int UploadChild(const std::string& session, const std::string& cover, const std::string& pages) {
+    PGXBookData bookData;
+    PGXServiceEnv env = PGXMakeBookServiceEnv();
+    uploadbench::QuietServiceEnv(env);
+    env.bookData = [&bookData]() -> IPGXBookData* { return &bookData; };
+    bookData.SetLogInSession(kUser, session);
+    benchkit::Stopwatch sw;
+    if (std::getenv("PGX_BENCH_TRACE")) {  // the driver's log, stamped, to see where the time goes
+        env.log = [&sw](const std::string& line) { std::cerr << sw.Seconds() << " " << line << "\n"; };
+    }
+    PGXUploader up(env);
+    const std::string guid = NewBook(up, session);
+    if (guid.empty()) {
+        std::cout << "rc=new-book-failed\n";
+        return 0;
+    }
+    BookItem item;
+    item.SetLKFID("bench");
+    PGXUploadOutcome outcome = PGXUploadOutcome::kFailed;
+    const int rc =
+        up.UploadBookFilesToServerV2(session, guid, IDFile(cover), IDFile(pages), "P", &item, &outcome);
+    const double seconds = sw.Seconds();
+    std::cout << benchkit::UploadReport(rc, outcome, seconds);
+    return 0;
+}
+
 struct World {
     BenchHome home;
     std::unique_ptr<printservice::testing::StandInProcess> standIn;
     std::unique_ptr<PGXBookData> bookData;
     PGXServiceEnv env;
-    std::filesystem::path pages, cover;
+    uint64_t mib = uploadbench::FileMiB(1024);
+    std::filesystem::path uploads;
+    SourceFile pages, cover;
     std::string session;
-    bool ok = false;
+    long peakRSSKiB = 0;
 
     World() {
         standIn = std::make_unique<printservice::testing::StandInProcess>(home.Root() / "standin");
-        if (!standIn->Start()) return;
+        Require(standIn->Start(), "the stand-in did not start");
+        uploads = home.Root() / "standin" / "uploads";
         printservice::WriteBookUrlOverrides(home.Root() / "Desktop", standIn->Url());
         bookData = std::make_unique<PGXBookData>();
         env = PGXMakeBookServiceEnv();
         uploadbench::QuietServiceEnv(env);
         env.bookData = [this]() -> IPGXBookData* { return bookData.get(); };
-        pages = home.Root() / "pages.pdf";
-        cover = home.Root() / "cover.pdf";
-        bool written = uploadbench::WriteBenchFile(pages, "%PDF-1.7\n", uploadbench::FileMiB(1024));
-        {
-            std::ofstream c(cover, std::ios::binary);
-            std::vector<char> block(4096);
-            for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
-            c << "%PDF-1.7\n";
-            c.write(block.data(), static_cast<std::streamsize>(block.size()));
-            written = written && c;
-        }
+        const auto pagesPath = home.Root() / "pages.pdf";
+        const auto coverPath = home.Root() / "cover.pdf";
+        Require(uploadbench::WriteBenchFile(pagesPath, "%PDF-1.7\n", mib) &&
+                    uploadbench::WriteBenchFile(coverPath, "%PDF-1.7\n", 0),
+                "cannot write the files to upload");
+        { std::ofstream(coverPath, std::ios::app | std::ios::binary) << std::string(4096, 'c'); }
+        pages = SourceFile::Of(pagesPath);
+        cover = SourceFile::Of(coverPath);
         PGXUploader up(env);
         std::string message;
-        up.DoTolvaLogIn("reader@tolva.test", "open sesame", &session, &message);
-        bookData->SetLogInSession("reader@tolva.test", session);
-        ok = !session.empty() && written;
+        up.DoTolvaLogIn(kUser, "open sesame", &session, &message);
+        Require(!session.empty(), "the log-in at the stand-in failed: " + message);
+        bookData->SetLogInSession(kUser, session);
     }
+
+    double Project() {
+        benchkit::EmptyFolder(uploads);
+        const benchkit::ChildRun run = benchkit::RunProgram(
+            {benchkit::SelfPath(), "--upload", session, cover.path.string(), pages.path.string()});
+        const double seconds = benchkit::RequireUploadRun(run);
+        benchkit::RequireStoredCopy(uploads, pages, "the pages PDF");
+        benchkit::RequireStoredCopy(uploads, cover, "the cover PDF");
+        peakRSSKiB = std::max(peakRSSKiB, run.peakRSSKiB);
+        return seconds;
+    }
+
+    // One file by the plan: split into chunk files, the parts in order, finish.
+    void SendByPlan(uploadbench::Connection& connection, PGXFileUploadInfo& info, const SourceFile& file,
+                    const std::filesystem::path& folder) {
+        const auto parts = uploadbench::SplitPlain(file.path, folder, env.limits.chunkSize);
+        Require(parts.size() == info.GetNumParts(), "the upload plan has " +
+                                                        std::to_string(info.GetNumParts()) +
+                                                        " parts, the file " + std::to_string(parts.size()));
+        json_t* list = json_array();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::string etag;
+            connection.Send("PUT", info.GetPartUploadURL(i), parts[i], &etag);
+            std::filesystem::remove(parts[i]);
+            json_array_append_new(list, json_pack("{s:s,s:I}", "ETag", etag.c_str(), "PartNumber",
+                                                  static_cast<json_int_t>(i + 1)));
+        }
+        json_t* body = json_pack("{s:s,s:s,s:o}", "file_id", info.GetFileID().c_str(), "upload_id",
+                                 info.GetUploadID().c_str(), "parts", list);
+        char* text = json_dumps(body, JSON_COMPACT);
+        const std::string bodyText = text ? text : "";
+        std::free(text);
+        json_decref(body);
+        const std::string reply = connection.Post(
+            info.GetFinishFileURL() + "?" + uploadbench::SignedQuery(session), bodyText, "application/json");
+        Require(reply.find("\"ok\"") != std::string::npos, "the finish did not answer ok: " + reply);
+    }
+
+    double SameProtocol() {
+        benchkit::EmptyFolder(uploads);
+        const auto folder = home.Root() / "reference-chunks";
+        benchkit::Stopwatch sw;
+        PGXUploader up(env);
+        const std::string guid = NewBook(up, session);
+        Require(!guid.empty(), "the reference got no new book");
+        std::string reply;
+        Require(up.GetChunkUploadInfoJSONFromServerV2(session, guid, IDFile(cover.path), IDFile(pages.path),
+                                                      "P", "bench", reply) == 0,
+                "the reference got no upload plan");
+        PGXServerUploadData plan(reply);
+        Require(
+            plan.IsValid() && plan.LoadUploadPartsURLs("cover") == 0 && plan.LoadUploadPartsURLs("guts") == 0,
+            "the upload plan cannot be read");
+        uploadbench::Connection connection;
+        SendByPlan(connection, *plan.GetCoverUploadInfo(), cover, folder / "cover");
+        SendByPlan(connection, *plan.GetGutsUploadInfo(), pages, folder / "guts");
+        const double seconds = sw.Seconds();
+        std::filesystem::remove_all(folder);
+        benchkit::RequireStoredCopy(uploads, pages, "the pages PDF (reference)");
+        benchkit::RequireStoredCopy(uploads, cover, "the cover PDF (reference)");
+        return seconds;
+    }
+
+    double SingleStream() { return uploadbench::CurlWholeFile(pages, standIn->Url(), uploads); }
 };
 
-World& TheWorld() {
-    static World w;
-    return w;
-}
-
-void BM_UploadDriver(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!uploadbench::Ready(state, w.ok)) return;
-    const uint64_t bytes = std::filesystem::file_size(w.pages);
-    for (auto _ : state) {
-        PGXUploader up(w.env);
-        std::string ids;
-        if (up.GetNewBookIDFromServerV2(w.session, "trade", "hard", "matte", "200", "Bench", "Bench", "none", false,
-                                        false, ids) != 0) {
-            state.SkipWithError("no book");
-            return;
-        }
-        const std::string guid = ids.substr(ids.find('\x07') + 1, ids.find('\x07', ids.find('\x07') + 1) -
-                                                                      ids.find('\x07') - 1);
-        BookItem item;
-        item.SetLKFID("bench");
-        PGXUploadOutcome outcome{};
-        if (up.UploadBookFilesToServerV2(w.session, guid, IDFile(w.cover), IDFile(w.pages), "P", &item, &outcome) != 0) {
-            state.SkipWithError("upload failed");
-            return;
-        }
+void Bench() {
+    World w;
+    const std::string size = uploadbench::SizeText(w.mib);
+    if (std::getenv("PGX_BENCH_RSS_ONLY")) {  // the memory figure alone: project runs, each checked
+        for (int i = 0; i < 2; ++i) w.Project();
+        const double peak = static_cast<double>(w.peakRSSKiB) / 1024.0;
+        std::printf("peak RSS of the uploading process, %s: %.1f MiB\n", size.c_str(), peak);
+        std::printf("@@rss|%s|%.1f\n", size.c_str(), peak);
+        return;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-    state.counters["peak_rss_MiB"] = static_cast<double>(uploadbench::PeakRSSKiB()) / 1024.0;
-}
-
-// Reference 1: one `curl -T` of the whole file. The stand-in stores and hashes it as it
-// arrives and answers the byte count it stored; anything short of the whole file fails.
-void BM_CurlWholeFile(benchmark::State& state) {
-    World& w = TheWorld();
-    uploadbench::CurlWholeFile(state, w.ok, w.pages, w.standIn->Url() + "/raw/bench.pdf",
-                               printservice::Options::Defaults().caFile, w.home.Root() / "raw-reply.txt");
-}
-
-// Reference 2: curl sends the same 5 MiB parts, in order, to the part addresses of a real
-// upload plan, all on one connection: the plug-in's protocol without the plug-in. The part
-// files are cut once beforehand; asking for the book and the plan is not timed.
-void BM_CurlSameParts(benchmark::State& state) {
-    World& w = TheWorld();
-    if (!uploadbench::Ready(state, w.ok)) return;
-    const uint64_t bytes = std::filesystem::file_size(w.pages);
-    const uint64_t partSize = w.env.limits.chunkSize;
-    const std::filesystem::path parts = w.home.Root() / "parts";
-    std::vector<std::string> partFiles;
-    {
-        std::filesystem::create_directories(parts);
-        std::ifstream in(w.pages, std::ios::binary);
-        std::vector<char> buf(partSize);
-        for (uint64_t i = 0; in; ++i) {
-            in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-            const std::streamsize n = in.gcount();
-            if (n <= 0) break;
-            partFiles.push_back((parts / ("part" + std::to_string(i + 1))).string());
-            std::ofstream(partFiles.back(), std::ios::binary).write(buf.data(), n);
-        }
+    const std::vector<benchkit::Figure> figures = {
+        {"book upload, " + size + ", vs the same-protocol reference", true, 1.0},
+        {"book upload, " + size + ", vs one curl -T (the single-stream limit)", true, 0},
+    };
+    const auto ratios =
+        benchkit::RunPairs(figures, benchkit::PairCount(), w.mib <= 1024 ? 1 : 0, [&] { return w.Project(); },
+                           {[&] { return w.SameProtocol(); }, [&] { return w.SingleStream(); }});
+    const uint64_t bytes = w.pages.size + w.cover.size;
+    for (size_t i = 0; i < figures.size(); ++i) {
+        benchkit::Report(std::cout, figures[i], ratios[i],
+                         [bytes](double s) { return uploadbench::Throughput(s, bytes); });
     }
-    const std::string ca = printservice::Options::Defaults().caFile;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PGXUploader up(w.env);
-        std::string ids, reply;
-        if (up.GetNewBookIDFromServerV2(w.session, "trade", "hard", "matte", "200", "Bench", "Bench", "none", false,
-                                        false, ids) != 0) {
-            state.SkipWithError("no book");
-            return;
-        }
-        const size_t a = ids.find('\x07');
-        const std::string guid = ids.substr(a + 1, ids.find('\x07', a + 1) - a - 1);
-        if (up.GetChunkUploadInfoJSONFromServerV2(w.session, guid, IDFile(w.cover), IDFile(w.pages), "P", "bench",
-                                                  reply) != 0) {
-            state.SkipWithError("no upload plan");
-            return;
-        }
-        PGXServerUploadData plan(reply);
-        if (!plan.IsValid() || plan.LoadUploadPartsURLs("guts") != 0 ||
-            plan.GetGutsUploadInfo()->GetNumParts() != partFiles.size()) {
-            state.SkipWithError("upload plan does not match the parts");
-            return;
-        }
-        std::vector<std::string> args = {"curl", "-s", "-S", "-f", "--cacert", ca};
-        for (size_t i = 0; i < partFiles.size(); ++i) {
-            args.insert(args.end(), {"-T", partFiles[i], "-o", "/dev/null", plan.GetGutsUploadInfo()->GetPartUploadURL(i)});
-        }
-        state.ResumeTiming();
-        if (!uploadbench::RunCurl(args)) {
-            state.SkipWithError("curl failed on a part (HTTP error or transfer error)");
-            return;
-        }
-    }
-    std::filesystem::remove_all(parts);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    const double peak = static_cast<double>(w.peakRSSKiB) / 1024.0;
+    std::printf("peak RSS of the uploading process, %s: %.1f MiB\n", size.c_str(), peak);
+    std::printf("@@rss|%s|%.1f\n", size.c_str(), peak);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CurlWholeFile)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_CurlSameParts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_UploadDriver)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--upload") return UploadChild(argv[2], argv[3], argv[4]);
+    return benchkit::Main("bench_upload", Bench);
+}

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -43,24 +43,55 @@ bool IsHole(int fd, std::uint64_t offset, std::uint64_t n) {
     return static_cast<std::uint64_t>(data) >= offset + n;
 }
 
-bool AllZero(const char* buf, std::uint64_t n) {
-    return n > 0 && buf[0] == 0 && std::memcmp(buf, buf + 1, n - 1) == 0;
-}
-
-// Writes one chunk; zero bytes only are made as a hole of that length (the same content).
-bool WriteChunk(int fd, const char* buf, std::uint64_t n, bool zeros) {
-    if (zeros) return ::ftruncate(fd, static_cast<off_t>(n)) == 0;
-    return platform::WriteAll(fd, std::string_view(buf, n));
+// The plain copy: n bytes of in from offset to out at outAt, through a buffer.
+CopyRangeResult PlainCopy(int in, std::uint64_t offset, int out, std::uint64_t outAt, std::uint64_t n) {
+    const std::uint64_t bufferSize = std::min<std::uint64_t>(n, 1u << 20);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[bufferSize]);
+    if (!buffer) return CopyRangeResult::kWriteFailed;
+    for (std::uint64_t done = 0; done < n;) {
+        const std::uint64_t want = std::min(bufferSize, n - done);
+        const std::int64_t got = ReadAt(in, buffer.get(), want, offset + done);
+        if (got <= 0) return CopyRangeResult::kShortSource;
+        for (std::uint64_t put = 0; put < static_cast<std::uint64_t>(got);) {
+            const ssize_t w = ::pwrite(out, buffer.get() + put, static_cast<std::uint64_t>(got) - put,
+                                       static_cast<off_t>(outAt + done + put));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return CopyRangeResult::kWriteFailed;
+            put += static_cast<std::uint64_t>(w);
+        }
+        done += static_cast<std::uint64_t>(got);
+    }
+    return CopyRangeResult::kCopied;
 }
 
 }  // namespace
+
+CopyRangeResult CopyRange(int in, std::uint64_t offset, int out, std::uint64_t n,
+                          CopyFileRangeCall copyRange) {
+    off64_t from = static_cast<off64_t>(offset);
+    off64_t to = 0;
+    std::uint64_t done = 0;
+    while (done < n) {
+        const ssize_t c = copyRange ? copyRange(in, &from, out, &to, n - done, 0) : -1;
+        if (c > 0) {
+            done += static_cast<std::uint64_t>(c);
+            continue;
+        }
+        if (c == 0) return CopyRangeResult::kShortSource;
+        if (errno == EINTR) continue;
+        break;  // not on these file systems (or an error the plain copy meets again): the rest by hand
+    }
+    if (done == n) return CopyRangeResult::kCopied;
+    return PlainCopy(in, offset + done, out, done, n - done);
+}
 
 std::string ChunkFileName(const Edition& edition, std::uint64_t chunkNumber) {
     return "Chunk_" + std::to_string(chunkNumber) + "." + edition.chunkFileExtension;
 }
 
-std::optional<std::filesystem::path> UniqueRandomFolder(const std::filesystem::path& folder, const std::string& prefix,
-                                                        unsigned first, unsigned count) {
+std::optional<std::filesystem::path> UniqueRandomFolder(const std::filesystem::path& folder,
+                                                        const std::string& prefix, unsigned first,
+                                                        unsigned count) {
     if (count == 0) return std::nullopt;
     auto candidateFor = [&](unsigned n) { return folder / (prefix + "_" + std::to_string(n)); };
     // Random draws first; should they keep meeting taken names, the first free number is used.
@@ -78,7 +109,8 @@ std::optional<std::filesystem::path> UniqueRandomFolder(const std::filesystem::p
 }
 
 std::int32_t SplitFile(const Edition& edition, const std::filesystem::path& source,
-                       const std::filesystem::path& destFolder, std::uint64_t chunkSize, std::uint64_t& chunkCount) {
+                       const std::filesystem::path& destFolder, std::uint64_t chunkSize,
+                       std::uint64_t& chunkCount) {
     auto fail = [&edition](const char* line) {
         LogMessage(edition, line);
         return 1;
@@ -86,7 +118,8 @@ std::int32_t SplitFile(const Edition& edition, const std::filesystem::path& sour
     chunkCount = 0;
     std::error_code ec;
     if (!Exists(source)) return fail("The source file doesn't exist in SplitFile().");
-    if (!std::filesystem::is_directory(destFolder, ec)) return fail("The destination folder doesn't exist in SplitFile().");
+    if (!std::filesystem::is_directory(destFolder, ec))
+        return fail("The destination folder doesn't exist in SplitFile().");
     platform::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!in.Valid() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -94,29 +127,28 @@ std::int32_t SplitFile(const Edition& edition, const std::filesystem::path& sour
     }
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     if (size == 0) return 0;
-    std::unique_ptr<char[]> buffer;
-    if (chunkSize > 0) buffer.reset(new (std::nothrow) char[chunkSize]);
-    if (!buffer) return fail("Couldn't get buffer memory in SplitFile().");
+    if (chunkSize == 0) return fail("Couldn't get buffer memory in SplitFile().");
 
-    std::uint64_t done = 0;
-    for (std::uint64_t i = 1; done < size; ++i) {
+    for (std::uint64_t i = 1, done = 0; done < size; ++i) {
         const std::uint64_t want = std::min(chunkSize, size - done);
-        bool zeros = IsHole(in.Get(), done, want);
-        std::int64_t got = static_cast<std::int64_t>(want);
-        if (!zeros) {
-            got = ReadAt(in.Get(), buffer.get(), want, done);
-            if (got < 0) got = 0;
-        }
-        done += static_cast<std::uint64_t>(got);
-        if (static_cast<std::uint64_t>(got) < want) return fail("Not enough bytes read for complete chunk in SplitFile().");
-        if (!zeros) zeros = AllZero(buffer.get(), static_cast<std::uint64_t>(got));
-
         std::filesystem::path chunk = destFolder / ChunkFileName(edition, i);
         platform::UniqueFd out(::open(chunk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!out.Valid()) return fail("Couldn't open new chunkFile in SplitFile().");
-        if (!WriteChunk(out.Get(), buffer.get(), static_cast<std::uint64_t>(got), zeros)) {
-            return fail("Error writing to chunk file--not enough bytes written in SplitFile().");
+        CopyRangeResult copied = CopyRangeResult::kCopied;
+        if (IsHole(in.Get(), done, want)) {
+            if (::ftruncate(out.Get(), static_cast<off_t>(want)) != 0) copied = CopyRangeResult::kWriteFailed;
+        } else {
+            copied = CopyRange(in.Get(), done, out.Get(), want);
         }
+        if (copied != CopyRangeResult::kCopied) {
+            out.Close();
+            std::error_code rec;
+            std::filesystem::remove(chunk, rec);
+            return fail(copied == CopyRangeResult::kShortSource
+                            ? "Not enough bytes read for complete chunk in SplitFile()."
+                            : "Error writing to chunk file--not enough bytes written in SplitFile().");
+        }
+        done += want;
         ++chunkCount;
         if (!out.Close()) return fail("Couldn't close chunkFile in SplitFile().");
     }
