@@ -147,8 +147,9 @@
     // The largest difference of any page of doc.
     function documentDifference(doc, wantW, wantH) {
         var worst = 0;
-        for (var i = 0; i < doc.pages.length; i++) {
-            var p = doc.pages[i];
+        var pages = doc.pages;
+        for (var i = 0; i < pages.length; i++) {
+            var p = pages[i];
             worst = Math.max(worst, sizeDifference(p.width, p.height, wantW, wantH));
         }
         return worst;
@@ -242,8 +243,9 @@
     function round(v) { return Math.round(v * 100) / 100; }
 
     function checkPages(guts, doc, sizes, problems) {
-        for (var i = 0; i < doc.pages.length; i++) {
-            var p = doc.pages[i];
+        var pages = doc.pages;
+        for (var i = 0; i < pages.length; i++) {
+            var p = pages[i];
             if (sizeDifference(p.width, p.height, sizes.pageWidth, sizes.pageHeight) !== 0) {
                 problems.push("Page " + (i + 1) + " of the pages document is " + round(p.width) + " x " +
                               round(p.height) + " pt; the book's pages are " + sizes.pageWidth + " x " +

@@ -222,8 +222,17 @@ duk_ret_t NDocConverted(duk_context* ctx) {
     duk_push_boolean(ctx, DocArg(ctx, 0)->IsConverted());
     return 1;
 }
+// docPages(doc) -> [[w, h], ...]; docPages(doc, i) -> [w, h] of page i, undefined when none
+// (a page's size without the whole list: a script that walks a long book stays linear).
 duk_ret_t NDocPages(duk_context* ctx) {
     Document* doc = DocArg(ctx, 0);
+    if (duk_is_number(ctx, 1)) {
+        const double i = duk_get_number(ctx, 1);
+        if (!(i >= 0 && i < doc->PageCount())) return 0;
+        const Page& p = doc->Pages()[static_cast<std::size_t>(i)];
+        PushNumbers(ctx, {p.width, p.height});
+        return 1;
+    }
     duk_push_array(ctx);
     duk_uarridx_t i = 0;
     for (const Page& p : doc->Pages()) {
@@ -618,7 +627,7 @@ const duk_function_list_entry kAppNatives[] = {
     {"docName", NDocName, 1},
     {"docPath", NDocPath, 1},
     {"docConverted", NDocConverted, 1},
-    {"docPages", NDocPages, 1},
+    {"docPages", NDocPages, 2},
     {"docSetPageSize", NDocSetPageSize, 3},
     {"docSetPageCount", NDocSetPageCount, 2},
     {"docSetBox", NDocSetBox, 3},

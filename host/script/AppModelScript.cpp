@@ -194,7 +194,7 @@ const char* const kAppObjectModel = R"JS(function (h, global) {
   function Page(docId, index) { this._doc = docId; this._index = index; }
   var PP = Page.prototype;
   PP._size = function () {
-    var s = h.docPages(this._doc)[this._index];
+    var s = h.docPages(this._doc, this._index);
     if (!s) throw new Error("The page no longer exists.");
     return s;
   };
