@@ -112,16 +112,15 @@ void PGXProjectDialogObserver::HandleUploadButtonClicked() {
         if (!record) return;
         const std::string pagesDoc = record->GetINDDPagesFilePath(),
                           coverDoc = record->GetINDDCoverFilePath();
-        uint32 kind = 0;
+        // The product the full preflight checks and uploads: the dialog's, taken again as the
+        // preflight's settings. A resize phase of the quick preflight (the cover's ISBN area,
+        // which the user may leave out and go on) stores its own settings without a template
+        // kind, which would read as no product at all. Without the dialog nothing is known and
+        // the fields stay empty.
+        PMString sizeName;
         std::string size, paper, cover;
         int32 pages = 0;
-        bookData->GetCurrentBookSettings(kind, size, paper, cover, pages);
-        if (kind == 0) {
-            size.clear();
-            paper.clear();
-            cover.clear();
-            pages = 0;
-        }
+        TakeCurrentBookSettings(1, sizeName, size, paper, cover, pages);
         const bool wasShown = bookData->GetProjectDialogState();
         bookData->SetProjectDialogState(false);
         uint64 pagesSize = 0, coverSize = 0;

@@ -589,6 +589,53 @@ TEST_F(UploadRoadTest, TheRealPreflightsFromUploadToTheBooksPage) {
     EXPECT_EQ(e.data.at("pageCount"), "20");
 }
 
+// A data folder may let the user go on without the cover's ISBN area (its "isbn" phase answers
+// "cancelled") and leave that area to the service, so its full preflight does not ask for it.
+// The resize script has then run during the quick preflight of the cover, with settings of its
+// own; the success event still names the project's product. Everything else is the data
+// folder's real scripts.
+TEST_F(UploadRoadTest, GoingOnWithoutTheISBNAreaKeepsTheProductInTheEvent) {
+    PGXProjectDialogObserver::SetQuickPreflight(nullptr);
+    Open();
+    ReadyProject("Winter", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap");
+    // Chosen after the cover was made: the cover has no area for the ISBN.
+    Do({Choose(kISBN, "Own ISBN")});
+    testsupport::WriteFile(data / "scrres.jsx",
+                           "var gData; eval(app.scriptArgs.get('Tolva_resize_gData'));"
+                           "app.scriptArgs.set('Test_resizeModes',"
+                           " (app.scriptArgs.get('Test_resizeModes') || '') + gData.runMode + ';');"
+                           "app.scriptArgs.set('Tolva_resize_scriptResult',"
+                           " gData.runMode === 'isbn' ? 'cancelled' : '');");
+    std::string omni = testsupport::ReadFile(data / "scromni.jsx");
+    const std::string isbnCheck = "if (cover.addISBN === true) {";
+    const size_t at = omni.find(isbnCheck);
+    ASSERT_NE(at, std::string::npos) << "the full preflight's ISBN area check";
+    omni.replace(at, isbnCheck.size(), "if (false) {");
+    testsupport::WriteFile(data / "scromni.jsx", omni);
+    Sign({"scrres.jsx", "scromni.jsx"});
+    host::ScriptArgs::Instance().SetUTF8("Test_resizeModes", "");
+
+    // The ISBN question, then as any upload.
+    Answer(Join({AnswerAlert("1")}, UpToTheService()));
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    EXPECT_EQ(host::ScriptArgs::Instance().GetUTF8("Test_resizeModes"), "pre-add-isbn-open;isbn;") << Log();
+    EXPECT_EQ(Sent("new_book"), 1);
+
+    BookItem record = Record(0);
+    ASSERT_EQ(record.GetSizeCode(), "large_landscape");
+    const auto events = RoadEvents();
+    ASSERT_EQ(events.size(), 1u) << Log();
+    const SentEvent& e = events[0];
+    EXPECT_EQ(e.name, "uploadSuccess");
+    EXPECT_EQ(e.data.at("projectID"), record.GetProjectID());
+    EXPECT_EQ(e.data.at("trimSize"), record.GetSizeCode());
+    EXPECT_EQ(e.data.at("paperType"), "premium_lustre_paper");
+    EXPECT_EQ(e.data.at("coverType"), "imagewrap");
+    EXPECT_EQ(e.data.at("pageCount"), "20");
+    EXPECT_EQ(e.data.at("coverINDDFilepath"), (docs / "Winter Cover.indd").string());
+}
+
 // A page count refused at the Upload press ends the upload with the refusal: nothing of the
 // road runs after it.
 TEST_F(UploadRoadTest, APageCountRefusedAtTheUploadPressStopsTheUpload) {
