@@ -556,6 +556,25 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
 }
 
+// The road's one usage event, "uploadSuccess", naming the first project's product: the large
+// landscape book on Premium Lustre in ImageWrap with 20 pages.
+void TakeSuccessNamingTheLargeLandscape(UploadRoadTest& t, SentEvent& e) {
+    BookItem record = t.Record(0);
+    ASSERT_EQ(record.GetSizeCode(), "large_landscape");
+    const auto events = t.RoadEvents();
+    ASSERT_EQ(events.size(), 1u) << t.Log();
+    e = events[0];
+    EXPECT_EQ(e.name, "uploadSuccess");
+    EXPECT_EQ(e.data.at("projectID"), record.GetProjectID());
+    EXPECT_EQ(e.data.at("trimSize"), record.GetSizeCode());
+    EXPECT_EQ(e.data.at("paperType"), record.GetPaperCode());
+    EXPECT_EQ(e.data.at("coverType"), record.GetCoverCode());
+    EXPECT_EQ(e.data.at("pageCount"), record.GetPageCount());
+    EXPECT_EQ(e.data.at("paperType"), "premium_lustre_paper");
+    EXPECT_EQ(e.data.at("coverType"), "imagewrap");
+    EXPECT_EQ(e.data.at("pageCount"), "20");
+}
+
 // The road as the user takes it, with nothing in place of the data folder's scripts: the real
 // quick preflights of both documents and the real full preflight, from the Upload press to the
 // book's page; the success event names the project's own product.
@@ -573,20 +592,8 @@ TEST_F(UploadRoadTest, TheRealPreflightsFromUploadToTheBooksPage) {
     EXPECT_TRUE(page) << ::testing::PrintToString(opened) << Log();
     EXPECT_EQ(Sent("new_book"), 1);
 
-    BookItem record = Record(0);
-    ASSERT_EQ(record.GetSizeCode(), "large_landscape");
-    const auto events = RoadEvents();
-    ASSERT_EQ(events.size(), 1u) << Log();
-    const SentEvent& e = events[0];
-    EXPECT_EQ(e.name, "uploadSuccess");
-    EXPECT_EQ(e.data.at("projectID"), record.GetProjectID());
-    EXPECT_EQ(e.data.at("trimSize"), record.GetSizeCode());
-    EXPECT_EQ(e.data.at("paperType"), record.GetPaperCode());
-    EXPECT_EQ(e.data.at("coverType"), record.GetCoverCode());
-    EXPECT_EQ(e.data.at("pageCount"), record.GetPageCount());
-    EXPECT_EQ(e.data.at("paperType"), "premium_lustre_paper");
-    EXPECT_EQ(e.data.at("coverType"), "imagewrap");
-    EXPECT_EQ(e.data.at("pageCount"), "20");
+    SentEvent e;
+    ASSERT_NO_FATAL_FAILURE(TakeSuccessNamingTheLargeLandscape(*this, e));
 }
 
 // A data folder may let the user go on without the cover's ISBN area (its "isbn" phase answers
@@ -622,17 +629,8 @@ TEST_F(UploadRoadTest, GoingOnWithoutTheISBNAreaKeepsTheProductInTheEvent) {
     EXPECT_EQ(host::ScriptArgs::Instance().GetUTF8("Test_resizeModes"), "pre-add-isbn-open;isbn;") << Log();
     EXPECT_EQ(Sent("new_book"), 1);
 
-    BookItem record = Record(0);
-    ASSERT_EQ(record.GetSizeCode(), "large_landscape");
-    const auto events = RoadEvents();
-    ASSERT_EQ(events.size(), 1u) << Log();
-    const SentEvent& e = events[0];
-    EXPECT_EQ(e.name, "uploadSuccess");
-    EXPECT_EQ(e.data.at("projectID"), record.GetProjectID());
-    EXPECT_EQ(e.data.at("trimSize"), record.GetSizeCode());
-    EXPECT_EQ(e.data.at("paperType"), "premium_lustre_paper");
-    EXPECT_EQ(e.data.at("coverType"), "imagewrap");
-    EXPECT_EQ(e.data.at("pageCount"), "20");
+    SentEvent e;
+    ASSERT_NO_FATAL_FAILURE(TakeSuccessNamingTheLargeLandscape(*this, e));
     EXPECT_EQ(e.data.at("coverINDDFilepath"), (docs / "Winter Cover.indd").string());
 }
 
