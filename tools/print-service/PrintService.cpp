@@ -342,6 +342,7 @@ void PrintService::Handle(const std::string& endpoint, const EndpointHandler& ha
         for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
         std::lock_guard<std::mutex> lock(fMutex);
         r.seq = ++fSeq;
+        r.clientPort = req.remote_port;
         ++fCounts[endpoint];
         auto& list = fRequests[endpoint];
         if (list.size() >= kKeptRequestsPerEndpoint) list.erase(list.begin());

@@ -70,6 +70,7 @@ struct RecordedRequest {
     std::multimap<std::string, std::string> headers;
     std::string body;
     uint64_t seq = 0;  // arrival order across all endpoints, from 1
+    int clientPort = 0;  // the client's end of the connection (one port, one connection)
 };
 
 struct Reply {

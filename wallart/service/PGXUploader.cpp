@@ -4,9 +4,9 @@
 #include <jansson.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "shared/events/PGXJson.h"
@@ -66,6 +66,18 @@ CURLcode PostForReply(CURL* curl, const PGXRequestContext& ctx, const std::strin
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
     }
     return rc;
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+
+// A resend after a redirect starts the chunk file again.
+int SeekChunk(void* user, curl_off_t offset, int origin) {
+    return fseeko(static_cast<FILE*>(user), static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
+                                                                                     : CURL_SEEKFUNC_CANTSEEK;
 }
 
 }  // namespace
@@ -172,7 +184,15 @@ int32 PGXUploader::GetStartUploadInfoFromServer(const std::string& json, const s
 
 int32 PGXUploader::FinalizeWallArtChunkUpload(const std::string& sessionID, const std::string& finishURL,
                                               std::string& reply) {
-    PGXCurlHandle curl = PGXMakeCurlHandle();
+    // After the chunks, the finish goes over their connection.
+    PGXCurlHandle own(nullptr, &curl_easy_cleanup);
+    CURL* curl = fTransfer.get();
+    if (curl) {
+        curl_easy_reset(curl);
+    } else {
+        own = PGXMakeCurlHandle();
+        curl = own.get();
+    }
     if (!curl) {
         Log("Could not initialize cURL. [PGXUploader::FinalizeWallArtChunkUpload]");
         return 1;
@@ -186,7 +206,7 @@ int32 PGXUploader::FinalizeWallArtChunkUpload(const std::string& sessionID, cons
     const std::string form = SignedQuery(sessionID, ctx);
     PGXCurlHeaders headers(curl_slist_append(nullptr, "Accept: application/json"), &curl_slist_free_all);
     long http = 0;
-    const CURLcode rc = PostForReply(curl.get(), ctx, "PGXUploader::FinalizeWallArtChunkUpload", finishURL,
+    const CURLcode rc = PostForReply(curl, ctx, "PGXUploader::FinalizeWallArtChunkUpload", finishURL,
                                      headers.get(), form, false, reply, http);
     if (rc == CURLE_OK) {
         if (Succeeded(http)) return 0;
@@ -209,24 +229,19 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
                                      const std::string& chunkPath, PGXUploadProgressData* progress) {
     progress->lastBytesSent = 0;
     // Only bytes read from the chunk file are ever sent: a missing, empty or unreadable chunk
-    // file stops the upload.
-    std::string buffer;
-    {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(chunkPath, ec);
-        std::ifstream in(chunkPath, std::ios::binary);
-        if (!ec && size > 0 && in) {
-            buffer.resize(static_cast<size_t>(size));
-            in.read(buffer.data(), static_cast<std::streamsize>(size));
-            if (static_cast<uint64_t>(in.gcount()) != size) buffer.clear();
-        }
-        if (buffer.empty()) {
-            const std::string text =
-                "Could not read chunk file " + Quoted(chunkPath) + " in PGXUploader::UploadChunk().";
-            Log(text);
-            return text;
-        }
+    // file stops the upload. The body streams from the file (no copy of the chunk in memory).
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(chunkPath, ec);
+    std::unique_ptr<FILE, FileCloser> file(!ec && size > 0 ? std::fopen(chunkPath.c_str(), "rb") : nullptr);
+    const std::string unreadable =
+        "Could not read chunk file " + Quoted(chunkPath) + " in PGXUploader::UploadChunk().";
+    if (!file) {
+        Log(unreadable);
+        return unreadable;
     }
+    PGXReadContext read;
+    read.file = file.get();
+    read.log = [this](const std::string& l) { Log(l); };
     IPGXBookData* bookData = fEnv.bookData ? fEnv.bookData() : nullptr;
     const PGXRequestContext ctx = Context(bookData);
     const std::string url = chunkURL + "?" + SignedQuery(sessionID, ctx) +
@@ -258,8 +273,12 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
     PGXRequestCore::SetUpTLS(curl, ctx, "PGXUploader::UploadChunk");
     if (curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()) != CURLE_OK) return "";
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(buffer.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, buffer.data());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, &PGXRequestCore::ReadDataCallback);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &read);
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &SeekChunk);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, file.get());
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PGXUploader::ProgressBarUploadCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
@@ -281,6 +300,10 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
     if (progress->resultText == "timeout") {
         Log("Progress bar result reported timeout in PGXUploader::UploadChunk().");
         return "timeout";
+    }
+    if (read.readError) {
+        Log(unreadable);
+        return unreadable;
     }
     if (rc == CURLE_ABORTED_BY_CALLBACK) {
         Log("Result was CURLE_ABORTED_BY_CALLBACK in PGXUploader::UploadChunk().");
@@ -332,13 +355,13 @@ std::string PGXUploader::UploadWallArtFilesChunked(std::string sessionID, const 
     }
     std::unique_ptr<PGXProgressBar> bar;
     if (fEnv.progress) bar = fEnv.progress("Panelcraft", taskText);
-    PGXCurlHandle curl = PGXMakeCurlHandle();
+    if (!fTransfer) fTransfer = PGXMakeCurlHandle();
     PGXUploadProgressData progress;
     progress.progressBar = bar.get();
     progress.lastProgressTime = Now();
     progress.fileSize = static_cast<double>(size);
     progress.env = &fEnv;
-    progress.curl = curl.get();
+    progress.curl = fTransfer.get();
 
     std::string result;
     int64_t lastIndex = -1;

@@ -11,6 +11,7 @@
 
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
+#include "shared/request/PGXRequestCore.h"
 #include "shared/service/PGXServiceEnv.h"
 #include "shared/service/PGXUploadProgress.h"
 
@@ -71,4 +72,6 @@ private:
                    const char* statusWhere);
 
     const PGXServiceEnv& fEnv;
+    // The handle of the files' chunks and finishes: one connection for all of them.
+    PGXCurlHandle fTransfer{nullptr, &curl_easy_cleanup};
 };

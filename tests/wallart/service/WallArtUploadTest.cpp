@@ -7,6 +7,7 @@
 #include <atomic>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -127,6 +128,33 @@ TEST_F(WallArtUploadTest, SendsIDsStartChunksOfTheJPEGThenTheReportFinishesEachA
     EXPECT_EQ(fBars.titles[1], "Panelcraft / T(0x184600kUploadProgressText) art <metadata>");
     // No secret reaches the log.
     EXPECT_EQ(AllLog().find(kSession), std::string::npos);
+}
+
+// The chunks and finishes of both files go over one connection, and the stored files hold the
+// sources' bytes (each chunk streamed from its chunk file).
+TEST_F(WallArtUploadTest, BothFilesChunksAndFinishesShareOneConnectionAndArriveWhole) {
+    const IDFile jpeg = Jpeg(2 * kChunk + 7);
+    const IDFile report = Report();
+    ASSERT_EQ(Upload(jpeg, report), 0) << AllLog();
+    std::vector<int> ports;
+    for (const char* endpoint : {"wallart_chunk", "wallart_finish"}) {
+        for (const auto& r : fStandIn.Service().Requests(endpoint)) ports.push_back(r.clientPort);
+    }
+    ASSERT_EQ(ports.size(), 6u);  // 3 + 1 chunks, 2 finishes
+    EXPECT_NE(ports[0], 0);
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), ports[0]), 6) << ::testing::PrintToString(ports);
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto& st = printservice::WallArtService(fStandIn.Service());
+    std::lock_guard<std::mutex> lock(st.mutex);
+    ASSERT_EQ(st.files.size(), 2u);
+    for (const auto& [id, f] : st.files) {
+        SCOPED_TRACE(f.kind);
+        const IDFile& source = f.kind == "image" ? jpeg : report;
+        EXPECT_TRUE(bytes(f.path) == bytes(source.GetPath().string()));
+    }
 }
 
 // A page address came but the browser did not take it: the alert names the page all the same.

@@ -1,6 +1,9 @@
 // Books: POST /api/v2/pdf_books.json (new book), POST /api/v2/pdf_books/start_upload/<guid>
 // (the upload plan) and GET /api/v2/pdf_books/pdf_processing_status/<guid> (processing).
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <jansson.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "../PrintService.h"
 #include "endpoints/BookService.h"
@@ -49,7 +53,7 @@ bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\
 // The page count a PDF declares: the largest "/Count" of its "/Type /Pages" objects (the root
 // of the page tree counts every page). -1 when no such object can be found, as in a PDF whose
 // objects are compressed into object streams.
-int64_t DeclaredPageCount(const std::string& pdf) {
+int64_t DeclaredPageCount(std::string_view pdf) {
     int64_t best = -1;
     for (size_t pos = pdf.find("/Type"); pos != std::string::npos; pos = pdf.find("/Type", pos + 5)) {
         size_t p = pos + 5;
@@ -87,10 +91,17 @@ bool FileFitsBook(const UploadedFile& f, const Book& b) {
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(f.assembledPath, ec);
     if (ec || size > kMaxRead) return true;
-    std::ifstream in(f.assembledPath, std::ios::binary);
-    std::string bytes(size, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    const int64_t pages = DeclaredPageCount(bytes);
+    // The file is looked at where it lies (mapped), never copied into memory first.
+    int64_t pages = -1;
+    const int fd = ::open(f.assembledPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && size > 0) {
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            pages = DeclaredPageCount(std::string_view(static_cast<const char*>(map), size));
+            ::munmap(map, size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
     return pages < 0 || pages == b.pages;
 }
 
