@@ -11,16 +11,6 @@
 #include "shared/request/PGXRequestErrors.h"
 #include "shared/events/PGXJson.h"
 
-namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-
-}  // namespace
-
 int32 PGXUploader::SplitFileForChunkUploadV2(PGXChunkData* chunkData) {
     if (!fEnv.createChunkFolder || fEnv.createChunkFolder(chunkData->fileKind, chunkData->chunkFolder) != 0) {
         Log("ERROR: Failed to create chunked file folder in PGXUploader::SplitFileForChunkUploadV2().");
@@ -67,7 +57,7 @@ std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index,
     const std::filesystem::path chunkPath = chunkFile.GetPath();
     chunkData->read.readError = false;
     chunkData->read.log = [this](const std::string& l) { Log(l); };
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(chunkPath.c_str(), "rb"));
+    PGXBodyFile file(std::fopen(chunkPath.c_str(), "rb"));
     if (!file) {
         Log("Failed to open file in PGXUploader::UploadOneChunkV2(). FilePath = " + chunkPath.string());
         return result;

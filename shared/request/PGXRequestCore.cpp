@@ -196,6 +196,12 @@ int PGXRequestCore::LibcurlTraceCallback(CURL*, curl_infotype type, char* data, 
     return 0;
 }
 
+int PGXRequestCore::SeekDataCallback(void* user, curl_off_t offset, int origin) {
+    auto* ctx = static_cast<PGXReadContext*>(user);
+    return ctx && ctx->file && fseeko(ctx->file, static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
+                                                                                         : CURL_SEEKFUNC_CANTSEEK;
+}
+
 size_t PGXRequestCore::ReadDataCallback(char* buffer, size_t size, size_t count, void* user) {
     auto* ctx = static_cast<PGXReadContext*>(user);
     if (!ctx || !ctx->file) return CURL_READFUNC_ABORT;

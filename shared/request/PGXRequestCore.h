@@ -45,6 +45,14 @@ struct PGXCappedReply {
     bool overflowed = false;
 };
 
+// A body file, closed when the transfer is done with it.
+struct PGXFileCloser {
+    void operator()(FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using PGXBodyFile = std::unique_ptr<FILE, PGXFileCloser>;
+
 // The transfer context of a request whose body is read from a file.
 struct PGXReadContext {
     FILE* file = nullptr;
@@ -83,6 +91,8 @@ public:
     static int LibcurlTraceCallback(CURL* handle, curl_infotype type, char* data, size_t size, void* user);
     // Reads the body from the PGXReadContext's file.
     static size_t ReadDataCallback(char* buffer, size_t size, size_t count, void* user);
+    // Moves in the PGXReadContext's file, so a resend after a redirect starts the body again.
+    static int SeekDataCallback(void* user, curl_off_t offset, int origin);
 
     // The text with the values of api_key, sig, session_id and password (query or form
     // parameters, JSON members) replaced by "<OMITTED>".

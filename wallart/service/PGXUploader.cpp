@@ -68,18 +68,6 @@ CURLcode PostForReply(CURL* curl, const PGXRequestContext& ctx, const std::strin
     return rc;
 }
 
-struct FileCloser {
-    void operator()(FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-
-// A resend after a redirect starts the chunk file again.
-int SeekChunk(void* user, curl_off_t offset, int origin) {
-    return fseeko(static_cast<FILE*>(user), static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
-                                                                                     : CURL_SEEKFUNC_CANTSEEK;
-}
-
 }  // namespace
 
 PGXRequestContext PGXUploader::Context(IPGXBookData* bookData) const {
@@ -232,7 +220,7 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
     // file stops the upload. The body streams from the file (no copy of the chunk in memory).
     std::error_code ec;
     const auto size = std::filesystem::file_size(chunkPath, ec);
-    std::unique_ptr<FILE, FileCloser> file(!ec && size > 0 ? std::fopen(chunkPath.c_str(), "rb") : nullptr);
+    PGXBodyFile file(!ec && size > 0 ? std::fopen(chunkPath.c_str(), "rb") : nullptr);
     const std::string unreadable =
         "Could not read chunk file " + Quoted(chunkPath) + " in PGXUploader::UploadChunk().";
     if (!file) {
@@ -277,8 +265,8 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &PGXRequestCore::ReadDataCallback);
     curl_easy_setopt(curl, CURLOPT_READDATA, &read);
-    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &SeekChunk);
-    curl_easy_setopt(curl, CURLOPT_SEEKDATA, file.get());
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &PGXRequestCore::SeekDataCallback);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &read);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PGXUploader::ProgressBarUploadCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
