@@ -9,7 +9,8 @@
 // Sizes:  CoverInfo/<size>.txt, the row of the cover and paper codes: page width and height
 //         (columns 5, 6), bleed top, left, bottom, right (7-10), all in points, for the pages;
 //         the cover by the cover rule (swc.jsx) from that row and PaperThickness.txt.
-//         The guides it draws (the cover's spine frame) do not print.
+//         The guides it draws (the cover's spine frame and, when isTrade, the ISBN area on its
+//         back panel) do not print.
 // Answer: the document saved at saveAsFilename and left open (without a window when
 //         openHidden); "Tolva_PlansmithScript_Log", its log text. Marker swatches are named
 //         with "~!Tolva"; the plug-in removes them.
@@ -125,7 +126,7 @@
             var width = cover.pageWidth, b = cover.bleed;
             doc = newDocument(!g.openHidden, width, panelH, 1, [b, b, b, b]);
             var spineMark = addMarker(doc, "Spine", [0, 100, 0, 0]);
-            addMarker(doc, "Guide", [100, 0, 0, 0]);
+            var guideMark = addMarker(doc, "Guide", [100, 0, 0, 0]);
             var page = doc.pages[0];
             page.rectangles.add({ geometricBounds: [0, panelW, panelH, panelW + spine], name: "Spine",
                                   label: "spine", strokeColor: spineMark.name, strokeWeight: 0.5,
@@ -133,6 +134,12 @@
             page.rectangles.add({ geometricBounds: [0, 0, panelH, panelW], name: "Back cover", label: "back" });
             page.rectangles.add({ geometricBounds: [0, panelW + spine, panelH, width], name: "Front cover",
                                   label: "front" });
+            // A trade book always carries an ISBN: its area, 2 x 1 inch at the foot of the back panel
+            // next to the spine, where scrres.jsx's "isbn" mode puts it, so that the preflight finds it.
+            if (g.isTrade === true)
+                page.rectangles.add({ geometricBounds: [panelH - 108, panelW - 180, panelH - 36, panelW - 36],
+                                      name: "ISBN", label: "isbn", strokeColor: guideMark.name, strokeWeight: 0.5,
+                                      nonprinting: true });
             doc.insertLabel("spineWidth", String(spine));
             log(coverText(cover) + ", page " + width + " x " + panelH + " pt");
         } else {

@@ -78,7 +78,7 @@ public:
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SignedDataSession::SetUp());
-        Sign({"scr.jsx", "scrres.jsx", "swc.jsx", "scribl.jsx", "scromni.jsx"});
+        Sign({"scr.jsx", "scrres.jsx", "swc.jsx", "scribl.jsx", "scromni.jsx", "dlgscr.jsx"});
 
         ASSERT_TRUE(standIn.Start());
         ASSERT_TRUE(standIn.WriteUrlOverrides(home.Desktop()));
@@ -129,11 +129,14 @@ public:
     void Answer(std::vector<host::UserStep> steps) {
         for (auto& s : steps) session.User().Append(std::move(s));
     }
-    // A book (by default the small square one) with both templates built, ready to upload.
+    // A book (by default the small square one) with both templates built, ready to upload. A
+    // trade size tells that blank pages may be added, and the pages template asks about the ISBN.
     void ReadyProject(const std::string& title, const char* size = kSquare, const char* paper = "Standard",
-                      const char* cover = "Softcover") {
+                      const char* cover = "Softcover", bool trade = false) {
+        if (trade) Answer({AnswerAlert("OK")});
         Do({Press(kAdd), SetText(kTitle, title), SetText(kAuthor, "Ada Lovelace"), Choose(kSize, size),
             Choose(kPaper, paper), Choose(kCover, cover)});
+        if (trade) Answer({AnswerAlert("Continue")});
         Answer({PickFile(docs / (title + " Pages.indd"))});
         Do({Press(kCreatePages)});
         Answer({AnswerAlert("OK"), PickFile(docs / (title + " Cover.indd"))});
@@ -556,45 +559,98 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
 }
 
-// The road's one usage event, "uploadSuccess", naming the first project's product: the large
-// landscape book on Premium Lustre in ImageWrap with 20 pages.
-void TakeSuccessNamingTheLargeLandscape(UploadRoadTest& t, SentEvent& e) {
+// The road's one usage event, "uploadSuccess", naming the first project's product.
+void TakeSuccessNamingTheProduct(UploadRoadTest& t, SentEvent& e) {
     BookItem record = t.Record(0);
-    ASSERT_EQ(record.GetSizeCode(), "large_landscape");
     const auto events = t.RoadEvents();
     ASSERT_EQ(events.size(), 1u) << t.Log();
     e = events[0];
-    EXPECT_EQ(e.name, "uploadSuccess");
+    ASSERT_EQ(e.name, "uploadSuccess");
     EXPECT_EQ(e.data.at("projectID"), record.GetProjectID());
     EXPECT_EQ(e.data.at("trimSize"), record.GetSizeCode());
     EXPECT_EQ(e.data.at("paperType"), record.GetPaperCode());
     EXPECT_EQ(e.data.at("coverType"), record.GetCoverCode());
     EXPECT_EQ(e.data.at("pageCount"), record.GetPageCount());
+}
+
+// The same, for the large landscape book on Premium Lustre in ImageWrap with 20 pages.
+void TakeSuccessNamingTheLargeLandscape(UploadRoadTest& t, SentEvent& e) {
+    ASSERT_EQ(t.Record(0).GetSizeCode(), "large_landscape");
+    ASSERT_NO_FATAL_FAILURE(TakeSuccessNamingTheProduct(t, e));
     EXPECT_EQ(e.data.at("paperType"), "premium_lustre_paper");
     EXPECT_EQ(e.data.at("coverType"), "imagewrap");
     EXPECT_EQ(e.data.at("pageCount"), "20");
 }
 
-// The road as the user takes it, with nothing in place of the data folder's scripts: the real
-// quick preflights of both documents and the real full preflight, from the Upload press to the
-// book's page; the success event names the project's own product.
-TEST_F(UploadRoadTest, TheRealPreflightsFromUploadToTheBooksPage) {
+// The road as the user takes it, with nothing in place of the data folder's scripts: a book
+// made only through the dialog (both templates built, then Upload), the real quick preflights
+// of both documents and the real full preflight; the first Upload reaches the book's page, and
+// the success event names the project's own product. A trade book always carries an ISBN: its
+// cover template comes with the area the preflights look for.
+struct RealRoad {
+    const char* name;
+    const char *size, *paper, *cover;
+    bool trade;
+    const char *sizeCode, *paperCode, *coverCode;
+};
+
+const std::vector<RealRoad>& RealRoads() {
+    static const std::vector<RealRoad> roads = {
+        {"photo_hardcover", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre",
+         "Hardcover, ImageWrap", false, "large_landscape", "premium_lustre_paper", "imagewrap"},
+        {"trade_softcover", "Trade, 6 x 9 in (15 x 23 cm)", "Black & White, Cream Paper", "Softcover", true,
+         "trade%trade", "standard_trade_bw_cream_paper", "softcover"},
+        {"trade_hardcover", "Trade US Letter, 8.5 x 11 in (22 x 28 cm)", "Standard Color",
+         "Hardcover, ImageWrap", true, "trade%letter", "standard_trade_color_paper", "imagewrap"},
+    };
+    return roads;
+}
+
+class RealPreflights : public UploadRoadTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(RealPreflights, TheFirstUploadReachesTheBooksPage) {
+    const RealRoad& r = RealRoads()[GetParam()];
     PGXProjectDialogObserver::SetQuickPreflight(nullptr);
     Open();
-    ReadyProject("Summer", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap");
-    Answer(UpToTheService());
+    ReadyProject("Summer", r.size, r.paper, r.cover, r.trade);
+    // The designer fills every page and saves the pages document.
+    host::DocumentList& open = *host::DocumentList::GetAppDocumentList();
+    host::Document* pages = open.FindDoc(IDFile(docs / "Summer Pages.indd"));
+    ASSERT_NE(pages, nullptr);
+    for (host::Page& p : pages->Pages()) {
+        host::PageItem art;
+        art.bounds = {0, 0, p.height, p.width};
+        art.fill = "Black";
+        p.items.push_back(art);
+    }
+    ASSERT_TRUE(open.SaveDoc(pages));
+
+    // A book with an ISBN asks to confirm it, then as any upload.
+    const size_t alertsBefore = AlertTexts().size();
+    Answer(r.trade ? Join({AnswerAlert("Continue")}, UpToTheService()) : UpToTheService());
     Do({Press(kUpload)});
     EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    const auto all = AlertTexts();
+    const std::vector<std::string> told(all.begin() + static_cast<long>(alertsBefore), all.end());
 
     bool page = false;
     for (const std::string& o : opened)
         if (o.rfind("url https://127.0.0.1", 0) == 0) page = true;
-    EXPECT_TRUE(page) << ::testing::PrintToString(opened) << Log();
+    EXPECT_TRUE(page) << ::testing::PrintToString(told) << Log();
     EXPECT_EQ(Sent("new_book"), 1);
 
     SentEvent e;
-    ASSERT_NO_FATAL_FAILURE(TakeSuccessNamingTheLargeLandscape(*this, e));
+    ASSERT_NO_FATAL_FAILURE(TakeSuccessNamingTheProduct(*this, e));
+    EXPECT_EQ(e.data.at("trimSize"), r.sizeCode);
+    EXPECT_EQ(e.data.at("paperType"), r.paperCode);
+    EXPECT_EQ(e.data.at("coverType"), r.coverCode);
+    EXPECT_EQ(e.data.at("coverINDDFilepath"), (docs / "Summer Cover.indd").string());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RealPreflights, ::testing::Range<size_t>(0, RealRoads().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return RealRoads()[info.param].name;
+                         });
 
 // A data folder may let the user go on without the cover's ISBN area (its "isbn" phase answers
 // "cancelled") and leave that area to the service, so its full preflight does not ask for it.
@@ -604,7 +660,8 @@ TEST_F(UploadRoadTest, TheRealPreflightsFromUploadToTheBooksPage) {
 TEST_F(UploadRoadTest, GoingOnWithoutTheISBNAreaKeepsTheProductInTheEvent) {
     PGXProjectDialogObserver::SetQuickPreflight(nullptr);
     Open();
-    ReadyProject("Winter", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre", "Hardcover, ImageWrap");
+    ReadyProject("Winter", "Large Landscape, 13 x 11 in (33 x 28 cm)", "Premium Lustre",
+                 "Hardcover, ImageWrap");
     // Chosen after the cover was made: the cover has no area for the ISBN.
     Do({Choose(kISBN, "Own ISBN")});
     testsupport::WriteFile(data / "scrres.jsx",

@@ -20,7 +20,9 @@ using scriptstest::ScriptsTest;
 const std::filesystem::path kSample = std::filesystem::path(PGX_SOURCE_DIR) / "data" / "book";
 constexpr double kTolerance = 72.0 / 16;  // 1/16 inch
 
-std::string Arg(const std::string& name) { return host::ScriptArgs::Instance().GetUTF8(name); }
+std::string Arg(const std::string& name) {
+    return host::ScriptArgs::Instance().GetUTF8(name);
+}
 
 // The lines from the block's begin marker to its end marker; empty when a marker is missing.
 std::string CoverRuleBlock(const std::string& script) {
@@ -60,6 +62,7 @@ protected:
     struct Product {
         const char *size, *cover, *paper;
         int32 minPages, maxPages;
+        bool trade = false;  // a trade book, which always carries an ISBN
     };
 
     // Runs scr.jsx for the product; the saved document, open.
@@ -77,6 +80,7 @@ protected:
         v.saveAsFilename = (fHome.Root() / name).string();
         v.templateID = "0f8fad5b-d9cb-469f-a165-70867728950e";
         v.openHidden = true;
+        v.isTrade = p.trade;
         auto& args = host::ScriptArgs::Instance();
         args.SetUTF8("Tolva_gData_Plansmith", PGXBuildTemplateScriptText(v));
         const ErrorCode err =
@@ -86,7 +90,8 @@ protected:
     }
 
     // The full preflight of the pages and cover files with the bounds scribl.jsx left; its result.
-    std::string FullPreflight(const Product& p, int32 pages, const PGXSpineRange& range, const std::string& cover) {
+    std::string FullPreflight(const Product& p, int32 pages, const PGXSpineRange& range,
+                              const std::string& cover) {
         host::DocumentList::GetAppDocumentList()->CloseAll();
         PGXPreflightValues v;
         v.rootDataPath = fData.string();
@@ -99,6 +104,7 @@ protected:
         v.minSpinePageCount = range.minPages;
         v.maxSpinePageCount = range.maxPages;
         v.userPageCountModVal = v.mfgPageCountModVal = 2;
+        v.isTradeBook = v.addISBN = p.trade;
         v.pagesDocumentPath = (fHome.Root() / "Pages.indd").string();
         v.coverDocumentPath = (fHome.Root() / cover).string();
         v.pagesPDFExportFilePath = (fHome.Root() / "out" / "Pages.pdf").string();
@@ -106,14 +112,16 @@ protected:
         std::filesystem::remove_all(fHome.Root() / "out");
         std::filesystem::create_directories(fHome.Root() / "out");
         host::ScriptArgs::Instance().SetUTF8("Tolva_gData_preflight", PGXPreflightScriptText(v));
-        const ErrorCode err =
-            host::ScriptEngine::Instance().RunUTF8(testsupport::ReadFile(kSample / "scromni.jsx"), "scromni.jsx");
+        const ErrorCode err = host::ScriptEngine::Instance().RunUTF8(
+            testsupport::ReadFile(kSample / "scromni.jsx"), "scromni.jsx");
         EXPECT_EQ(err, 0) << host::ScriptEngine::Instance().GetLastErrorText();
         return Arg("Tolva_scriptResult");
     }
 };
 
-double Number(const std::string& text) { return text.empty() ? -1 : std::stod(text); }
+double Number(const std::string& text) {
+    return text.empty() ? -1 : std::stod(text);
+}
 
 TEST_F(CoverRuleTest, TheTemplatesCoverIsTheBoundsCoverAndPassesTheFullPreflight) {
     const Product square{"square", "softcover", "standard_paper", 20, 200};
@@ -121,8 +129,8 @@ TEST_F(CoverRuleTest, TheTemplatesCoverIsTheBoundsCoverAndPassesTheFullPreflight
     const Product landscapeJacket{"large_landscape", "dustjacket", "premium_matte_paper", 20, 240};
     const Product layflat{"flat%large_square", "imagewrap", "premium_layflat_paper", 20, 80};
     const Product layflatPro{"flat%standard_landscape", "dustjacket", "pro_layflat_paper", 20, 80};
-    const Product trade{"trade%pocket", "softcover", "standard_trade_bw_matte_paper", 24, 800};
-    const Product tradeHard{"trade%letter", "imagewrap", "standard_trade_color_paper", 24, 480};
+    const Product trade{"trade%pocket", "softcover", "standard_trade_bw_matte_paper", 24, 800, true};
+    const Product tradeHard{"trade%letter", "imagewrap", "standard_trade_color_paper", 24, 480, true};
     const Product magazine{"magazine", "saddle", "velvet_paper", 20, 40};
     const struct {
         const char* name;
@@ -157,14 +165,17 @@ TEST_F(CoverRuleTest, TheTemplatesCoverIsTheBoundsCoverAndPassesTheFullPreflight
 
         // What the dialog asks of swc.jsx and scribl.jsx.
         const PGXSpineRange range = PGXSpineAndCoverScripts::GetSpinePageRange(
-            {p.size, p.paper, p.cover, r.pages, static_cast<uint32>(p.minPages), static_cast<uint32>(p.maxPages)});
+            {p.size, p.paper, p.cover, r.pages, static_cast<uint32>(p.minPages),
+             static_cast<uint32>(p.maxPages)});
         ASSERT_TRUE(range.Given());
         EXPECT_NEAR(range.spineWidth, r.spine, 0.001);
         EXPECT_LE(range.minPages, r.pages);
         EXPECT_GE(range.maxPages, r.pages);
         EXPECT_EQ(range.minPages <= r.otherPages && r.otherPages <= range.maxPages, !r.otherRefused)
             << range.minPages << " to " << range.maxPages;
-        ASSERT_EQ(PGXSpineAndCoverScripts::SetCoverSizeScriptArgs({p.size, p.cover, p.paper, r.pages, "v", "enUS"}), 0)
+        ASSERT_EQ(
+            PGXSpineAndCoverScripts::SetCoverSizeScriptArgs({p.size, p.cover, p.paper, r.pages, "v", "enUS"}),
+            0)
             << host::ScriptEngine::Instance().GetLastErrorText();
         const double needWidth = Number(Arg("Tolva_coverWidthRequired"));
         const double needHeight = Number(Arg("Tolva_coverheightRequired"));
@@ -178,16 +189,19 @@ TEST_F(CoverRuleTest, TheTemplatesCoverIsTheBoundsCoverAndPassesTheFullPreflight
         const host::Page& page = cover->Pages()[0];
         EXPECT_NEAR(bleed.left + page.width + bleed.right, needWidth, kTolerance);
         EXPECT_NEAR(bleed.top + page.height + bleed.bottom, needHeight, kTolerance);
-        EXPECT_NEAR(bleed.left + page.width + bleed.right, needWidth, 0.001) << "the same rule gives the same size";
+        EXPECT_NEAR(bleed.left + page.width + bleed.right, needWidth, 0.001)
+            << "the same rule gives the same size";
         ASSERT_FALSE(page.items.empty());
         EXPECT_NEAR(page.items[0].bounds.Width(), r.spine, 0.001) << "the spine frame";
 
         EXPECT_EQ(FullPreflight(p, r.pages, range, "Cover.indd"), "");
-        // The spine guide was exported with its marker swatch still in the file: not a pixel of it.
+        // The guides (the spine, a trade book's ISBN area) were exported with their marker swatch
+        // still in the file: not a pixel of them.
         const testsupport::Pixels pdf = testsupport::RenderPdfPage(fHome.Root() / "out" / "Cover.pdf", 1, 72);
         ASSERT_GT(pdf.width, 0);
         EXPECT_EQ(pdf.CountUnlike({255, 255, 255}, 8), 0u) << "the cover PDF shows a guide";
-        const testsupport::Pixels pagesPdf = testsupport::RenderPdfPage(fHome.Root() / "out" / "Pages.pdf", 1, 36);
+        const testsupport::Pixels pagesPdf =
+            testsupport::RenderPdfPage(fHome.Root() / "out" / "Pages.pdf", 1, 36);
         EXPECT_EQ(pagesPdf.CountUnlike({255, 255, 255}, 8), 0u);
 
         // A cover made for another page count, checked against this book's bounds.
@@ -203,15 +217,79 @@ TEST_F(CoverRuleTest, TheTemplatesCoverIsTheBoundsCoverAndPassesTheFullPreflight
     EXPECT_TRUE(fAlerts.empty());
 }
 
+// A trade book's cover template carries the ISBN area as a guide, named and labelled as the
+// preflight looks for it, where the resize script's "isbn" mode puts it on a cover without one
+// (given, as the dialog gives it, the spine in whole points); a photo book's has none.
+TEST_F(CoverRuleTest, ATradeCoverTemplateHasTheISBNAreaWhereTheResizeScriptPutsIt) {
+    const struct {
+        Product product;
+        int32 pages;
+    } rows[] = {
+        {{"trade%pocket", "softcover", "standard_trade_bw_matte_paper", 24, 800, true}, 800},
+        {{"trade%letter", "imagewrap", "standard_trade_color_paper", 24, 480, true}, 24},
+    };
+    const auto isbnAreas = [](const host::Document& d) {
+        std::vector<host::PageItem> found;
+        for (const host::PageItem& item : d.Pages()[0].items)
+            if (item.name == "ISBN" || item.label == "isbn") found.push_back(item);
+        return found;
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.product.size);
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        const host::Document* made = Build(r.product, "cover", r.pages, "Cover.indd");
+        ASSERT_NE(made, nullptr);
+        const auto areas = isbnAreas(*made);
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(areas[0].name, "ISBN");
+        EXPECT_EQ(areas[0].label, "isbn");
+        EXPECT_TRUE(areas[0].nonprinting) << "a guide";
+        const double spine = made->Pages()[0].items[0].bounds.Width();
+
+        Product photo = r.product;
+        photo.trade = false;
+        const host::Document* bare = Build(photo, "cover", r.pages, "Bare.indd");
+        ASSERT_NE(bare, nullptr);
+        EXPECT_TRUE(isbnAreas(*bare).empty());
+        PGXResizeValues v;
+        v.runMode = "isbn";
+        v.targetType = "cover";
+        v.localeName = "enUS";
+        v.rootDataPath = fData.string();
+        v.resizeDocFilePath = (fHome.Root() / "Bare.indd").string();
+        v.projBookSizeCode = photo.size;
+        v.projCoverTypeCode = photo.cover;
+        v.projPaperTypeCode = photo.paper;
+        v.spineWidthPts = static_cast<int32>(std::lround(spine));
+        host::ScriptArgs::Instance().SetUTF8("Tolva_resize_gData", PGXResizeScriptText(v));
+        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(testsupport::ReadFile(kSample / "scrres.jsx"),
+                                                         "scrres.jsx"),
+                  0);
+        ASSERT_EQ(Arg("Tolva_resize_scriptResult"), "");
+        const auto added = host::Document::Load(IDFile(Arg("Tolva_resize_resizedFilePathURI")));
+        ASSERT_TRUE(added);
+        const auto placed = isbnAreas(*added);
+        ASSERT_EQ(placed.size(), 1u);
+        // A whole-point spine moves the panel's edge by at most a quarter point.
+        EXPECT_NEAR(areas[0].bounds.top, placed[0].bounds.top, 0.25);
+        EXPECT_NEAR(areas[0].bounds.left, placed[0].bounds.left, 0.25);
+        EXPECT_NEAR(areas[0].bounds.bottom, placed[0].bounds.bottom, 0.25);
+        EXPECT_NEAR(areas[0].bounds.right, placed[0].bounds.right, 0.25);
+    }
+}
+
 // What the demo shows: the template's log line and the bounds' log line name the same cover.
 TEST_F(CoverRuleTest, TheTemplateAndTheBoundsLogTheSameCover) {
     const Product demo{"square", "softcover", "standard_paper", 20, 200};
     ASSERT_NE(Build(demo, "cover", 20, "Cover.indd"), nullptr);
     EXPECT_EQ(Arg("Tolva_PlansmithScript_Log"),
               "cover 1116.000 x 558.000 pt with its bleed, spine 36.000 pt, page 1080 x 522 pt");
-    ASSERT_EQ(PGXSpineAndCoverScripts::SetCoverSizeScriptArgs({"square", "softcover", "standard_paper", 20, "v", "enUS"}), 0);
+    ASSERT_EQ(PGXSpineAndCoverScripts::SetCoverSizeScriptArgs(
+                  {"square", "softcover", "standard_paper", 20, "v", "enUS"}),
+              0);
     const auto log = Log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "scribl.jsx: cover 1116.000 x 558.000 pt with its bleed, spine 36.000 pt."),
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "scribl.jsx: cover 1116.000 x 558.000 pt with its bleed, spine 36.000 pt."),
               log.end());
 }
 
