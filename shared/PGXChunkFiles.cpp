@@ -68,11 +68,12 @@ CopyRangeResult PlainCopy(int in, std::uint64_t offset, int out, std::uint64_t o
 
 CopyRangeResult CopyRange(int in, std::uint64_t offset, int out, std::uint64_t n,
                           CopyFileRangeCall copyRange) {
+    if (!copyRange) return PlainCopy(in, offset, out, 0, n);
     off64_t from = static_cast<off64_t>(offset);
     off64_t to = 0;
     std::uint64_t done = 0;
     while (done < n) {
-        const ssize_t c = copyRange ? copyRange(in, &from, out, &to, n - done, 0) : -1;
+        const ssize_t c = copyRange(in, &from, out, &to, n - done, 0);
         if (c > 0) {
             done += static_cast<std::uint64_t>(c);
             continue;

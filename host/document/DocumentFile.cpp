@@ -164,6 +164,9 @@ json_t* ItemToJson(const PageItem& item) {
 }  // namespace
 
 std::unique_ptr<Document> Document::Load(const IDFile& file, std::string* err) {
+    // A document may live in any folder, which no start-up sweep visits: opening it takes what
+    // a save of it that was killed half-way left beside it.
+    platform::RemoveInterruptedWritesOf(file.GetPath());
     std::error_code ec;
     const auto size = std::filesystem::file_size(file.GetPath(), ec);
     if (ec || !std::filesystem::is_regular_file(file.GetPath(), ec)) return Fail(err, "cannot open " + file.GetString());
@@ -333,7 +336,11 @@ std::string Document::ToJSON() const {
 bool Document::SaveACopy(const IDFile& file) const {
     if (file.IsEmpty()) return false;
     const std::string text = ToJSON();
-    return !text.empty() && platform::WriteFileAtomic(file.GetPath(), text);
+    if (text.empty()) return false;
+    // So does saving it, before this save: should this one be killed, its file aside is left
+    // for the next open or save.
+    platform::RemoveInterruptedWritesOf(file.GetPath());
+    return platform::WriteFileAtomic(file.GetPath(), text);
 }
 
 bool Document::Save() {

@@ -25,8 +25,13 @@ std::mutex gHookMutex;
 CrashHook gHook;
 std::atomic<bool> gHaveHook{false};
 std::atomic<bool> gExchangeRefused{false};
+std::atomic<bool> gAsideLockRefused{false};
+std::atomic<bool> gFolderSyncRefused{false};
 
-// ".<name>.XXXXXX": what mkstemp makes of our file-aside template.
+// 255 bytes of a file name, less the "." before and the ".XXXXXX" after the name aside.
+constexpr std::size_t kMaxAsideNameBytes = 255 - 8;
+
+// ".<name>.XXXXXX": what mkstemp makes of our file-aside template (the name never empty).
 bool IsAsideName(const std::string& n) {
     if (n.size() < 1 + 1 + 1 + 6 || n[0] != '.' || n[n.size() - 7] != '.') return false;
     for (std::size_t i = n.size() - 6; i < n.size(); ++i)
@@ -34,23 +39,64 @@ bool IsAsideName(const std::string& n) {
     return true;
 }
 
+// Removes folder/name when it is a regular file that no running write holds.
+bool RemoveIfNotHeld(const std::filesystem::path& folder, const std::string& name) {
+    const std::string path = (folder / name).string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // A write in progress holds its lock; a killed one left the file unlocked.
+    return fd.Valid() && LockHeldFile(fd.Get(), path, false) && ::unlink(path.c_str()) == 0;
+}
+
+// Removes the files aside in folder that no running write holds: every one, or with a prefix
+// (".<name>.") only those of that one name. Returns how many went.
+int RemoveAsideFiles(const std::filesystem::path& folder, const std::string& prefix) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (struct dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!IsAsideName(name)) continue;
+        if (!prefix.empty() &&
+            (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0))
+            continue;
+        if (RemoveIfNotHeld(folder, name)) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
 }  // namespace
 
 namespace detail {
 
 bool LockHeldFile(int fd, const std::string& path, bool wait) {
+    if (gAsideLockRefused) return false;  // tests: a file system without locks
     int rc;
     while ((rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
     }
-    if (rc != 0) return false;
+    return rc == 0 && NamesOpenFile(fd, path);
+}
+
+bool NamesOpenFile(int fd, const std::string& path) {
     struct stat held {}, named {};
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
 
+std::string AsideNameStem(const std::string& name) {
+    if (name.size() <= kMaxAsideNameBytes) return name;
+    // Cut on a character boundary; a name with none to cut at (not UTF-8) at the limit itself.
+    std::size_t n = kMaxAsideNameBytes;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n > 0 ? n : kMaxAsideNameBytes);
+}
+
 }  // namespace detail
 
 bool SyncFolder(const std::filesystem::path& folder) {
+    if (gFolderSyncRefused) return false;
     UniqueFd dfd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dfd.Valid() && ::fsync(dfd.Get()) == 0;
 }
@@ -74,6 +120,12 @@ bool CrashHookStops(CrashPoint point, const std::filesystem::path& target) {
 }
 
 void SetFolderExchangeRefusedForTesting(bool refused) { gExchangeRefused = refused; }
+void SetAsideLockRefusedForTesting(bool refused) {
+    gAsideLockRefused = refused;
+}
+void SetFolderSyncRefusedForTesting(bool refused) {
+    gFolderSyncRefused = refused;
+}
 
 FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
                                const std::filesystem::path& oldAside) {
@@ -106,21 +158,14 @@ FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::fi
 }
 
 int RemoveInterruptedWrites(const std::filesystem::path& folder) {
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return 0;
-    int removed = 0;
-    while (struct dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (!IsAsideName(name)) continue;
-        const std::string path = (folder / name).string();
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        // A write in progress holds its lock; a killed one left the file unlocked.
-        if (fd.Valid() && LockHeldFile(fd.Get(), path, false) && ::unlink(path.c_str()) == 0) ++removed;
-    }
-    ::closedir(d);
-    return removed;
+    return RemoveAsideFiles(folder, "");
+}
+
+int RemoveInterruptedWritesOf(const std::filesystem::path& file) {
+    const std::string stem = detail::AsideNameStem(file.filename().string());
+    if (stem.empty()) return 0;
+    const std::filesystem::path folder = file.parent_path();
+    return RemoveAsideFiles(folder.empty() ? "." : folder, "." + stem + ".");
 }
 
 int RemoveInterruptedStoreWrites() {

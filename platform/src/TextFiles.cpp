@@ -71,11 +71,6 @@ bool ReadFileBytes(const std::filesystem::path& p, std::string& out) {
 
 // --- AtomicFileWriter ---------------------------------------------------------------------
 
-namespace {
-// 255 bytes of a file name, less the "." before and the ".XXXXXX" after the name aside.
-constexpr size_t kMaxAsideNameBytes = 255 - 8;
-}  // namespace
-
 struct AtomicFileWriter::Aside {
     std::string path;
     UniqueFd fd;
@@ -88,21 +83,20 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
     // The file aside stays locked until it is renamed, so the start-up sweep of interrupted
     // writes (RemoveInterruptedWrites) never takes a file that a running write still needs.
     // The name aside is the file's name between "." and ".XXXXXX", shortened (on a character
-    // boundary) where the whole would pass the file system's 255 bytes, so that a file whose
-    // own name is that long can be written too.
-    std::string name = fTarget.filename().string();
-    if (name.size() > kMaxAsideNameBytes) {
-        size_t n = kMaxAsideNameBytes;
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
-        name.resize(n);
-    }
-    for (int attempt = 0; attempt < 8 && !fAside->fd.Valid(); ++attempt) {
+    // boundary where the name has one) where the whole would pass the file system's 255 bytes,
+    // so that a file whose own name is that long can be written too. It is never empty, so the
+    // sweep knows every one: a target without a file name has no file aside (nor could it be
+    // renamed into place).
+    const std::string name = detail::AsideNameStem(fTarget.filename().string());
+    for (int attempt = 0; attempt < 8 && !name.empty() && !fAside->fd.Valid(); ++attempt) {
         std::string tmpl = (dir / ("." + name + ".XXXXXX")).string();
         UniqueFd made(::mkostemp(tmpl.data(), O_CLOEXEC));
         if (!made.Valid()) break;
         if (LockHeldFile(made.Get(), tmpl, true)) {
             fAside->fd = std::move(made);
             fAside->path = std::move(tmpl);
+        } else if (detail::NamesOpenFile(made.Get(), tmpl)) {
+            ::unlink(tmpl.c_str());  // not lockable: it would be left for good where no sweep goes
         }
     }
     if (!fAside->fd.Valid()) {
@@ -157,10 +151,10 @@ bool AtomicFileWriter::Commit() {
         return false;
     }
     // Make the rename itself durable.
-    std::filesystem::path dir = fTarget.parent_path();
-    if (dir.empty()) dir = ".";
-    UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dfd.Valid()) ::fsync(dfd.Get());
+    if (!SyncFolder(fTarget.parent_path())) {
+        fFailed = AtomicWriteFailure::Rename;
+        return false;
+    }
     return true;
 }
 

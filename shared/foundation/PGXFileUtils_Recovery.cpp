@@ -5,6 +5,7 @@
 
 #include "shared/foundation/PGXSharedFileUtils.h"
 #include "shared/foundation/PGXFileUtilsInternal.h"
+#include "host/DialogHost.h"
 #include "platform/Platform.h"
 #include "shared/Edition.h"
 #include "shared/PGXDataFolderSwap.h"
@@ -58,6 +59,9 @@ void PGXSharedFileUtils::RemoveInterruptedWriteLeftovers() {
     int removed = platform::RemoveInterruptedWrites(place.parent);
     removed += platform::RemoveInterruptedWrites(place.parent / "Updater");
     removed += platform::RemoveInterruptedStoreWrites();
+    // The host's "don't show again" records, written the same way in a folder of their own.
+    if (const std::string records = host::DontShowAgainFilePath(); !records.empty())
+        removed += platform::RemoveInterruptedWrites(fs::path(records).parent_path());
     if (removed > 0)
         Log("Removed " + std::to_string(removed) + " file(s) left by interrupted saves. [PGXStartupShutdown::Startup]");
 }

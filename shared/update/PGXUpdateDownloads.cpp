@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "shared/update/PGXUpdateHandler.h"
 #include "shared/PGXDataFolderSwap.h"
@@ -260,10 +259,10 @@ int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
     // Without the updater folder nothing is written anywhere else (such as the working folder).
     if (GetCreateUpdateFolderIDFile(updater, true) != 0 || updater.empty()) return 1;
     const std::string appPath = fEnv.appPath ? fEnv.appPath() : std::string();
-    {
-        std::ofstream out(fs::path(updater) / "IDAppPath.txt", std::ios::binary | std::ios::trunc);
-        if (!out) return 1;
-        out << appPath;
+    if (!platform::WriteFileAtomic(fs::path(updater) / "IDAppPath.txt", appPath)) {
+        Log("The file \"IDAppPath.txt\" could not be written in "
+            "PGXUpdateHandler::DownloadPlugInUpdateAndInstall().");
+        return 1;
     }
     const std::string url = fInstallerURL;
     const size_t dot = url.rfind('.');

@@ -28,6 +28,8 @@ protected:
     void TearDown() override {
         platform::SetCrashHook(nullptr);
         platform::SetFolderExchangeRefusedForTesting(false);
+        platform::SetAsideLockRefusedForTesting(false);
+        platform::SetFolderSyncRefusedForTesting(false);
     }
     testsupport::TempHome fHome;
     fs::path fDir = fHome.Root() / "box";
@@ -96,25 +98,82 @@ TEST_F(CrashSafetyTest, AFileWrittenInPiecesIsInPlaceOnlyWhenWhole) {
 }
 
 // A name as long as a file system allows (255 bytes) still has a file aside: its name is
-// shortened on a character boundary, and the sweep knows it.
+// shortened on a character boundary (at the limit for a name without one, not UTF-8), and the
+// sweep of the folder, or of that one file, knows it.
 TEST_F(CrashSafetyTest, AFileWithTheLongestNameIsWrittenAsideToo) {
     std::string name = "x";
     while (name.size() + 2 <= 250) name += "\xC3\xA9";
     name += ".indd";
     ASSERT_EQ(name.size(), 254u);
-    for (const std::string& n : {name, name + "x"}) {
-        SCOPED_TRACE(n.size());
+    for (const std::string& n : {name, name + "x", std::string(250, '\x80')}) {
+        for (const bool ofTheFile : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << n.size() << (ofTheFile ? ", sweep of the file" : ", sweep of the folder"));
+            fs::remove_all(fDir);
+            fs::create_directories(fDir);
+            const fs::path file = fDir / n;
+            EXPECT_TRUE(platform::WriteFileAtomic(file, "old"));
+            platform::SetCrashHook([](platform::CrashPoint p, const fs::path&) {
+                return p == platform::CrashPoint::AsideWritten;
+            });
+            EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
+            platform::SetCrashHook(nullptr);
+            EXPECT_EQ(Names(fDir).size(), 2u);
+            if (ofTheFile) {
+                EXPECT_EQ(platform::RemoveInterruptedWritesOf(fDir / "x.indd"), 0);
+                EXPECT_EQ(platform::RemoveInterruptedWritesOf(file), 1);
+            } else {
+                EXPECT_EQ(platform::RemoveInterruptedWrites(fDir), 1);
+            }
+            EXPECT_EQ(Names(fDir), std::vector<std::string>{n});
+            EXPECT_EQ(testsupport::ReadFile(file), "old");
+        }
+    }
+}
+
+// A target without a file name cannot be written, and no file aside is made for it: one
+// named "..XXXXXX" would be left for good, as no sweep knows that name.
+TEST_F(CrashSafetyTest, ATargetWithoutAFileNameLeavesNothingAside) {
+    fs::create_directories(fDir);
+    platform::SetCrashHook(
+        [](platform::CrashPoint p, const fs::path&) { return p == platform::CrashPoint::AsideCreated; });
+    platform::AtomicWriteFailure step{};
+    EXPECT_FALSE(platform::WriteFileAtomic(fDir / "", "new", 0644, &step));
+    EXPECT_EQ(step, platform::AtomicWriteFailure::CreateAside);
+    platform::SetCrashHook(nullptr);
+    platform::RemoveInterruptedWrites(fDir);
+    EXPECT_EQ(Names(fDir), std::vector<std::string>{});
+}
+
+// A step the file system refuses is told as the step that failed, and leaves no file aside:
+// a file aside that cannot be locked is removed at once (it may be in a folder no sweep
+// visits); a folder that cannot be flushed after the rename makes the write a failure, though
+// the new file is in place.
+TEST_F(CrashSafetyTest, AStepTheFileSystemRefusesIsToldAndLeavesNothingAside) {
+    const struct {
+        const char* name;
+        void (*refuse)(bool);
+        platform::AtomicWriteFailure failure;
+        const char* expected;
+    } rows[] = {
+        {"no lock", &platform::SetAsideLockRefusedForTesting, platform::AtomicWriteFailure::CreateAside,
+         "old"},
+        {"no folder flush", &platform::SetFolderSyncRefusedForTesting, platform::AtomicWriteFailure::Rename,
+         "new"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
         fs::remove_all(fDir);
         fs::create_directories(fDir);
-        const fs::path file = fDir / n;
-        EXPECT_TRUE(platform::WriteFileAtomic(file, "old"));
-        platform::SetCrashHook([](platform::CrashPoint p, const fs::path&) { return p == platform::CrashPoint::AsideWritten; });
-        EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
-        platform::SetCrashHook(nullptr);
-        EXPECT_EQ(Names(fDir).size(), 2u);
-        EXPECT_EQ(platform::RemoveInterruptedWrites(fDir), 1);
-        EXPECT_EQ(Names(fDir), std::vector<std::string>{n});
-        EXPECT_EQ(testsupport::ReadFile(file), "old");
+        const fs::path file = fDir / "Book Pages.indd";
+        ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+        r.refuse(true);
+        platform::AtomicWriteFailure step{};
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 0644, &step));
+        r.refuse(false);
+        EXPECT_EQ(step, r.failure);
+        EXPECT_EQ(testsupport::ReadFile(file), r.expected);
+        EXPECT_EQ(Names(fDir), std::vector<std::string>{"Book Pages.indd"});
     }
 }
 

@@ -177,7 +177,12 @@ TEST(ChunkFilesTest, CopyRangeFallsBackToAPlainCopyWithTheSameBytes) {
         const int out = ::open((home.Root() / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(in, 0);
         ASSERT_GE(out, 0);
+        // A leftover EINTR of an earlier call means nothing to the copy; should it make the copy
+        // loop for ever, the alarm ends the test.
+        errno = EINTR;
+        ::alarm(20);
         EXPECT_EQ(pgx::CopyRange(in, offset, out, n, c.call), pgx::CopyRangeResult::kCopied) << c.name;
+        ::alarm(0);
         EXPECT_EQ(::lseek(in, 0, SEEK_CUR), 0) << c.name << ": the source's position stays";
         ::close(in);
         ::close(out);

@@ -35,7 +35,8 @@ bool ReadFileBytes(const std::filesystem::path& p, std::string& out);
 // Write aside, flush, rename: the old file stays until the new one is whole.
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0644);
 // The same, telling which step failed: the file aside could not be made, written and flushed,
-// or put in place. The old file is untouched after any of them.
+// or put in place. The old file is untouched after any of them, except when the new file was
+// put in place but its folder could not be flushed (Rename as well).
 enum class AtomicWriteFailure { None, CreateAside, Write, Rename };
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                      AtomicWriteFailure* failed);
@@ -54,6 +55,8 @@ public:
     // False once any step failed; nothing more is written then.
     bool Write(std::string_view bytes);
     // Flushes and puts the file in place; false (and the old file untouched) when it could not.
+    // False too, with the step Rename, when the new file is in place but its folder could not
+    // be flushed: the rename may not survive a power loss.
     bool Commit();
     // The first step that failed, or None.
     AtomicWriteFailure Failure() const { return fFailed; }
@@ -100,10 +103,16 @@ FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::fi
 bool SyncFolder(const std::filesystem::path& folder);
 // Tests: refuse the exchange as a file system without it would.
 void SetFolderExchangeRefusedForTesting(bool refused);
+// Tests: refuse the lock of a file aside as a file system without locks would, and the flush
+// of a folder as a failing disk would.
+void SetAsideLockRefusedForTesting(bool refused);
+void SetFolderSyncRefusedForTesting(bool refused);
 
 // The files aside that interrupted atomic writes left in folder (".<name>.XXXXXX", regular
 // files only). A file that a running write still holds is kept. Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& folder);
+// The same for one file: only what interrupted writes of that file left beside it.
+int RemoveInterruptedWritesOf(const std::filesystem::path& file);
 // The same for the platform's own store folder (registry store, protection key).
 int RemoveInterruptedStoreWrites();
 

@@ -4,6 +4,7 @@
 #include "book/plugin/PGXStartupShutdown.h"
 #include "book/service/PGXBookLogInDialog.h"
 #include "shared/service/PGXServiceEnv.h"
+#include "host/DialogHost.h"
 #include "host/HostSession.h"
 #include "support/TempHome.h"
 
@@ -36,7 +37,12 @@ TEST_P(StartupTest, RunsItsStepsOnlyWithTheSessionsBookData) {
     if (withBookData) res += R"(, "add-ins": [{"class": "session", "interfaces": [{"iid": "0x16F100", "impl": "0x16F110"}]}])";
     ASSERT_TRUE(session.LoadResourceText(res + "}", 0x16F100, "r.json", err)) << err;
     ASSERT_TRUE(session.AddPlugIn(&plugIn, 0x16F100, "Leafcraft", "/x/libLeafcraft.so"));
+    // What a kill during a save of the "don't show again" records left beside them.
+    const auto records = std::filesystem::path(host::DontShowAgainFilePath());
+    const auto leftover = records.parent_path() / ("." + records.filename().string() + ".a1B2c3");
+    testsupport::WriteFile(leftover, "1503488 0 1\n");
     session.StartUp();
+    EXPECT_EQ(std::filesystem::exists(leftover), !withBookData) << "start-up sweeps the records' folder";
     const std::string after = testsupport::ReadFile(log);
     if (withBookData) {
         // The last 10000 lines, then whatever the later start-up steps log.

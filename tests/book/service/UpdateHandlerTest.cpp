@@ -531,6 +531,52 @@ TEST_F(UpdateHandlerTest, InstallerStepStopsWithoutItsFolder) {
     EXPECT_TRUE(LoggedPart("PGXAppendPath error in PGXUpdateHandler::GetCreateUpdateFolderIDFile()"));
 }
 
+// "IDAppPath.txt" is written aside and renamed like every file of ours; when it cannot be
+// written whole the installer step stops before anything is downloaded or started.
+TEST_F(UpdateHandlerTest, InstallerStepStopsWhenItsAppPathFileIsNotWritten) {
+    FeedSettings f;
+    f.installerName = "Leafcraft_Setup.exe";
+    fStandIn.Service().SetFeed(f);
+    fOverrides = true;
+    const fs::path appPathFile = Support() / "Updater" / "IDAppPath.txt";
+    const struct {
+        const char* name;
+        std::optional<platform::CrashPoint> stop;
+        bool folderInItsPlace;  // the rename cannot replace it
+    } rows[] = {
+        {"stopped: aside made", platform::CrashPoint::AsideCreated, false},
+        {"stopped: aside written", platform::CrashPoint::AsideWritten, false},
+        {"a folder in its place", std::nullopt, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fLog.clear();
+        PGXUpdateEnv env = Env();
+        if (r.folderInItsPlace) {
+            // Once the updater folder is made afresh, just before the file is written.
+            env.appPath = [&appPathFile, path = env.appPath] {
+                testsupport::WriteFile(appPathFile / "inside", "x");
+                return path();
+            };
+        }
+        PGXUpdateHandler h(env);
+        ASSERT_TRUE(h.IsValid());
+        platform::SetCrashHook([&r](platform::CrashPoint p, const fs::path& target) {
+            return r.stop && p == *r.stop && target.filename() == "IDAppPath.txt";
+        });
+        EXPECT_EQ(h.DownloadPlugInUpdateAndInstall(), 1);
+        platform::SetCrashHook(nullptr);
+        EXPECT_EQ(fStandIn.Service().RequestCount("Leafcraft_Setup.exe"), 0);
+        EXPECT_EQ(fStandIn.Service().RequestCount("Leafcraft_Setup.exe_unlock"), 0);
+        EXPECT_TRUE(fOpened.empty());
+        EXPECT_FALSE(fs::is_regular_file(appPathFile));
+        EXPECT_TRUE(
+            Logged("The file \"IDAppPath.txt\" could not be written in "
+                   "PGXUpdateHandler::DownloadPlugInUpdateAndInstall()."))
+            << ::testing::PrintToString(fLog);
+    }
+}
+
 TEST_F(UpdateHandlerTest, InstallerRunsOnlyWhenItsCompanionVerifies) {
     struct Case {
         const char* name;

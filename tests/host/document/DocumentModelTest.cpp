@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "host/CmdUtils.h"
 #include "host/Document.h"
 #include "host/HostSession.h"
 #include "host/PlugIn.h"
+#include "platform/Platform.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -113,6 +120,54 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheFileAndTheDocumentsOwnFile) {
     EXPECT_EQ(doc->GetFile(), file);
     Document unsaved;
     EXPECT_FALSE(unsaved.Save());
+}
+
+// A save killed half-way leaves its file aside beside the document, in whatever folder the
+// user chose, where no start-up sweep goes: the next open or save of that document takes it.
+// Files aside of other names, and one that a save still running holds, stay.
+TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesideIt) {
+    namespace fs = std::filesystem;
+    testsupport::TempHome home;
+    const fs::path folder = home.Root() / "My Books";
+    const IDFile file(folder / "Holiday Pages.indd");
+    const std::vector<std::string> others = {".Holiday Pages.indd.bak.a1B2c3", ".Other.indd.a1B2c3",
+                                             ".Holiday Pages.indd.Held01"};
+    auto names = [&folder] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> kept = others;
+    kept.push_back("Holiday Pages.indd");
+    std::sort(kept.begin(), kept.end());
+    for (const platform::CrashPoint stop :
+         {platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten,
+          platform::CrashPoint::Renamed}) {
+        for (const bool reopen : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "stop " << static_cast<int>(stop) << (reopen ? ", opened" : ", saved"));
+            fs::remove_all(folder);
+            for (const auto& n : others) testsupport::WriteFile(folder / n, "x");
+            const int held = ::open((folder / others.back()).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            auto doc = CoverLike();
+            ASSERT_TRUE(doc->SaveAs(file));
+            platform::SetCrashHook([stop](platform::CrashPoint p, const fs::path&) { return p == stop; });
+            EXPECT_FALSE(doc->Save());
+            platform::SetCrashHook(nullptr);
+            EXPECT_EQ(names().size(), kept.size() + (stop == platform::CrashPoint::Renamed ? 0 : 1));
+            if (reopen) {
+                std::string err;
+                EXPECT_TRUE(Document::Load(file, &err)) << err;
+            } else {
+                EXPECT_TRUE(doc->Save());
+            }
+            EXPECT_EQ(names(), kept);
+            ::close(held);
+        }
+    }
 }
 
 TEST(DocumentPagesTest, PageSizeAndCountApplyToEveryPage) {
