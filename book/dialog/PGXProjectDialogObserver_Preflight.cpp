@@ -84,7 +84,8 @@ std::string LocalizedName(IPGXBookData* bookData, const std::string& code, uint3
 }
 
 // The PDF a full run writes for a document: "Tolva PDF Files For Upload" beside it (made when
-// missing), the document's base name with ".pdf", or the first free "<base> <n>.pdf".
+// missing), the document's base name with ".pdf", or the first free "<base> <n>.pdf". A name
+// that cannot be made there is an error.
 int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
     const char* const where =
         pages ? "PGXAppendPath error in CreatePreflightScriptData appending "
@@ -101,7 +102,16 @@ int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
     if (!std::filesystem::is_directory(folder.GetPath(), ec)) return 1;
     const std::string base = std::filesystem::path(documentPath).stem().string();
     std::string name = base + ".pdf";
-    for (int32 n = 2; std::filesystem::exists(folder.GetPath() / name, ec); ++n) {
+    for (int32 n = 2;; ++n) {
+        // A name that cannot be looked up (too long, say) is not free: it could not be written.
+        const bool taken = std::filesystem::exists(folder.GetPath() / name, ec);
+        if (ec) {
+            LogMessage("The " + std::string(pages ? "pages" : "cover") + " PDF file \"" +
+                       (folder.GetPath() / name).string() + "\" cannot be made: " + ec.message() +
+                       " [CreatePreflightScriptData]");
+            return 1;
+        }
+        if (!taken) break;
         if (n > 100000) {
             LogMessage(std::string("AddVersionToIDFileName for ") + (pages ? "pages" : "cover") +
                        " file failed in CreatePreflightScriptData");

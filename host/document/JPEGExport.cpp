@@ -4,11 +4,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cmath>
-#include <unistd.h>
 
 #include <jpeglib.h>
 
 #include "host/DocumentExport.h"
+#include "ExportFile.h"
 #include "PageRenderer.h"
 #include "host/HostSession.h"
 
@@ -138,19 +138,14 @@ bool ExportJPEG(const Document& doc, const std::filesystem::path& out, const JPE
     const Frame frame = ExportedArea(doc, page, settings.includeBleed);
     DrawContext ctx{&doc, &page, &images, band.get(), frame, settings.resolution / 72.0};
 
-    const std::filesystem::path aside = out.string() + ".exporting";
-    FILE* f = std::fopen(aside.c_str(), "wb");
+    ExportFile file(out);
+    FILE* f = file.Stream();
     if (!f) return Fail(err, "cannot write " + out.string());
     char message[JMSG_LENGTH_MAX] = {};
     const int quality = settings.quality < 1 ? 1 : (settings.quality > 100 ? 100 : settings.quality);
-    bool ok = Compress(f, static_cast<int>(width), static_cast<int>(height), settings.resolution, quality, band.get(),
-                       DrawBand, &ctx, message);
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(aside.c_str(), out.c_str()) == 0;
-    if (!ok) {
-        std::remove(aside.c_str());
+    const bool ok = Compress(f, static_cast<int>(width), static_cast<int>(height), settings.resolution,
+                             quality, band.get(), DrawBand, &ctx, message);
+    if (!ok || !file.Commit()) {
         return Fail(err, "cannot write " + out.string() + (message[0] ? std::string(": ") + message : ""));
     }
     if (Session* s = Session::Current()) {

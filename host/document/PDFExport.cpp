@@ -2,9 +2,9 @@
 #include <cairo-pdf.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "host/DocumentExport.h"
+#include "ExportFile.h"
 #include "PageRenderer.h"
 #include "host/HostSession.h"
 
@@ -31,8 +31,8 @@ bool ExportPDF(const Document& doc, const std::filesystem::path& out, const PDFE
         if (!(p.width > 0 && p.height > 0 && p.width <= 14400 && p.height <= 14400))
             return Fail(err, "a page size a PDF cannot have");
     }
-    const std::filesystem::path aside = out.string() + ".exporting";
-    FILE* f = std::fopen(aside.c_str(), "wb");
+    ExportFile file(out);
+    FILE* f = file.Stream();
     if (!f) return Fail(err, "cannot write " + out.string());
     const Page& first = doc.Pages().front();
     render::SurfacePtr surface(cairo_pdf_surface_create_for_stream(
@@ -55,15 +55,11 @@ bool ExportPDF(const Document& doc, const std::filesystem::path& out, const PDFE
     cairo_surface_finish(surface.get());
     const cairo_status_t status = cairo_surface_status(surface.get());
     surface.reset();
-    bool ok = status == CAIRO_STATUS_SUCCESS;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(aside.c_str(), out.c_str()) == 0;
-    if (!ok) {
-        std::remove(aside.c_str());
-        return Fail(err, "cannot write " + out.string() +
-                             (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : ""));
+    if (status != CAIRO_STATUS_SUCCESS || !file.Commit()) {
+        return Fail(
+            err,
+            "cannot write " + out.string() +
+                (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : ""));
     }
     if (Session* s = Session::Current()) {
         s->GetTranscript().Add("export", "PDF " + out.string() + " from " + doc.GetNameUTF8() + " (" +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "host/Document.h"
@@ -16,6 +17,12 @@ namespace {
 // The longest file name the file systems take, in bytes of UTF-8.
 constexpr size_t kMaxFileNameBytes = 255;
 
+// What the roads later put in place of ".indd" after a template's stem, at the longest: the
+// book's resized copy "<stem> (resized).indd" and that copy's PDFs, numbered up to 100000,
+// "<stem> (resized) 100000.pdf". The book's own PDFs "<stem> <n>.pdf", its ISBN copy and the
+// wall-art JPEG "<stem> <n>.jpg" are shorter.
+constexpr std::string_view kLongestDerivedTail = " (resized) 100000.pdf";
+
 // The first bytes of utf8, at most max of them, ending on a character boundary.
 std::string CutAtCharacter(const std::string& utf8, size_t max) {
     if (utf8.size() <= max) return utf8;
@@ -24,15 +31,27 @@ std::string CutAtCharacter(const std::string& utf8, size_t max) {
     return utf8.substr(0, n);
 }
 
+// The part of a template's name a title gives: the characters a file name cannot hold and the
+// control characters (U+0000 to U+001F, U+007F) each "_", at most max bytes, no blank at its end.
+std::string TitlePart(std::string text, size_t max) {
+    RemoveInvalidFileNameChars(text);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    text = CutAtCharacter(text, max);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 PMString ProposedTemplateFileName(const std::string& title, const std::string& suffix, const std::string& fallback) {
-    std::string name = title;
-    RemoveInvalidFileNameChars(name);
-    if (name.empty()) name = fallback;
-    // A long title is shortened so that the whole name fits; the suffix and extension stay.
+    // A long title is shortened so that the names made later from this one fit too; the
+    // suffix and extension stay.
     const std::string tail = suffix + ".indd";
-    name = CutAtCharacter(name, tail.size() < kMaxFileNameBytes ? kMaxFileNameBytes - tail.size() : 0);
+    const size_t reserved = suffix.size() + kLongestDerivedTail.size();
+    const size_t room = reserved < kMaxFileNameBytes ? kMaxFileNameBytes - reserved : 0;
+    std::string name = TitlePart(title, room);
+    if (name.empty()) name = TitlePart(fallback, room);
     PMString proposed(name + tail);
     proposed.SetTranslatable(false);
     return proposed;

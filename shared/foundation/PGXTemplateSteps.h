@@ -16,8 +16,10 @@ class Document;
 namespace pgx {
 
 // The name a save chooser proposes for a new template: the title with the characters a file
-// name cannot hold replaced, the suffix and ".indd". An empty title takes fallback instead.
-// The title is shortened (on a character boundary) so that the name fits in 255 bytes of UTF-8.
+// name cannot hold and the control characters replaced and no blanks at its end, the suffix
+// and ".indd". A title that leaves nothing (empty, only blanks) takes fallback instead. It is
+// cut (on a character boundary) so that this name, and every name a road later makes from it
+// (PDFs, JPEG, resized copy), fits in 255 bytes of UTF-8. The title itself stays as typed.
 PMString ProposedTemplateFileName(const std::string& title, const std::string& suffix,
                                   const std::string& fallback = std::string());
 

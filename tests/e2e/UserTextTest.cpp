@@ -1,12 +1,16 @@
 // What users type and keep, end to end in the headless host against the stand-in, in both
-// plug-ins: a title outside the Basic Multilingual Plane through the whole road (template made,
-// linked, found at Upload, its name in "Projects.xml" the same bytes as the file on disk), and
-// a damaged projects file, which the user hears about once when the project dialog opens.
+// plug-ins: a title outside the Basic Multilingual Plane, titles too long for a file name and a
+// title with a line feed, each through the whole road (template made, linked, found at Upload,
+// exported, on the product's page; its name in "Projects.xml" the same bytes as the file on
+// disk, the title as typed), and a damaged projects file, which the user hears about once when
+// the project dialog opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,69 +23,175 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::HostRun;
 
-const std::string kTitle = "Sea " + testsupport::kWaveEmoji;
+const std::string& kWave = testsupport::kWaveEmoji;
 
 HostRun HeadlessHost(const std::vector<std::string>& args) { return testsupport::RunProgram(HEADLESS_HOST, args); }
 
 // The names in folder, as bytes.
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
     return names;
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The demo's session of a plug-in with the title it types replaced by "Sea 🌊" (the files it
-// picks are named after the title) and its photo script named by its full path.
-std::string DemoSession(const char* file, const std::string& demoTitle) {
+std::string Repeat(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// The title as a JSON string's contents.
+std::string JSONText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The demo's session of a plug-in with the title it types replaced by title, every save chooser
+// taking the name it proposes (a pick of the home folder), and its photo script named by its
+// full path.
+std::string DemoSession(const char* file, const std::string& demoTitle, const std::string& title) {
     std::string text = testsupport::ReadFile(fs::path(EXAMPLES_DIR) / file);
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{demoTitle, kTitle}, {"\"place-photo.jsx\"", "\"" EXAMPLES_DIR "/place-photo.jsx\""}})
+    text = std::regex_replace(text, std::regex(R"("pick-file", "file": "[^"]*\.indd")"),
+                              R"("pick-file", "file": "~")");
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{demoTitle, JSONText(title)},
+                                      {"\"place-photo.jsx\"", "\"" EXAMPLES_DIR "/place-photo.jsx\""}})
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
             text.replace(at, mark.size(), value);
     return text;
 }
 
-TEST(UserTextTest, AnEmojiTitleTakesTheWholeRoadInBothPlugIns) {
-    const struct {
+// The wall-art title box takes 40 characters; a longer title comes with the projects file. The
+// session then selects that project where the demo makes one and types its title.
+void WallArtTitleFromProjectsFile(std::string& session, const fs::path& home, const std::string& title) {
+    session = std::regex_replace(
+        session,
+        std::regex(
+            R"(\{"do": "press", "widget": "0x18465C"\},\s*\{"do": "set-text", "widget": "0x184641", "text": "[^"]*"\},)"),
+        R"({"do": "select-row", "widget": "0x184638", "index": 0},)");
+    testsupport::WriteFile(
+        home / ".local" / "share" / "Panelcraft" / "Projects.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<ProjectItems>\r\n<ProjectItem><ProjectData>"
+        "<ProjectName></ProjectName></ProjectData><WallArtData><Title>" +
+            title + "</Title></WallArtData></ProjectItem>\r\n</ProjectItems>\r\n");
+}
+
+// Each title in each plug-in, every run in a home folder of its own. The runs go side by side:
+// each waits for the stand-in's processing in real time, as the production set-up does.
+TEST(UserTextTest, TitlesOfEveryKindTakeTheWholeRoadInBothPlugIns) {
+    const struct PlugIn {
         const char* plugIn;
         const char* folder;
-        std::string session;
-        std::vector<std::string> files;  // the templates, named after the title
-        const char* pathElement;         // where "Projects.xml" keeps a template's path
+        const char* demo;
+        const char* demoTitle;
+        const char* pathElement;  // where "Projects.xml" keeps a template's path
+        const char* printFolder;  // where the files for upload are exported
         const char* productPage;
-    } cases[] = {
-        {"leafcraft", "Leafcraft", DemoSession("demo-session.json", "Summer by the Sea"),
-         {kTitle + " Pages.indd", kTitle + " Cover.indd"}, "INDDPagesFilePath", "/books/"},
-        {"panelcraft", "Panelcraft", DemoSession("demo-wallart-session.json", "Sunset over the bay"),
-         {kTitle + ".indd"}, "INDDWallArtFilePath", "/printable_products/"},
+        std::vector<std::string> suffixes;  // of the templates' names
+        const char* printExtension;
+        bool book;
+        const char* titleEnd;  // what follows the title in "Projects.xml" (the book keeps a stamp there)
+    } plugIns[] = {
+        {"leafcraft",
+         "Leafcraft",
+         "demo-session.json",
+         "Summer by the Sea",
+         "INDDPagesFilePath",
+         "Tolva PDF Files For Upload",
+         "/books/",
+         {" Pages", " Cover"},
+         ".pdf",
+         true,
+         "&#x09;"},
+        {"panelcraft",
+         "Panelcraft",
+         "demo-wallart-session.json",
+         "Sunset over the bay",
+         "INDDWallArtFilePath",
+         "Tolva JPEGs For Upload",
+         "/printable_products/",
+         {""},
+         ".jpg",
+         false,
+         "</Title>"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.plugIn);
-        testsupport::TempHome temp;
-        const fs::path home = temp.Root() / "h";
-        fs::create_directories(home);
-        const fs::path session = temp.Root() / "s.json";
-        ASSERT_NE(c.session.find(kTitle), std::string::npos) << c.session;
-        testsupport::WriteFile(session, c.session);
-        const HostRun r = HeadlessHost(
-            {"--home", home.string(), "--standin", "--virtual-clock", "--plugin", c.plugIn, session.string()});
+    const std::string longTitle = "Sea " + Repeat(kWave, 499);  // 2,000 bytes
+    const struct Title {
+        const char* name;
+        std::string title;
+        std::string bookName, wallArtName;  // what the names of the files take from the title
+    } titles[] = {
+        {"an emoji", "Sea " + kWave, "Sea " + kWave, "Sea " + kWave},
+        {"250 bytes ending in an emoji", std::string(246, 'a') + kWave, std::string(228, 'a'),
+         std::string(234, 'a')},
+        {"2,000 bytes ending in emojis", longTitle, longTitle.substr(0, 228), longTitle.substr(0, 232)},
+        {"a line feed and blanks at the end", "line1\nline2  ", "line1_line2", "line1_line2"},
+    };
+    struct Run {
+        const PlugIn* p;
+        const Title* t;
+        fs::path home;
+        HostRun result;
+    };
+    testsupport::TempHome temp;
+    std::vector<Run> runs;
+    for (const auto& p : plugIns)
+        for (const auto& t : titles) runs.push_back({&p, &t, temp.Root() / std::to_string(runs.size()), {}});
+    std::vector<std::thread> threads;
+    for (Run& run : runs) {
+        fs::create_directories(run.home / "h");
+        const fs::path session = run.home / "s.json";
+        std::string text = DemoSession(run.p->demo, run.p->demoTitle, run.t->title);
+        if (!run.p->book && run.t->title.size() > 40)
+            WallArtTitleFromProjectsFile(text, run.home / "h", run.t->title);
+        testsupport::WriteFile(session, text);
+        threads.emplace_back([&run, session] {
+            run.result = HeadlessHost({"--home", (run.home / "h").string(), "--standin", "--virtual-clock",
+                                       "--plugin", run.p->plugIn, session.string()});
+        });
+    }
+    for (std::thread& t : threads) t.join();
+
+    for (const Run& run : runs) {
+        const PlugIn& p = *run.p;
+        const Title& t = *run.t;
+        const HostRun& r = run.result;
+        const fs::path home = run.home / "h";
+        SCOPED_TRACE(std::string(p.plugIn) + ": " + t.name);
         if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
         EXPECT_EQ(r.status, 0) << r.out;
-        // Upload found the documents and reached the product's page.
+        // Upload found the documents, exported them and reached the product's page.
         EXPECT_TRUE(Has(r.out, "url: https://127.0.0.1:")) << r.out;
-        EXPECT_TRUE(Has(r.out, c.productPage)) << r.out;
-        // The files on disk have the names the chooser proposed, in valid UTF-8.
-        const std::vector<std::string> names = Names(home);
-        for (const std::string& file : c.files)
+        EXPECT_TRUE(Has(r.out, p.productPage)) << r.out;
+        // The templates have the names the save chooser proposed, and the files for upload are
+        // named after them.
+        const std::string& stem = p.book ? t.bookName : t.wallArtName;
+        const std::vector<std::string> names = Names(home), prints = Names(home / p.printFolder);
+        for (const std::string& suffix : p.suffixes) {
+            const std::string file = stem + suffix + ".indd", print = stem + suffix + p.printExtension;
             EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file << "\n" << r.out;
-        // "Projects.xml" holds the path of the file on disk, byte for byte.
-        const std::string projects = testsupport::ReadFile(home / ".local" / "share" / c.folder / "Projects.xml");
-        const std::string element = std::string("<") + c.pathElement + ">" + (home / c.files.front()).string() + "</" +
-                                    c.pathElement + ">";
+            EXPECT_NE(std::find(prints.begin(), prints.end(), print), prints.end()) << print << "\n" << r.out;
+        }
+        // "Projects.xml" holds the path of the file on disk, byte for byte, and the title as it
+        // was typed.
+        const std::string projects =
+            testsupport::ReadFile(home / ".local" / "share" / p.folder / "Projects.xml");
+        const std::string element = std::string("<") + p.pathElement + ">" +
+                                    (home / (stem + p.suffixes.front() + ".indd")).string() + "</" +
+                                    p.pathElement + ">";
         EXPECT_TRUE(Has(projects, element)) << element << "\n" << projects;
-        EXPECT_TRUE(Has(projects, "<Title>" + kTitle)) << projects;
+        const std::string title = std::regex_replace(t.title, std::regex("\n"), "&#x0A;");
+        EXPECT_TRUE(Has(projects, "<Title>" + title + p.titleEnd)) << projects;
     }
 }
 

@@ -162,9 +162,12 @@ TEST_F(TemplatesTest, BothTemplatesAreBuiltSavedAndKeptInTheRecord) {
     EXPECT_TRUE(TempTemplates().empty());
 }
 
-// The proposed name fits in a file name's 255 bytes of UTF-8: a long title is cut on a
-// character boundary, and the suffix and ".indd" stay whole.
-TEST(ProposedTemplateName, ALongTitleIsCutOnACharacterBoundaryAndKeepsItsSuffix) {
+// The proposed name, and every name the roads later make from it (the PDFs, numbered up to
+// 100000, the resized and ISBN copies and their PDFs, the wall-art JPEG), fits in a file name's
+// 255 bytes of UTF-8: a long title is cut on a character boundary, and the suffix and ".indd"
+// stay whole. Control characters become "_" as "/" does, and blanks at the end of the title's
+// part go; a title that leaves nothing takes the fallback, as an empty one does.
+TEST(ProposedTemplateName, TitlesGiveNamesThatFitWithEveryNameMadeFromThem) {
     const std::string& wave = testsupport::kWaveEmoji;
     const std::string accented = testsupport::AccentedTitle(2000);
     const struct {
@@ -172,19 +175,41 @@ TEST(ProposedTemplateName, ALongTitleIsCutOnACharacterBoundaryAndKeepsItsSuffix)
         std::string title;
         std::string suffix;
         std::string expected;
+        std::string fallback = std::string();
     } cases[] = {
         {"short", "Sea " + wave, " Pages", "Sea " + wave + " Pages.indd"},
-        {"exactly fits", std::string(244, 'a'), " Pages", std::string(244, 'a') + " Pages.indd"},
-        {"emoji at the cut goes whole", std::string(242, 'a') + wave, " Cover", std::string(242, 'a') + " Cover.indd"},
-        {"cut inside a two-byte letter", accented, " Pages", accented.substr(0, 243) + " Pages.indd"},
-        {"resized", std::string(2000, 'b'), " Pages (resized)", std::string(234, 'b') + " Pages (resized).indd"},
-        {"no suffix", std::string(300, 'c'), "", std::string(250, 'c') + ".indd"},
+        {"exactly fits", std::string(228, 'a'), " Pages", std::string(228, 'a') + " Pages.indd"},
+        {"emoji at the cut goes whole", std::string(226, 'a') + wave, " Cover",
+         std::string(226, 'a') + " Cover.indd"},
+        {"cut inside a two-byte letter", accented, " Pages", accented.substr(0, 227) + " Pages.indd"},
+        {"resized", std::string(2000, 'b'), " Pages (resized)",
+         std::string(218, 'b') + " Pages (resized).indd"},
+        {"no suffix", std::string(300, 'c'), "", std::string(234, 'c') + ".indd"},
+        {"a blank at the cut goes", std::string(227, 'd') + " " + std::string(50, 'e'), " Pages",
+         std::string(227, 'd') + " Pages.indd"},
+        {"a line feed", "line1\nline2", " Pages", "line1_line2 Pages.indd"},
+        {"every control character and DEL", std::string("a\0\x01\t\r\x1b\x1f\x7f/b", 10), " Cover",
+         "a________b Cover.indd"},
+        {"blanks at the end", "Sea   ", " Pages", "Sea Pages.indd"},
+        {"empty", "", " Pages", " Pages.indd"},
+        {"only blanks, as empty", "    ", " Pages", " Pages.indd"},
+        {"only blanks take the fallback", "   ", "", "Untitled.indd", "Untitled"},
+        {"a control character then blanks", "Sea\n  ", "", "Sea_.indd"},
     };
+    const char* const later[] = {".pdf",
+                                 " 100000.pdf",
+                                 " (resized).indd",
+                                 " (resized) 100000.pdf",
+                                 " (ISBN).indd",
+                                 " (ISBN) 100000.pdf",
+                                 ".jpg",
+                                 " 4999.jpg"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string got = pgx::ProposedTemplateFileName(c.title, c.suffix).GetUTF8String();
+        const std::string got = pgx::ProposedTemplateFileName(c.title, c.suffix, c.fallback).GetUTF8String();
         EXPECT_EQ(got, c.expected);
-        EXPECT_LE(got.size(), 255u);
+        const std::string stem = got.substr(0, got.size() - 5);
+        for (const char* tail : later) EXPECT_LE((stem + tail).size(), 255u) << tail;
     }
 }
 
@@ -197,8 +222,9 @@ TEST_F(TemplatesTest, LongTitlesMakeATemplateAndAFailedSaveSaysWhichFile) {
         std::string title;
         std::string fileName;
     } cases[] = {
-        {"250 characters ending in an emoji", std::string(249, 'a') + wave, std::string(244, 'a') + " Pages.indd"},
-        {"2,000 characters", std::string(2000, 'b'), std::string(244, 'b') + " Pages.indd"},
+        {"250 characters ending in an emoji", std::string(249, 'a') + wave,
+         std::string(228, 'a') + " Pages.indd"},
+        {"2,000 characters", std::string(2000, 'b'), std::string(228, 'b') + " Pages.indd"},
     };
     Open();
     for (const auto& c : cases) {

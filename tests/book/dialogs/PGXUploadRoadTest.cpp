@@ -559,6 +559,33 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
 }
 
+// Documents the user named as long as a file name can be: their PDFs are written under the
+// same long names. The next upload's PDF names would be too long: that is an error naming the
+// file, never a free name, and the road stops before anything reaches the service.
+TEST_F(UploadRoadTest, APDFNameThatCannotBeMadeIsAnErrorNamingIt) {
+    Open();
+    const std::string title(244, 'a');  // "<title> Pages.indd" is 255 bytes
+    ReadyProject(title);
+    Answer(UpToTheService());
+    Do({Press(kUpload)});
+    EXPECT_TRUE(std::filesystem::exists(PDFFolder() / (title + " Pages.pdf"))) << Log();
+    EXPECT_TRUE(std::filesystem::exists(PDFFolder() / (title + " Cover.pdf"))) << Log();
+    ASSERT_EQ(Sent("new_book"), 1) << Log();
+
+    const size_t alertsBefore = AlertTexts().size();
+    Answer({AnswerAlert("OK")});
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    const auto alerts = AlertTexts();
+    ASSERT_EQ(alerts.size(), alertsBefore + 1) << ::testing::PrintToString(alerts);
+    EXPECT_NE(alerts.back().find("An error occurred during the preflight check"), std::string::npos)
+        << alerts.back();
+    const std::string named =
+        "The pages PDF file \"" + (PDFFolder() / (title + " Pages 2.pdf")).string() + "\" cannot be made: ";
+    EXPECT_NE(Log().find(named), std::string::npos) << Log();
+    EXPECT_EQ(Sent("new_book"), 1);
+}
+
 // The road's one usage event, "uploadSuccess", naming the first project's product.
 void TakeSuccessNamingTheProduct(UploadRoadTest& t, SentEvent& e) {
     BookItem record = t.Record(0);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "host/Document.h"
 #include "host/DocumentExport.h"
 #include "host/HostSession.h"
+#include "platform/Platform.h"
 #include "support/JpegPixels.h"
 #include "support/PdfInfo.h"
 #include "support/PdfPixels.h"
@@ -32,6 +34,14 @@ using testsupport::ShellQuote;
 // Pixel size and the colour at a point of a JPEG file, decoded independently of the exporter.
 using Decoded = testsupport::Pixels;
 using testsupport::DecodeJpeg;
+
+// The names in a folder.
+std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    return names;
+}
 
 bool Near(int a, int b, int tolerance = 12) { return a >= b - tolerance && a <= b + tolerance; }
 
@@ -65,7 +75,43 @@ TEST(PDFExportTest, OnePdfPagePerDocumentPageAtThePageSizePlusTheBleed) {
             EXPECT_NEAR(w, c.expectW, 0.01);
             EXPECT_NEAR(h, c.expectH, 0.01);
         }
-        EXPECT_FALSE(std::filesystem::exists(pdf.string() + ".exporting"));
+    }
+}
+
+// Both exports write aside through the atomic writer: a file whose name is as long as a file
+// system allows (255 bytes) is written too, and an export stopped where a kill would end it
+// leaves the old file and a file aside that the sweep of interrupted writes takes.
+TEST(ExportTest, TheLongestNameIsWrittenAsideAndAStoppedExportIsSweptAway) {
+    testsupport::TempHome home;
+    auto doc = Document::MakeNew(72, 72, 1);
+    const struct {
+        const char* name;
+        std::string extension;
+        std::function<bool(const std::filesystem::path&)> run;
+    } cases[] = {
+        {"PDF", ".pdf", [&](const std::filesystem::path& out) { return ExportPDF(*doc, out, {}); }},
+        {"JPEG", ".jpg", [&](const std::filesystem::path& out) { return ExportJPEG(*doc, out, {}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = home.Root() / c.name;
+        std::filesystem::create_directories(dir);
+        const std::string name = std::string(255 - c.extension.size(), 'a') + c.extension;
+        const auto out = dir / name;
+        ASSERT_TRUE(c.run(out));
+        const std::string whole = testsupport::ReadFile(out);
+        EXPECT_FALSE(whole.empty());
+        EXPECT_EQ(FileNames(dir), std::vector<std::string>{name});
+        for (const auto point : {platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten}) {
+            platform::SetCrashHook(
+                [&](platform::CrashPoint p, const std::filesystem::path&) { return p == point; });
+            EXPECT_FALSE(c.run(out));
+            platform::SetCrashHook(nullptr);
+            EXPECT_EQ(FileNames(dir).size(), 2u);
+            EXPECT_EQ(platform::RemoveInterruptedWrites(dir), 1);
+            EXPECT_EQ(FileNames(dir), std::vector<std::string>{name});
+            EXPECT_EQ(testsupport::ReadFile(out), whole);
+        }
     }
 }
 

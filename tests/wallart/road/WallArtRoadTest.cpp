@@ -102,9 +102,10 @@ TEST_F(RoadTest, CancelOrFailedBuildKeepsTheExistingLink) {
     }
 }
 
-// Titles longer than a file name may be (from a projects file): the proposed name is cut to
-// 255 bytes of UTF-8 on a character boundary and keeps ".indd"; the template is made and linked. A name the user
-// makes too long fails the save: the alert names the file and no untitled document stays.
+// Titles longer than a file name may be (from a projects file): the proposed name is cut on a
+// character boundary, leaving room for the names made from it later, and keeps ".indd"; the
+// template is made and linked. A name the user makes too long fails the save: the alert names
+// the file and no untitled document stays.
 TEST_F(RoadTest, LongTitlesGiveANameThatFitsAndAFailedSaveSaysWhichFile) {
     const std::string& wave = testsupport::kWaveEmoji;
     const std::string accented = testsupport::AccentedTitle(2000);
@@ -113,10 +114,10 @@ TEST_F(RoadTest, LongTitlesGiveANameThatFitsAndAFailedSaveSaysWhichFile) {
         std::string title;
         std::string fileName;
     } cases[] = {
-        // 253 bytes: the emoji would end past the 250 bytes left beside ".indd", so it goes whole.
-        {"250 characters ending in an emoji", std::string(249, 'a') + wave, std::string(249, 'a') + ".indd"},
+        // 253 bytes: the emoji would end past the 234 bytes the title may take, so it goes whole.
+        {"250 characters ending in an emoji", std::string(249, 'a') + wave, std::string(234, 'a') + ".indd"},
         {"2,000 characters ending in an emoji, cut inside a letter", accented,
-         accented.substr(0, 249) + ".indd"},
+         accented.substr(0, 233) + ".indd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
