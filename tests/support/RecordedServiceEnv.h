@@ -1,10 +1,12 @@
 // What the service client tests of both plug-ins record: a service environment whose log,
 // clock, sleeps, progress bars, alerts, browser and UUIDs are the test's own (no test waits
-// for real time), and a progress bar that says "cancelled" when the test wants it to. The
-// clock can be shared with the stand-in's service (the includer links the stand-in).
+// for real time unless it lets real time count, with short limits), and a progress bar that
+// says "cancelled" when the test wants it to. The clock can be shared with the stand-in's
+// service (the includer links the stand-in).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -42,6 +44,12 @@ private:
 };
 
 class ServiceRecorder {
+    static int64_t SteadyMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
 protected:
     // Points env's recorded functions here: translations are "T(key)", the clock is virtual
     // (a sleep moves it on), the CA file is the one given.
@@ -53,7 +61,7 @@ protected:
         env.translate = [](const std::string& key) { return "T(" + key + ")"; };
         env.caFile = std::move(caFile);
         env.debugProxy = [] { return std::string(); };
-        env.now = [this] { return fBase + fAdvance.load(); };
+        env.now = [this] { return Now(); };
         env.sleepMs = [this](int64_t ms) {
             fSleeps.push_back(ms);
             fAdvance += ms / 1000;
@@ -75,9 +83,18 @@ protected:
     void ShareVirtualClock(printservice::PrintService& service) {
         fBase = static_cast<int64_t>(std::time(nullptr));
         auto settings = printservice::GetBookServiceSettings(service);
-        settings.clock = [this] { return fBase + fAdvance.load(); };
+        settings.clock = [this] { return Now(); };
         printservice::SetBookServiceSettings(service, settings);
     }
+
+    // The virtual clock: sleeps move it on, and so does real time once a test lets it count
+    // (for transfers that must stand still for a while; the limits are then set short).
+    int64_t Now() const {
+        int64_t real = 0;
+        if (fRealTimeFrom.load() >= 0) real = (SteadyMs() - fRealTimeFrom.load()) / 1000;
+        return fBase + fAdvance.load() + real;
+    }
+    void LetRealTimeCount() { fRealTimeFrom = SteadyMs(); }
 
     bool Logged(const std::string& part) {
         std::lock_guard<std::mutex> lock(fMutex);
@@ -85,6 +102,10 @@ protected:
             if (l.find(part) != std::string::npos) return true;
         }
         return false;
+    }
+    void ClearLog() {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fLog.clear();
     }
     std::string AllLog() {
         std::lock_guard<std::mutex> lock(fMutex);
@@ -95,6 +116,7 @@ protected:
 
     int64_t fBase = 0;
     std::atomic<int64_t> fAdvance{0};
+    std::atomic<int64_t> fRealTimeFrom{-1};
     std::mutex fMutex;
     std::vector<std::string> fLog;
     std::vector<int64_t> fSleeps;

@@ -260,6 +260,42 @@ TEST_F(WallArtUploadTest, BusyChunksAreSentAgainAfterASecondUntilTheWindowCloses
     EXPECT_EQ(fEvents, std::vector<std::string>{"uploadFailed projectID=p-1 result=JPEG upload failed."});
 }
 
+// A service that took the whole chunk answers after a silence: one shorter than the limit
+// ends well with no resend; one that never ends aborts the chunk, which is sent again ("retry")
+// and then ends in "timeout". Real time counts here, with the limits set short: the first
+// resend comes within the window, the second would not.
+TEST_F(WallArtUploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
+    const struct {
+        const char* name;
+        int64_t silenceSeconds;
+        int replyDelayMs;
+        int delayedReplies;  // -1: every one
+        int32 result;
+        int chunkRequests;  // one chunk each for the JPEG and the report, unless resent
+        const char* logged;
+    } rows[] = {
+        {"answer after a silence shorter than the limit", 5, 2000, 1, 0, 2, nullptr},
+        {"no answer", 1, 600000, -1, 1, 2, "retErrStr = \"timeout\""},
+    };
+    LetRealTimeCount();
+    fEnv.limits.resendWindowSeconds = 5;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fEnv.limits.silenceSeconds = r.silenceSeconds;
+        fStandIn.Service().SetMisbehaviour("wallart_chunk",
+                                           {.delayMs = r.replyDelayMs, .times = r.delayedReplies});
+        ClearLog();
+        const int before = fStandIn.Service().RequestCount("wallart_chunk");
+        EXPECT_EQ(Upload(Jpeg(1000), Report()), r.result) << AllLog();
+        EXPECT_EQ(fStandIn.Service().RequestCount("wallart_chunk") - before, r.chunkRequests);
+        EXPECT_EQ(Logged("Nothing sent or received for"), r.result != 0) << AllLog();
+        if (r.logged) {
+            EXPECT_TRUE(Logged(r.logged)) << AllLog();
+        }
+        fStandIn.Service().ClearMisbehaviour();
+    }
+}
+
 TEST_F(WallArtUploadTest, CancelOfTheJPEGIsNoFailureCancelOfTheReportIs) {
     const struct {
         const char* name;
@@ -340,7 +376,8 @@ TEST_F(WallArtUploadTest, AMaterialWithoutUploadAttributesStopsBeforeAnyRequest)
     EXPECT_TRUE(Wire().empty());
 }
 
-// The progress callback: a cancel, a stall with no byte sent, and progress as bytes flow.
+// The progress callback: a cancel, a stall with no byte sent, a send that stands still after
+// its bytes (nothing sent and nothing received), and progress as bytes flow either way.
 TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
     const struct {
         const char* name;
@@ -348,12 +385,17 @@ TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
         int64_t secondsSinceProgress;
         double lastSent;
         curl_off_t uploaded;
+        curl_off_t received;
         int expected;
+        bool wentSilent;
     } cases[] = {
-        {"cancel", true, 0, 0, 0, 2},
-        {"no byte for 181 s", false, 181, 0, 0, 1},
-        {"no byte for 180 s", false, 180, 0, 0, 0},
-        {"bytes flowed earlier, then a pause", false, 500, 10, 10, 0},
+        {"cancel", true, 0, 0, 0, 0, 2, false},
+        {"no byte for 181 s", false, 181, 0, 0, 0, 1, false},
+        {"no byte for 180 s", false, 180, 0, 0, 0, 0, false},
+        {"bytes sent, then nothing for 181 s", false, 181, 10, 10, 0, 1, true},
+        {"bytes sent, then nothing for 180 s", false, 180, 10, 10, 0, 0, false},
+        {"bytes sent, then more after a long pause", false, 500, 10, 11, 0, 0, false},
+        {"bytes sent, then the reply after a long pause", false, 500, 10, 10, 1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,10 +405,16 @@ TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
         PGXUploadProgressData d;
         d.progressBar = &bar;
         d.env = &fEnv;
-        d.lastProgressTime = fBase + fAdvance.load() - c.secondsSinceProgress;
+        d.lastProgressTime = Now() - c.secondsSinceProgress;
         d.lastBytesSent = c.lastSent;
         d.fileSize = 100;
-        EXPECT_EQ(PGXUploader::ProgressBarUploadCallback(&d, 0, 0, 100, c.uploaded), c.expected);
+        EXPECT_EQ(PGXUploader::ProgressBarUploadCallback(&d, 0, c.received, 100, c.uploaded), c.expected);
+        EXPECT_EQ(d.wentSilent, c.wentSilent);
+        // A stall before the first byte ends the file; a silence after it is sent again.
+        EXPECT_EQ(d.resultText == "timeout", c.expected == 1 && !c.wentSilent);
+        if (c.expected == 0 && (c.uploaded > c.lastSent || c.received > 0)) {
+            EXPECT_EQ(d.lastProgressTime, Now());
+        }
     }
 }
 

@@ -170,6 +170,43 @@ TEST_F(UploadTest, EndlessStallStopsAfterTheBoundedTries) {
     EXPECT_TRUE(fOpened.empty());
 }
 
+// A service that took the whole chunk answers after a silence: one shorter than the limit
+// ends well with no resend; one that never ends aborts the chunk, which is sent again and then
+// ends in "timeout". Real time counts here, with the limits set short.
+TEST_F(UploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
+    struct Row {
+        const char* name;
+        int64_t silenceSeconds;
+        int replyDelayMs;
+        int delayedReplies;  // -1: every one
+        int32 result;
+        int partRequests;  // one part each for the cover and the pages, unless resent
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"answer after a silence shorter than the limit", 5, 2000, 1, 0, 2, nullptr},
+        {"no answer", 1, 600000, -1, 1, 2, "resultStr: \"timeout\""},
+    };
+    LetRealTimeCount();
+    fEnv.limits.maxTries = 2;
+    fEnv.limits.resendWindowSeconds = 1000;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        fEnv.limits.silenceSeconds = r.silenceSeconds;
+        fStandIn.Service().SetMisbehaviour("part", {.delayMs = r.replyDelayMs, .times = r.delayedReplies});
+        ASSERT_NO_FATAL_FAILURE(NewBook());
+        ClearLog();
+        const int before = fStandIn.Service().RequestCount("part");
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), r.result) << AllLog();
+        EXPECT_EQ(fStandIn.Service().RequestCount("part") - before, r.partRequests);
+        EXPECT_EQ(Logged("Nothing sent or received for"), r.result != 0) << AllLog();
+        if (r.logged) {
+            EXPECT_TRUE(Logged(r.logged)) << AllLog();
+        }
+        fStandIn.Service().ClearMisbehaviour();
+    }
+}
+
 TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
     fBars.cancelBar = 0;  // the cover's bar
     fBars.cancelAtCall = 1;
