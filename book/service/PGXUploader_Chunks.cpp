@@ -319,25 +319,17 @@ int32 PGXUploader::UploadBookFilesToServerV2(const std::string& sessionID, const
     }
     std::string status, bookURL;
     GetBookStatusFromServerV2(&status, bookGUID, &bookURL);
-    if (status == "success") {
-        // The book's page goes to the browser only: http is allowed there, nothing else.
-        if (PGXIsBrowserURL(bookURL) && fEnv.openURL && fEnv.openURL(bookURL)) {
-            *outcome = PGXUploadOutcome::kProcessed;
-            return 0;
-        }
-        Log("Could not open the book URL " + pgxservice::Quoted(bookURL) +
-            " in PGXUploader::UploadBookFilesToServerV2().");
-        // The alert never promises a page when the service gave no address for one.
-        Alert(PGXIsBrowserURL(bookURL) ? "DoUploadSuccessfulAlert" : "DoUploadSuccessfulNoPageAlert");
-        *outcome = PGXUploadOutcome::kProcessed;
-        return 0;
-    }
-    if (status == "cancel" || status == "timeout") {
-        Log(status == "cancel" ? "User cancelled getting the book status in PGXUploader::UploadBookFilesToServerV2()."
-                               : "Getting the book status timed out in PGXUploader::UploadBookFilesToServerV2().");
-        // The status never became final: no page address came.
-        Alert("DoUploadSuccessfulNoPageAlert");
-        *outcome = PGXUploadOutcome::kUploadedNotProcessed;
+    if (status == "success" || status == "cancel" || status == "timeout") {
+        const bool processed = status == "success";
+        if (status == "cancel")
+            Log("User cancelled getting the book status in PGXUploader::UploadBookFilesToServerV2().");
+        if (status == "timeout")
+            Log("Getting the book status timed out in PGXUploader::UploadBookFilesToServerV2().");
+        // The book's page goes to the browser, or the alert says how the upload ended.
+        PGXShowUploadEnd(fEnv, processed, bookURL,
+                         "Could not open the book URL " + pgxservice::Quoted(bookURL) +
+                             " in PGXUploader::UploadBookFilesToServerV2().");
+        *outcome = processed ? PGXUploadOutcome::kProcessed : PGXUploadOutcome::kUploadedNotProcessed;
         return 0;
     }
     Log("Getting the book status failed after the upload in PGXUploader::UploadBookFilesToServerV2().");

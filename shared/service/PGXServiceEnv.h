@@ -15,6 +15,7 @@
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
 #include "shared/request/PGXRequestCore.h"
+#include "shared/service/PGXUploadSuccess.h"
 
 class IPGXBookData;
 
@@ -55,7 +56,10 @@ struct PGXServiceEnv {
     std::function<int64_t()> now;                               // local clock, seconds since 1970 UTC
     std::function<void(int64_t)> sleepMs;
     std::function<std::unique_ptr<PGXProgressBar>(const std::string& title, const std::string& task)> progress;
-    std::function<void(const std::string&)> alert;              // by name, e.g. "DoUploadSuccessfulAlert"
+    std::function<void(const std::string&)> alert;  // by name, e.g. "DoNoInternetConnectionAlert"
+    // The upload-successful alert: how the upload ended and, when the browser did not open
+    // the page, the page's address.
+    std::function<void(PGXUploadSuccess, const std::string& pageURL)> uploadSuccessful;
     std::function<bool(const std::string&)> openURL;
     std::function<int32(const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count)> splitFile;
     std::function<int32(const std::string& prefix, IDFile& folder)> createChunkFolder;

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "shared/request/PGXRequestCore.h"
+#include "shared/service/PGXServerUploadData.h"
 
 namespace {
 
@@ -68,4 +70,18 @@ int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t dlNow, curl_off_t,
     // 0, not CURL_PROGRESSFUNC_CONTINUE: that would also run libcurl's own progress meter,
     // which writes to the standard error of the host.
     return 0;
+}
+
+bool PGXShowUploadEnd(const PGXServiceEnv& env, bool processed, const std::string& pageURL,
+                      const std::string& notOpenedLog) {
+    PGXUploadSuccess told = PGXUploadSuccess::kNotFinal;
+    if (processed) {
+        const bool usable = PGXIsBrowserURL(pageURL);
+        if (usable && env.openURL && env.openURL(pageURL)) return true;
+        if (env.log) env.log(PGXRequestCore::MaskSecrets(notOpenedLog));
+        told = usable ? PGXUploadSuccess::kPageNotOpened : PGXUploadSuccess::kNoPageAddress;
+    }
+    if (env.uploadSuccessful)
+        env.uploadSuccessful(told, told == PGXUploadSuccess::kPageNotOpened ? pageURL : "");
+    return false;
 }

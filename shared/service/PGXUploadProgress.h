@@ -1,7 +1,7 @@
 // The progress of one file's chunk transfers, shared by all its chunks and their resends,
 // and what every chunk send of both plug-ins sets on its libcurl handle: the progress
 // callback, through which the user's cancel and a send that stands still abort the transfer,
-// and no other limit.
+// and no other limit; and how the end of an upload is shown to the user.
 #pragma once
 
 #include <curl/curl.h>
@@ -14,6 +14,15 @@
 // How an upload ended, for callers that must tell a cancel from a success.
 enum class PGXUploadOutcome { kFailed, kCancelled, kProcessed, kUploadedNotProcessed };
 
+// The end of an upload whose files the service holds, as the user sees it once the wait for
+// its processing is over (processed: the service reported success; pageURL: the page's address
+// it gave). A processed upload's page opens in the web browser (an http or https address
+// only): true. Otherwise the upload-successful alert tells what happened: that the upload is
+// complete and the page's address when the browser did not open it (notOpenedLog is logged
+// first), that it is complete and found in the account when no usable address came, or that
+// processing goes on when it had not finished.
+bool PGXShowUploadEnd(const PGXServiceEnv& env, bool processed, const std::string& pageURL,
+                      const std::string& notOpenedLog);
 
 struct PGXUploadProgressData {
     PGXProgressBar* progressBar = nullptr;

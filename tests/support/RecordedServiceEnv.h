@@ -72,6 +72,9 @@ protected:
             return std::make_unique<ScriptedBar>(fBars, static_cast<int>(fBars.titles.size()) - 1);
         };
         env.alert = [this](const std::string& name) { fAlerts.push_back(name); };
+        env.uploadSuccessful = [this](PGXUploadSuccess how, const std::string& pageURL) {
+            fAlerts.push_back(UploadSuccessful(how, pageURL));
+        };
         env.openURL = [this](const std::string& url) {
             fOpened.push_back(url);
             return true;
@@ -85,6 +88,13 @@ protected:
         auto settings = printservice::GetBookServiceSettings(service);
         settings.clock = [this] { return Now(); };
         printservice::SetBookServiceSettings(service, settings);
+    }
+
+    // What fAlerts holds for the upload-successful alert.
+    static std::string UploadSuccessful(PGXUploadSuccess how, const std::string& pageURL = {}) {
+        const char* names[] = {"page opens", "page not opened", "no page address", "not final"};
+        return std::string("DoUploadSuccessfulAlert(") + names[static_cast<int>(how)] + ")" +
+               (pageURL.empty() ? "" : " " + pageURL);
     }
 
     // The virtual clock: sleeps move it on, and so does real time once a test lets it count

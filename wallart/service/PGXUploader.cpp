@@ -506,13 +506,9 @@ int32 PGXUploader::GoToOrderPageAfterUpload(const std::string& sessionID, const 
     }
     bar.reset();
     if (error) return 1;
-    if (success && !pageURL.empty() && fEnv.openURL && fEnv.openURL(pageURL)) {
-        if (processed) *processed = true;
-        return 0;
-    }
-    if (success)
-        Log("The printable product's page could not be opened in PGXUploader::GoToOrderPageAfterUpload().");
-    // Without a final status and the page's address there is no page to promise.
-    if (fEnv.alert) fEnv.alert(success && !pageURL.empty() ? "DoUploadSuccessfulAlert" : "DoUploadSuccessfulNoPageAlert");
+    const bool opened = PGXShowUploadEnd(
+        fEnv, success, pageURL,
+        "The printable product's page could not be opened in PGXUploader::GoToOrderPageAfterUpload().");
+    if (processed) *processed = opened;
     return 0;
 }

@@ -157,11 +157,65 @@ TEST_F(WallArtUploadTest, BothFilesChunksAndFinishesShareOneConnectionAndArriveW
     }
 }
 
-// A page address came but the browser did not take it: the alert names the page all the same.
-TEST_F(WallArtUploadTest, APageTheBrowserDidNotOpenIsStillNamed) {
-    fEnv.openURL = [](const std::string&) { return false; };
-    ASSERT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+// The end of the wait for processing as the user meets it: the product's page opens, or the
+// upload-successful alert says what happened, with the page's address when the browser did not
+// open it.
+TEST_F(WallArtUploadTest, TheEndOfTheWaitIsToldAsItHappened) {
+    struct Row {
+        const char* name;
+        bool browserOpens;
+        bool noPageURL;
+        int pollsBeforeFinal;
+        bool cancelWait;
+        PGXUploadOutcome outcome;         // processed only once the page opened
+        std::vector<std::string> alerts;  // "{URL}": the product's page
+    };
+    const auto processed = PGXUploadOutcome::kProcessed;
+    const auto notProcessed = PGXUploadOutcome::kUploadedNotProcessed;
+    const std::string notOpened = UploadSuccessful(PGXUploadSuccess::kPageNotOpened, "{URL}");
+    const std::string noAddress = UploadSuccessful(PGXUploadSuccess::kNoPageAddress);
+    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
+    const std::vector<Row> rows = {
+        {"page opened", true, false, 0, false, processed, {}},
+        {"page not opened", false, false, 0, false, notProcessed, {notOpened}},
+        {"no page address", true, true, 0, false, notProcessed, {noAddress}},
+        {"never final", true, false, 100, false, notProcessed, {notFinal}},
+        {"wait cancelled", true, false, 100, true, notProcessed, {notFinal}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = Settings();
+        s.pollsBeforeFinal = r.pollsBeforeFinal;
+        s.rawStatus = r.noPageURL ? R"({"status":"success","printable_product_url":""})" : "";
+        Set(s);
+        std::vector<std::string> tried;
+        fEnv.openURL = [&](const std::string& url) {
+            tried.push_back(url);
+            return r.browserOpens;
+        };
+        fBars = Bars{};
+        if (r.cancelWait) {
+            fBars.cancelBar = 2;  // the JPEG, the report, then the wait
+            fBars.cancelAtCall = 1;
+        }
+        fAlerts.clear();
+        ClearLog();
+        EXPECT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
+        EXPECT_EQ(fOutcome, r.outcome);
+        const std::string url = tried.empty() ? std::string() : tried[0];
+        if (!url.empty()) {
+            EXPECT_EQ(url.rfind(fStandIn.Url() + "/printable_products/qb-", 0), 0u) << url;
+        }
+        std::vector<std::string> alerts = r.alerts;
+        for (auto& a : alerts) {
+            if (a.find("{URL}") != std::string::npos) a.replace(a.find("{URL}"), 5, url);
+        }
+        EXPECT_EQ(fAlerts, alerts);
+        // Only a page address goes to the browser.
+        const bool finished = r.pollsBeforeFinal == 0;
+        EXPECT_EQ(tried.size(), finished && !r.noPageURL ? 1u : 0u);
+        EXPECT_EQ(Logged("page could not be opened"), finished && (r.noPageURL || !r.browserOpens));
+    }
 }
 
 TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
@@ -205,7 +259,7 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
          0,
          PGXUploadOutcome::kUploadedNotProcessed,
          0,
-         {"DoUploadSuccessfulNoPageAlert"},
+         {UploadSuccessful(PGXUploadSuccess::kNotFinal)},
          30,
          true},
     };

@@ -300,13 +300,13 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         std::vector<std::string> alerts;  // a success without a final status promises no page
         int statusRequests;  // -1: not checked
     };
+    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
     const std::vector<Row> rows = {
         {"success at once", "success", 0, true, 0, 0, PGXUploadOutcome::kProcessed, {}, 1},
         {"failure", "failure", 0, true, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
         {"invalid on demand", "invalid", 1, true, 0, 1, PGXUploadOutcome::kFailed, {}, 2},
         {"not a PDF", "success", 0, false, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
-        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed,
-         {"DoUploadSuccessfulNoPageAlert"}, 15},
+        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed, {notFinal}, 15},
         {"HTTP 503", "success", 0, true, 503, 1, PGXUploadOutcome::kFailed, {}, 1},
     };
     for (const auto& r : rows) {
@@ -346,16 +346,68 @@ TEST_F(UploadTest, StatusPollTimingAndCancel) {
     EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
     EXPECT_EQ(fOutcome, PGXUploadOutcome::kUploadedNotProcessed);
     EXPECT_EQ(fSleeps.size(), 3u);  // three pauses, then the first request, then the cancel
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulNoPageAlert"});
+    EXPECT_EQ(fAlerts, std::vector<std::string>{UploadSuccessful(PGXUploadSuccess::kNotFinal)});
     EXPECT_TRUE(Logged("User cancelled getting the book status"));
 }
 
-// A page address came but the browser did not take it: the alert names the page all the same.
-TEST_F(UploadTest, APageTheBrowserDidNotOpenIsStillNamed) {
-    fEnv.openURL = [](const std::string&) { return false; };
-    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
-    EXPECT_EQ(fOutcome, PGXUploadOutcome::kProcessed);
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+// The end of the wait for processing as the user meets it: the book's page opens, or the
+// upload-successful alert says what happened, with the page's address when the browser did not
+// open it.
+TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
+    struct Row {
+        const char* name;
+        bool browserOpens;
+        bool noBookURL;
+        int pollsBeforeFinal;
+        bool cancelWait;
+        PGXUploadOutcome outcome;
+        std::vector<std::string> alerts;  // "{URL}": the book's page
+    };
+    const auto processed = PGXUploadOutcome::kProcessed;
+    const auto notProcessed = PGXUploadOutcome::kUploadedNotProcessed;
+    const std::string notOpened = UploadSuccessful(PGXUploadSuccess::kPageNotOpened, "{URL}");
+    const std::string noAddress = UploadSuccessful(PGXUploadSuccess::kNoPageAddress);
+    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
+    const std::vector<Row> rows = {
+        {"page opened", true, false, 0, false, processed, {}},
+        {"page not opened", false, false, 0, false, processed, {notOpened}},
+        {"no page address", true, true, 0, false, processed, {noAddress}},
+        {"never final", true, false, 1000, false, notProcessed, {notFinal}},
+        {"wait cancelled", true, false, 1000, true, notProcessed, {notFinal}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = Settings();
+        s.noBookURL = r.noBookURL;
+        s.pollsBeforeFinal = r.pollsBeforeFinal;
+        SetSettings(s);
+        ASSERT_NO_FATAL_FAILURE(NewBook());
+        std::vector<std::string> tried;
+        fEnv.openURL = [&](const std::string& url) {
+            tried.push_back(url);
+            return r.browserOpens;
+        };
+        fBars = BarScript{};
+        if (r.cancelWait) {
+            fBars.cancelBar = 2;  // cover, pages, then the wait
+            fBars.cancelAtCall = 1;
+        }
+        fAlerts.clear();
+        ClearLog();
+        EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
+        EXPECT_EQ(fOutcome, r.outcome);
+        const std::string url = fStandIn.Url() + "/books/" + fGUID;
+        std::vector<std::string> alerts = r.alerts;
+        for (auto& a : alerts) {
+            if (a.find("{URL}") != std::string::npos) a.replace(a.find("{URL}"), 5, url);
+        }
+        EXPECT_EQ(fAlerts, alerts);
+        // Only a page address goes to the browser.
+        const bool hadPage = r.outcome == processed && !r.noBookURL;
+        EXPECT_EQ(tried, hadPage ? std::vector<std::string>{url} : std::vector<std::string>{});
+        EXPECT_EQ(Logged("Could not open the book URL"),
+                  r.outcome == processed && !(hadPage && r.browserOpens));
+    }
 }
 
 TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
