@@ -158,64 +158,23 @@ TEST_F(WallArtUploadTest, BothFilesChunksAndFinishesShareOneConnectionAndArriveW
 }
 
 // The end of the wait for processing as the user meets it: the product's page opens, or the
-// upload-successful alert says what happened, with the page's address when the browser did not
-// open it.
+// upload-successful alert says what happened. Processed here means the page opened.
 TEST_F(WallArtUploadTest, TheEndOfTheWaitIsToldAsItHappened) {
-    struct Row {
-        const char* name;
-        bool browserOpens;
-        bool noPageURL;
-        int pollsBeforeFinal;
-        bool cancelWait;
-        PGXUploadOutcome outcome;         // processed only once the page opened
-        std::vector<std::string> alerts;  // "{URL}": the product's page
-    };
-    const auto processed = PGXUploadOutcome::kProcessed;
-    const auto notProcessed = PGXUploadOutcome::kUploadedNotProcessed;
-    const std::string notOpened = UploadSuccessful(PGXUploadSuccess::kPageNotOpened, "{URL}");
-    const std::string noAddress = UploadSuccessful(PGXUploadSuccess::kNoPageAddress);
-    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
-    const std::vector<Row> rows = {
-        {"page opened", true, false, 0, false, processed, {}},
-        {"page not opened", false, false, 0, false, notProcessed, {notOpened}},
-        {"no page address", true, true, 0, false, notProcessed, {noAddress}},
-        {"never final", true, false, 100, false, notProcessed, {notFinal}},
-        {"wait cancelled", true, false, 100, true, notProcessed, {notFinal}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        auto s = Settings();
-        s.pollsBeforeFinal = r.pollsBeforeFinal;
-        s.rawStatus = r.noPageURL ? R"({"status":"success","printable_product_url":""})" : "";
-        Set(s);
-        std::vector<std::string> tried;
-        fEnv.openURL = [&](const std::string& url) {
-            tried.push_back(url);
-            return r.browserOpens;
-        };
-        fBars = Bars{};
-        if (r.cancelWait) {
-            fBars.cancelBar = 2;  // the JPEG, the report, then the wait
-            fBars.cancelAtCall = 1;
-        }
-        fAlerts.clear();
-        ClearLog();
-        EXPECT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
-        EXPECT_EQ(fOutcome, r.outcome);
-        const std::string url = tried.empty() ? std::string() : tried[0];
-        if (!url.empty()) {
-            EXPECT_EQ(url.rfind(fStandIn.Url() + "/printable_products/qb-", 0), 0u) << url;
-        }
-        std::vector<std::string> alerts = r.alerts;
-        for (auto& a : alerts) {
-            if (a.find("{URL}") != std::string::npos) a.replace(a.find("{URL}"), 5, url);
-        }
-        EXPECT_EQ(fAlerts, alerts);
-        // Only a page address goes to the browser.
-        const bool finished = r.pollsBeforeFinal == 0;
-        EXPECT_EQ(tried.size(), finished && !r.noPageURL ? 1u : 0u);
-        EXPECT_EQ(Logged("page could not be opened"), finished && (r.noPageURL || !r.browserOpens));
-    }
+    CheckUploadEnds(
+        fEnv, "page could not be opened",
+        [this](const testsupport::UploadEnd& e) {
+            auto s = Settings();
+            s.pollsBeforeFinal = e.neverFinal ? 100 : 0;
+            s.rawStatus = e.noPageAddress ? R"({"status":"success","printable_product_url":""})" : "";
+            Set(s);
+        },
+        [this](const testsupport::UploadEnd& e) {
+            EXPECT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
+            const bool opened = !e.neverFinal && !e.noPageAddress && e.browserOpens;
+            EXPECT_EQ(fOutcome,
+                      opened ? PGXUploadOutcome::kProcessed : PGXUploadOutcome::kUploadedNotProcessed);
+        },
+        [this] { return fStandIn.Url() + "/printable_products/qb-"; });
 }
 
 TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
@@ -314,40 +273,13 @@ TEST_F(WallArtUploadTest, BusyChunksAreSentAgainAfterASecondUntilTheWindowCloses
     EXPECT_EQ(fEvents, std::vector<std::string>{"uploadFailed projectID=p-1 result=JPEG upload failed."});
 }
 
-// A service that took the whole chunk answers after a silence: one shorter than the limit
-// ends well with no resend; one that never ends aborts the chunk, which is sent again ("retry")
-// and then ends in "timeout". Real time counts here, with the limits set short: the first
-// resend comes within the window, the second would not.
+// A service that took the whole chunk and is quiet: the chunk is given up only when nothing
+// moves for the limit ("retry": the JPEG's chunk is sent twice within the window, not three
+// times).
 TEST_F(WallArtUploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
-    const struct {
-        const char* name;
-        int64_t silenceSeconds;
-        int replyDelayMs;
-        int delayedReplies;  // -1: every one
-        int32 result;
-        int chunkRequests;  // one chunk each for the JPEG and the report, unless resent
-        const char* logged;
-    } rows[] = {
-        {"answer after a silence shorter than the limit", 5, 2000, 1, 0, 2, nullptr},
-        {"no answer", 1, 600000, -1, 1, 2, "retErrStr = \"timeout\""},
-    };
-    LetRealTimeCount();
     fEnv.limits.resendWindowSeconds = 5;
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        fEnv.limits.silenceSeconds = r.silenceSeconds;
-        fStandIn.Service().SetMisbehaviour("wallart_chunk",
-                                           {.delayMs = r.replyDelayMs, .times = r.delayedReplies});
-        ClearLog();
-        const int before = fStandIn.Service().RequestCount("wallart_chunk");
-        EXPECT_EQ(Upload(Jpeg(1000), Report()), r.result) << AllLog();
-        EXPECT_EQ(fStandIn.Service().RequestCount("wallart_chunk") - before, r.chunkRequests);
-        EXPECT_EQ(Logged("Nothing sent or received for"), r.result != 0) << AllLog();
-        if (r.logged) {
-            EXPECT_TRUE(Logged(r.logged)) << AllLog();
-        }
-        fStandIn.Service().ClearMisbehaviour();
-    }
+    CheckQuietChunks(fEnv, fStandIn.Service(), "wallart_chunk", "retErrStr = \"timeout\"",
+                     [this] { return Upload(Jpeg(1000), Report()); });
 }
 
 TEST_F(WallArtUploadTest, CancelOfTheJPEGIsNoFailureCancelOfTheReportIs) {

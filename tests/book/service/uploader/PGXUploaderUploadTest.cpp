@@ -170,41 +170,15 @@ TEST_F(UploadTest, EndlessStallStopsAfterTheBoundedTries) {
     EXPECT_TRUE(fOpened.empty());
 }
 
-// A service that took the whole chunk answers after a silence: one shorter than the limit
-// ends well with no resend; one that never ends aborts the chunk, which is sent again and then
-// ends in "timeout". Real time counts here, with the limits set short.
+// A service that took the whole chunk and is quiet: the chunk is given up only when nothing
+// moves for the limit (the cover's chunk may be sent twice, not three times).
 TEST_F(UploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
-    struct Row {
-        const char* name;
-        int64_t silenceSeconds;
-        int replyDelayMs;
-        int delayedReplies;  // -1: every one
-        int32 result;
-        int partRequests;  // one part each for the cover and the pages, unless resent
-        const char* logged;
-    };
-    const Row rows[] = {
-        {"answer after a silence shorter than the limit", 5, 2000, 1, 0, 2, nullptr},
-        {"no answer", 1, 600000, -1, 1, 2, "resultStr: \"timeout\""},
-    };
-    LetRealTimeCount();
     fEnv.limits.maxTries = 2;
     fEnv.limits.resendWindowSeconds = 1000;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        fEnv.limits.silenceSeconds = r.silenceSeconds;
-        fStandIn.Service().SetMisbehaviour("part", {.delayMs = r.replyDelayMs, .times = r.delayedReplies});
-        ASSERT_NO_FATAL_FAILURE(NewBook());
-        ClearLog();
-        const int before = fStandIn.Service().RequestCount("part");
-        EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), r.result) << AllLog();
-        EXPECT_EQ(fStandIn.Service().RequestCount("part") - before, r.partRequests);
-        EXPECT_EQ(Logged("Nothing sent or received for"), r.result != 0) << AllLog();
-        if (r.logged) {
-            EXPECT_TRUE(Logged(r.logged)) << AllLog();
-        }
-        fStandIn.Service().ClearMisbehaviour();
-    }
+    CheckQuietChunks(fEnv, fStandIn.Service(), "part", "resultStr: \"timeout\"", [this] {
+        NewBook();
+        return Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100));
+    });
 }
 
 TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
@@ -351,63 +325,23 @@ TEST_F(UploadTest, StatusPollTimingAndCancel) {
 }
 
 // The end of the wait for processing as the user meets it: the book's page opens, or the
-// upload-successful alert says what happened, with the page's address when the browser did not
-// open it.
+// upload-successful alert says what happened. Processed means the service said "success".
 TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
-    struct Row {
-        const char* name;
-        bool browserOpens;
-        bool noBookURL;
-        int pollsBeforeFinal;
-        bool cancelWait;
-        PGXUploadOutcome outcome;
-        std::vector<std::string> alerts;  // "{URL}": the book's page
-    };
-    const auto processed = PGXUploadOutcome::kProcessed;
-    const auto notProcessed = PGXUploadOutcome::kUploadedNotProcessed;
-    const std::string notOpened = UploadSuccessful(PGXUploadSuccess::kPageNotOpened, "{URL}");
-    const std::string noAddress = UploadSuccessful(PGXUploadSuccess::kNoPageAddress);
-    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
-    const std::vector<Row> rows = {
-        {"page opened", true, false, 0, false, processed, {}},
-        {"page not opened", false, false, 0, false, processed, {notOpened}},
-        {"no page address", true, true, 0, false, processed, {noAddress}},
-        {"never final", true, false, 1000, false, notProcessed, {notFinal}},
-        {"wait cancelled", true, false, 1000, true, notProcessed, {notFinal}},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        auto s = Settings();
-        s.noBookURL = r.noBookURL;
-        s.pollsBeforeFinal = r.pollsBeforeFinal;
-        SetSettings(s);
-        ASSERT_NO_FATAL_FAILURE(NewBook());
-        std::vector<std::string> tried;
-        fEnv.openURL = [&](const std::string& url) {
-            tried.push_back(url);
-            return r.browserOpens;
-        };
-        fBars = BarScript{};
-        if (r.cancelWait) {
-            fBars.cancelBar = 2;  // cover, pages, then the wait
-            fBars.cancelAtCall = 1;
-        }
-        fAlerts.clear();
-        ClearLog();
-        EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
-        EXPECT_EQ(fOutcome, r.outcome);
-        const std::string url = fStandIn.Url() + "/books/" + fGUID;
-        std::vector<std::string> alerts = r.alerts;
-        for (auto& a : alerts) {
-            if (a.find("{URL}") != std::string::npos) a.replace(a.find("{URL}"), 5, url);
-        }
-        EXPECT_EQ(fAlerts, alerts);
-        // Only a page address goes to the browser.
-        const bool hadPage = r.outcome == processed && !r.noBookURL;
-        EXPECT_EQ(tried, hadPage ? std::vector<std::string>{url} : std::vector<std::string>{});
-        EXPECT_EQ(Logged("Could not open the book URL"),
-                  r.outcome == processed && !(hadPage && r.browserOpens));
-    }
+    CheckUploadEnds(
+        fEnv, "Could not open the book URL",
+        [this](const testsupport::UploadEnd& e) {
+            auto s = Settings();
+            s.noBookURL = e.noPageAddress;
+            s.pollsBeforeFinal = e.neverFinal ? 1000 : 0;
+            SetSettings(s);
+            NewBook();
+        },
+        [this](const testsupport::UploadEnd& e) {
+            EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
+            EXPECT_EQ(fOutcome,
+                      e.neverFinal ? PGXUploadOutcome::kUploadedNotProcessed : PGXUploadOutcome::kProcessed);
+        },
+        [this] { return fStandIn.Url() + "/books/" + fGUID; });
 }
 
 TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
