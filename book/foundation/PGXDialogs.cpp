@@ -137,6 +137,10 @@ const pgx::AlertCatalogue& PlugInCatalogue() {
                                           kInfo, true);
         c["UploadSuccessful"] = M({P("UploadSuccessful1"), P("UploadSuccessful2")}, kInfo);
         c["UploadSuccessfulNoPage"] = M({P("UploadSuccessfulNoPage")}, kInfo);
+        c["UploadSuccessfulPageNotOpened"] =
+            M({P("UploadSuccessfulComplete"), P("UploadSuccessfulPageNotOpened"), CallerText(0)}, kInfo);
+        c["UploadSuccessfulInAccount"] =
+            M({P("UploadSuccessfulComplete"), P("UploadSuccessfulInAccount")}, kInfo);
         c["UploadFailed"] = M({P("PGXUploadFailed1"), P("PGXUploadFailed2")}, kInfo);
         Row hint = M({P("UploadPDFFromLKF1", {Key("UploadBookBtnText")}), Literal("\n ", Sep::kNone)}, kInfo);
         hint.dontShowOffset = 0x08;

@@ -9,6 +9,7 @@
 #include "host/PMString.h"
 #include "shared/dialogs/PGXAlertComposer.h"
 #include "shared/dialogs/PGXAlertDialog.h"
+#include "shared/service/PGXUploadSuccess.h"
 
 namespace PGXDialogs {
 
@@ -97,7 +98,8 @@ void DoErrorDisplayingPDFAlert();
 void DoPDFWasEditedAlert();
 void DoCannotUploadDueToNoBookIDAlert();
 void DoCannotUploadBadBookSetupAlert(PMString firstCount, PMString secondCount);
-void DoUploadSuccessfulAlert(bool pageOpens = true);
+void DoUploadSuccessfulAlert(PGXUploadSuccess how = PGXUploadSuccess::kPageOpens,
+                             PMString pageURL = PMString());
 void DoUploadFailedAlert();
 // The application observer's hint; dontShowID 0 shows it with no don't-show box.
 void DoUploadPDFFromLKFAlert(int32 dontShowID = 0x16F108);

@@ -100,7 +100,7 @@ void DoShowAllAlerts() {
     DoUnknownInternalLoginErrorAlert();
     DoReallyLogOutNowAlert();
     DoUploadSuccessfulAlert();
-    DoUploadSuccessfulAlert(false);
+    DoUploadSuccessfulAlert(PGXUploadSuccess::kNotFinal);
     // 7
     KeysAlert({"CannotUploadDueToStatus1", "TryAgainLaterMakeNewProject"}, kInfo);
     DoCannotUploadDueToNoBookIDAlert();

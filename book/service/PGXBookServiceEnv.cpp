@@ -15,8 +15,8 @@ PGXServiceEnv PGXMakeBookServiceEnv() {
         InterfacePtr<IPGXBookData> data(PGXBookDataEnv::QuerySessionBookData());
         return data.get();
     };
-    env.alert = PGXServiceAlertByName({&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
-                                       &PGXDialogs::DoUnknownServerLoginErrorAlert,
-                                       &PGXDialogs::DoUnknownInternalLoginErrorAlert});
+    PGXSetServiceAlerts(
+        env, {&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
+              &PGXDialogs::DoUnknownServerLoginErrorAlert, &PGXDialogs::DoUnknownInternalLoginErrorAlert});
     return env;
 }

@@ -78,7 +78,6 @@ private:
     void Log(const std::string& line) const;        // secrets masked
     void LogAsIs(const std::string& line) const;    // lines that hold no secret (the password shown as "*")
     std::string Translate(const std::string& key) const;
-    void Alert(const std::string& name) const;
     int64_t Now() const;
     std::string Signature(const PGXRequestContext& ctx) const;
 

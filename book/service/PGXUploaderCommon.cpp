@@ -21,10 +21,6 @@ void PGXUploader::LogAsIs(const std::string& line) const {
 
 std::string PGXUploader::Translate(const std::string& key) const { return fEnv.translate ? fEnv.translate(key) : key; }
 
-void PGXUploader::Alert(const std::string& name) const {
-    if (fEnv.alert) fEnv.alert(name);
-}
-
 int64_t PGXUploader::Now() const { return fEnv.now ? fEnv.now() : static_cast<int64_t>(std::time(nullptr)); }
 
 std::string PGXUploader::Signature(const PGXRequestContext& ctx) const {

@@ -31,7 +31,6 @@ int PGXUploader::ProgressBarUploadCallback(void* p, curl_off_t dlTotal, curl_off
 
 std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index, PGXUploadProgressData* progress) {
     std::string result = "error";
-    progress->lastBytesSent = 0;
     IPGXBookData* bookData = fEnv.bookData ? fEnv.bookData() : nullptr;
     if (!bookData) {
         Log("bookData is nil. [PGXUploader::UploadOneChunkV2]");
@@ -75,15 +74,10 @@ std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index,
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     PGXRequestCore::SetUpTLS(curl, ctx, "PGXUploader::UploadOneChunkV2");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PGXUploader::ProgressBarUploadCallback);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
-    // Once bytes flow, a transfer that stays below the low-speed limit is aborted (result 28).
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, fEnv.limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, fEnv.limits.lowSpeedSeconds);
     std::string discard;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteStringCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &discard);
+    PGXStartChunkSend(curl, progress);
 
     const CURLcode rc = curl_easy_perform(curl);
     long http = 0;
@@ -91,7 +85,8 @@ std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index,
     if (progress->userCancelled) {
         result = "cancel";
         Log("User cancelled upload. [PGXUploader::UploadChunk]");
-    } else if (progress->resultText == "timeout") {
+    } else if (progress->resultText == "timeout" || progress->wentSilent) {
+        // A send that stood still is sent again, like one that timed out.
         Log("Progress bar result reported timeout in PGXUploader::UploadOneChunkV2().");
         result = "timeout";
     } else if (chunkData->read.readError) {
@@ -145,7 +140,6 @@ std::string PGXUploader::UploadChunkedPDFFileV2(PGXChunkData* chunkData) {
     PGXCurlHandle curl = PGXMakeCurlHandle();
     PGXUploadProgressData progress;
     progress.progressBar = bar.get();
-    progress.lastProgressTime = Now();
     std::error_code ec;
     progress.fileSize = static_cast<double>(std::filesystem::file_size(chunkData->pdfFile.GetPath(), ec));
     progress.env = &fEnv;
@@ -154,9 +148,8 @@ std::string PGXUploader::UploadChunkedPDFFileV2(PGXChunkData* chunkData) {
     for (uint64 i = 0; i < chunkData->numChunks; ++i) {
         const int64_t firstTry = Now();
         for (int tries = 1;; ++tries) {
-            // Every try starts with a fresh stall clock and no result of an earlier try.
+            // Every try starts with no result of an earlier try (and its own clock).
             progress.resultText.clear();
-            progress.lastProgressTime = Now();
             const std::string r = UploadOneChunkV2(chunkData, i, &progress);
             if (r.empty()) break;
             if (r == "cancel") return "cancel";
@@ -326,25 +319,17 @@ int32 PGXUploader::UploadBookFilesToServerV2(const std::string& sessionID, const
     }
     std::string status, bookURL;
     GetBookStatusFromServerV2(&status, bookGUID, &bookURL);
-    if (status == "success") {
-        // The book's page goes to the browser only: http is allowed there, nothing else.
-        if (PGXIsBrowserURL(bookURL) && fEnv.openURL && fEnv.openURL(bookURL)) {
-            *outcome = PGXUploadOutcome::kProcessed;
-            return 0;
-        }
-        Log("Could not open the book URL " + pgxservice::Quoted(bookURL) +
-            " in PGXUploader::UploadBookFilesToServerV2().");
-        // The alert never promises a page when the service gave no address for one.
-        Alert(PGXIsBrowserURL(bookURL) ? "DoUploadSuccessfulAlert" : "DoUploadSuccessfulNoPageAlert");
-        *outcome = PGXUploadOutcome::kProcessed;
-        return 0;
-    }
-    if (status == "cancel" || status == "timeout") {
-        Log(status == "cancel" ? "User cancelled getting the book status in PGXUploader::UploadBookFilesToServerV2()."
-                               : "Getting the book status timed out in PGXUploader::UploadBookFilesToServerV2().");
-        // The status never became final: no page address came.
-        Alert("DoUploadSuccessfulNoPageAlert");
-        *outcome = PGXUploadOutcome::kUploadedNotProcessed;
+    if (status == "success" || status == "cancel" || status == "timeout") {
+        const bool processed = status == "success";
+        if (status == "cancel")
+            Log("User cancelled getting the book status in PGXUploader::UploadBookFilesToServerV2().");
+        if (status == "timeout")
+            Log("Getting the book status timed out in PGXUploader::UploadBookFilesToServerV2().");
+        // The book's page goes to the browser, or the alert says how the upload ended.
+        PGXShowUploadEnd(fEnv, processed, bookURL,
+                         "Could not open the book URL " + pgxservice::Quoted(bookURL) +
+                             " in PGXUploader::UploadBookFilesToServerV2().");
+        *outcome = processed ? PGXUploadOutcome::kProcessed : PGXUploadOutcome::kUploadedNotProcessed;
         return 0;
     }
     Log("Getting the book status failed after the upload in PGXUploader::UploadBookFilesToServerV2().");

@@ -10,6 +10,7 @@
 #include "host/PMString.h"
 #include "shared/dialogs/PGXAlertComposer.h"
 #include "shared/dialogs/PGXAlertDialog.h"
+#include "shared/service/PGXUploadSuccess.h"
 
 namespace PGXDialogs {
 
@@ -100,10 +101,23 @@ inline void DoUnknownInternalLoginErrorAlert() {
 inline int16 DoReallyLogOutNowAlert() {
     return ShowCatalogueRow("ReallyLogOutNow");
 }
-// pageOpens: the product's page goes to the browser; false when no page address came (the
-// files are uploaded and still being processed).
-inline void DoUploadSuccessfulAlert(bool pageOpens) {
-    ShowCatalogueRow(pageOpens ? "UploadSuccessful" : "UploadSuccessfulNoPage");
+// how: what happened to the upload whose files the service holds; pageURL: the page's address
+// the browser did not open (kPageNotOpened only).
+inline void DoUploadSuccessfulAlert(PGXUploadSuccess how, PMString pageURL) {
+    switch (how) {
+        case PGXUploadSuccess::kPageOpens:
+            ShowCatalogueRow("UploadSuccessful");
+            break;
+        case PGXUploadSuccess::kPageNotOpened:
+            ShowCatalogueRow("UploadSuccessfulPageNotOpened", {pgx::AlertText(std::move(pageURL))});
+            break;
+        case PGXUploadSuccess::kNoPageAddress:
+            ShowCatalogueRow("UploadSuccessfulInAccount");
+            break;
+        case PGXUploadSuccess::kNotFinal:
+            ShowCatalogueRow("UploadSuccessfulNoPage");
+            break;
+    }
 }
 inline void DoCanOnlyLinkToINDDFileAlert() {
     ShowCatalogueRow("CanOnlyLinkToINDDFile");

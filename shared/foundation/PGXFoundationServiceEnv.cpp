@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/Platform.h"
@@ -58,16 +59,22 @@ PGXServiceEnv PGXMakeFoundationServiceEnv() {
 
 std::function<void(const std::string&)> PGXServiceAlertByName(const PGXServiceAlerts& alerts) {
     return [alerts](const std::string& name) {
-        if (name == "DoUploadSuccessfulAlert") {
-            alerts.uploadSuccessful(true);
-        } else if (name == "DoUploadSuccessfulNoPageAlert") {
-            alerts.uploadSuccessful(false);
-        } else if (name == "DoNoInternetConnectionAlert") {
+        if (name == "DoNoInternetConnectionAlert") {
             alerts.noInternetConnection(PMString(""));
         } else if (name == "DoUnknownServerLoginErrorAlert") {
             alerts.unknownServerLogInError();
         } else if (name == "DoUnknownInternalLoginErrorAlert") {
             alerts.unknownInternalLogInError();
         }
+    };
+}
+
+void PGXSetServiceAlerts(PGXServiceEnv& env, const PGXServiceAlerts& alerts) {
+    env.alert = PGXServiceAlertByName(alerts);
+    env.uploadSuccessful = [show = alerts.uploadSuccessful](PGXUploadSuccess how,
+                                                            const std::string& pageURL) {
+        PMString url{std::string_view(pageURL)};
+        url.SetTranslatable(false);
+        show(how, url);
     };
 }

@@ -12,16 +12,18 @@
 
 PGXServiceEnv PGXMakeFoundationServiceEnv();
 
-// The alerts service clients name (PGXServiceEnv::alert), each the plug-in's own routine.
+// The alerts a service client shows, each the plug-in's own routine.
 struct PGXServiceAlerts {
-    void (*uploadSuccessful)(bool pageOpens);
+    void (*uploadSuccessful)(PGXUploadSuccess how, PMString pageURL);
     void (*noInternetConnection)(PMString detail);
     void (*unknownServerLogInError)();
     void (*unknownInternalLogInError)();
 };
 
-// Shows the named alert ("DoUploadSuccessfulAlert", "DoUploadSuccessfulNoPageAlert" (the same
-// alert when no page address came), "DoNoInternetConnectionAlert" with no
-// detail, "DoUnknownServerLoginErrorAlert", "DoUnknownInternalLoginErrorAlert"); any other
-// name shows nothing.
+// Shows the named alert ("DoNoInternetConnectionAlert" with no detail,
+// "DoUnknownServerLoginErrorAlert", "DoUnknownInternalLoginErrorAlert"); any other name shows
+// nothing.
 std::function<void(const std::string&)> PGXServiceAlertByName(const PGXServiceAlerts& alerts);
+// Points env's alerts (by name, and the upload-successful alert with the page's address as
+// the caller's text) at the plug-in's routines.
+void PGXSetServiceAlerts(PGXServiceEnv& env, const PGXServiceAlerts& alerts);

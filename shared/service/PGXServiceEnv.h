@@ -15,6 +15,7 @@
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
 #include "shared/request/PGXRequestCore.h"
+#include "shared/service/PGXUploadSuccess.h"
 
 class IPGXBookData;
 
@@ -28,17 +29,17 @@ public:
 };
 
 struct PGXUploadLimits {
-    int64_t stallSeconds = 180;          // no byte sent for this long: the chunk transfer is aborted
+    // A chunk send has no limit on its whole request and no least speed: it is aborted only
+    // when it stands still.
+    int64_t stallSeconds = 180;          // before its first byte: no byte sent for this long
+    int64_t silenceSeconds = 180;        // after it: nothing sent and nothing received for this long
     int64_t resendWindowSeconds = 180;   // a chunk is not resent later than this after its first try
     int maxTries = 5;                    // tries of one chunk, the first included
     int64_t resendWaitMs = 1000;         // pause before a resend
-    long lowSpeedBytesPerSecond = 1024;  // once bytes flow: slower than this ...
-    long lowSpeedSeconds = 60;           // ... for this long aborts the transfer
     long startUploadTimeoutSeconds = 600;
     long finalizeTimeoutSeconds = 600;
     int64_t statusPauseMs = 2000;        // the status poll's pause
     uint64_t chunkSize = 5242880;        // 5 MiB chunk files
-    long chunkTimeoutSeconds = 900;      // the whole of one chunk request, its reply included
     int statusPolls = 30;                // the wall-art status poll's most requests
     long statusTimeoutMs = 2000;         // one wall-art status request
 };
@@ -55,7 +56,10 @@ struct PGXServiceEnv {
     std::function<int64_t()> now;                               // local clock, seconds since 1970 UTC
     std::function<void(int64_t)> sleepMs;
     std::function<std::unique_ptr<PGXProgressBar>(const std::string& title, const std::string& task)> progress;
-    std::function<void(const std::string&)> alert;              // by name, e.g. "DoUploadSuccessfulAlert"
+    std::function<void(const std::string&)> alert;  // by name, e.g. "DoNoInternetConnectionAlert"
+    // The upload-successful alert: how the upload ended and, when the browser did not open
+    // the page, the page's address.
+    std::function<void(PGXUploadSuccess, const std::string& pageURL)> uploadSuccessful;
     std::function<bool(const std::string&)> openURL;
     std::function<int32(const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count)> splitFile;
     std::function<int32(const std::string& prefix, IDFile& folder)> createChunkFolder;

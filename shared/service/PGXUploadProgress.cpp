@@ -2,7 +2,34 @@
 
 #include <ctime>
 
-int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) {
+#include "shared/request/PGXRequestCore.h"
+#include "shared/service/PGXServerUploadData.h"
+
+namespace {
+
+int64_t Now(const PGXServiceEnv& env) {
+    return env.now ? env.now() : static_cast<int64_t>(std::time(nullptr));
+}
+
+}  // namespace
+
+void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress) {
+    progress->lastBytesSent = 0;
+    progress->lastBytesReceived = 0;
+    progress->wentSilent = false;
+    progress->lastProgressTime = Now(*progress->env);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PGXUploadProgressCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
+    // A slow link takes the whole chunk into the socket at once and the reply comes when the
+    // last byte has crossed it: neither the time of the whole request nor its speed says that
+    // the send has failed. Once connected, only the callback ends it.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L);
+}
+
+int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
     auto* d = static_cast<PGXUploadProgressData*>(p);
     const PGXServiceEnv& env = *d->env;
     auto log = [&env](const std::string& l) {
@@ -15,7 +42,7 @@ int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t, curl_off_t, curl_
         d->resultText = "User cancelled";
         return 2;
     }
-    const int64_t now = env.now ? env.now() : static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = Now(env);
     if (d->lastBytesSent == 0 && now - d->lastProgressTime > env.limits.stallSeconds) {
         log("Chunk upload timed out. Chunk will need to be resent. "
             "[PGXUploader::ProgressBarUploadCallback()]");
@@ -23,15 +50,38 @@ int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t, curl_off_t, curl_
         return 1;
     }
     const double uploaded = static_cast<double>(ulNow);
+    const double received = static_cast<double>(dlNow);
+    const bool moved = uploaded > d->lastBytesSent || received > d->lastBytesReceived;
+    if (!moved && d->lastBytesSent > 0 && now - d->lastProgressTime > env.limits.silenceSeconds) {
+        log("Nothing sent or received for " + std::to_string(now - d->lastProgressTime) +
+            " seconds; the chunk will need to be resent. [PGXUploader::ProgressBarUploadCallback()]");
+        d->wentSilent = true;
+        return 1;
+    }
     if (uploaded > d->lastBytesSent) {
         d->totalBytesSent += uploaded - d->lastBytesSent;
         d->lastBytesSent = uploaded;
-        d->lastProgressTime = now;
         if (d->progressBar && d->fileSize > 0) {
             d->progressBar->SetPosition(static_cast<int32>(d->totalBytesSent / d->fileSize * 100.0));
         }
     }
+    if (received > d->lastBytesReceived) d->lastBytesReceived = received;
+    if (moved) d->lastProgressTime = now;
     // 0, not CURL_PROGRESSFUNC_CONTINUE: that would also run libcurl's own progress meter,
     // which writes to the standard error of the host.
     return 0;
+}
+
+bool PGXShowUploadEnd(const PGXServiceEnv& env, bool processed, const std::string& pageURL,
+                      const std::string& notOpenedLog) {
+    PGXUploadSuccess told = PGXUploadSuccess::kNotFinal;
+    if (processed) {
+        const bool usable = PGXIsBrowserURL(pageURL);
+        if (usable && env.openURL && env.openURL(pageURL)) return true;
+        if (env.log) env.log(PGXRequestCore::MaskSecrets(notOpenedLog));
+        told = usable ? PGXUploadSuccess::kPageNotOpened : PGXUploadSuccess::kNoPageAddress;
+    }
+    if (env.uploadSuccessful)
+        env.uploadSuccessful(told, told == PGXUploadSuccess::kPageNotOpened ? pageURL : "");
+    return false;
 }

@@ -1,6 +1,7 @@
 // The progress of one file's chunk transfers, shared by all its chunks and their resends,
-// and the libcurl progress callback both plug-ins' chunk uploads use: the user's cancel and
-// a chunk that sends nothing for too long abort the transfer.
+// and what every chunk send of both plug-ins sets on its libcurl handle: the progress
+// callback, through which the user's cancel and a send that stands still abort the transfer,
+// and no other limit; and how the end of an upload is shown to the user.
 #pragma once
 
 #include <curl/curl.h>
@@ -13,20 +14,40 @@
 // How an upload ended, for callers that must tell a cancel from a success.
 enum class PGXUploadOutcome { kFailed, kCancelled, kProcessed, kUploadedNotProcessed };
 
+// The end of an upload whose files the service holds, as the user sees it once the wait for
+// its processing is over (processed: the service reported success; pageURL: the page's address
+// it gave). A processed upload's page opens in the web browser (an http or https address
+// only): true. Otherwise the upload-successful alert tells what happened: that the upload is
+// complete and the page's address when the browser did not open it (notOpenedLog is logged
+// first), that it is complete and found in the account when no usable address came, or that
+// processing goes on when it had not finished.
+bool PGXShowUploadEnd(const PGXServiceEnv& env, bool processed, const std::string& pageURL,
+                      const std::string& notOpenedLog);
+
 struct PGXUploadProgressData {
     PGXProgressBar* progressBar = nullptr;
-    int64_t lastProgressTime = 0;
-    double lastBytesSent = 0;
+    int64_t lastProgressTime = 0;  // when a byte of the current send last moved, either way (or it began)
+    double lastBytesSent = 0;      // bytes the current send has reported sent
+    double lastBytesReceived = 0;  // bytes of its reply it has reported received
     double fileSize = 0;
     double totalBytesSent = 0;
     bool userCancelled = false;
+    // The current send was aborted because, after its first byte, nothing was sent and nothing
+    // received for the silence limit (a service that took the chunk and never answers).
+    bool wentSilent = false;
     std::string resultText;  // "User cancelled" or "timeout" once a transfer was aborted
     const PGXServiceEnv* env = nullptr;
     CURL* curl = nullptr;  // one handle per file: its connection is reused by every chunk
 };
 
-// CURLOPT_XFERINFOFUNCTION with a PGXUploadProgressData: 2 after a cancel, 1 after a stall
-// (no byte of the current send for more than the stall limit since the last progress), 0 to
-// go on; moves the bar to the share of the file sent.
+// Sets up one chunk send on curl: the progress callback with progress (the send's counts and
+// its clock start afresh), and neither a limit on the whole request nor a least speed. Every
+// chunk send of both plug-ins calls this, after its other options.
+void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress);
+
+// CURLOPT_XFERINFOFUNCTION with a PGXUploadProgressData: 2 after a cancel; 1 after a stall
+// (no byte of the current send for more than the stall limit; result "timeout") or once it
+// went silent (after its first byte, nothing moved either way for more than the silence
+// limit); 0 to go on. Moves the bar to the share of the file sent.
 int PGXUploadProgressCallback(void* progressData, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                               curl_off_t ulNow);

@@ -36,6 +36,11 @@ const pgx::AlertCatalogue& PlugInCatalogue() {
             M({P("CannotFindWallArtINDDFile1"), P("CannotFindWallartINDDFile2")}, kWarn);
         c["UploadSuccessful"] = M({P("UploadWallArtSuccessful1"), P("UploadWallArtSuccessful2")}, kInfo);
         c["UploadSuccessfulNoPage"] = M({P("UploadWallArtSuccessfulNoPage")}, kInfo);
+        c["UploadSuccessfulPageNotOpened"] = M(
+            {P("UploadWallArtSuccessfulComplete"), P("UploadWallArtSuccessfulPageNotOpened"), CallerText(0)},
+            kInfo);
+        c["UploadSuccessfulInAccount"] =
+            M({P("UploadWallArtSuccessfulComplete"), P("UploadWallArtSuccessfulInAccount")}, kInfo);
         c["UploadFailed"] = M({P("KVRNUploadFailed1"), P("KVRNUploadFailed2")}, kInfo);
         c["CantChangeWallArtTemplateExists"] =
             M({P("CantChangeWallArtTemplateExists1"), P("CantChangeWallArtTemplateExists2")}, kInfo);
@@ -121,7 +126,7 @@ void DoShowAllAlerts() {
     DoUnknownInternalLoginErrorAlert();
     DoReallyLogOutNowAlert();
     DoUploadSuccessfulAlert();
-    DoUploadSuccessfulAlert(false);
+    DoUploadSuccessfulAlert(PGXUploadSuccess::kNotFinal);
     ShowCatalogueRow("CannotUploadWallArtDueToStatus");
     ShowCatalogueRow("CannotUploadDueToNoWallArtID");
     DoCanOnlyLinkToINDDFileAlert();

@@ -8,6 +8,7 @@
 
 #include "host/PMString.h"
 #include "shared/dialogs/PGXAlertComposer.h"
+#include "shared/service/PGXUploadSuccess.h"
 
 namespace PGXDialogs {
 
@@ -37,7 +38,8 @@ void DoCannotFindWallArtINDDFileAlert();
 void DoUnknownServerLoginErrorAlert();
 void DoUnknownInternalLoginErrorAlert();
 int16 DoReallyLogOutNowAlert();
-void DoUploadSuccessfulAlert(bool pageOpens = true);
+void DoUploadSuccessfulAlert(PGXUploadSuccess how = PGXUploadSuccess::kPageOpens,
+                             PMString pageURL = PMString());
 void DoCanOnlyLinkToINDDFileAlert();
 void DoErrorOpeningJoinTodayAlert();
 void DoUploadFailedAlert();

@@ -215,7 +215,6 @@ int32 PGXUploader::FinalizeWallArtChunkUpload(const std::string& sessionID, cons
 
 std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::string& chunkURL, int index,
                                      const std::string& chunkPath, PGXUploadProgressData* progress) {
-    progress->lastBytesSent = 0;
     // Only bytes read from the chunk file are ever sent: a missing, empty or unreadable chunk
     // file stops the upload. The body streams from the file (no copy of the chunk in memory).
     std::error_code ec;
@@ -267,16 +266,11 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
     curl_easy_setopt(curl, CURLOPT_READDATA, &read);
     curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &PGXRequestCore::SeekDataCallback);
     curl_easy_setopt(curl, CURLOPT_SEEKDATA, &read);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PGXUploader::ProgressBarUploadCallback);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &discard);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 180L);
-    // The reply must come: a whole-request limit, and a transfer that crawls is ended.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, fEnv.limits.chunkTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, fEnv.limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, fEnv.limits.lowSpeedSeconds);
+    // A send that goes silent is aborted by the callback and comes back below as "retry".
+    PGXStartChunkSend(curl, progress);
     const CURLcode rc = curl_easy_perform(curl);
     long http = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);
@@ -346,7 +340,6 @@ std::string PGXUploader::UploadWallArtFilesChunked(std::string sessionID, const 
     if (!fTransfer) fTransfer = PGXMakeCurlHandle();
     PGXUploadProgressData progress;
     progress.progressBar = bar.get();
-    progress.lastProgressTime = Now();
     progress.fileSize = static_cast<double>(size);
     progress.env = &fEnv;
     progress.curl = fTransfer.get();
@@ -365,8 +358,6 @@ std::string PGXUploader::UploadWallArtFilesChunked(std::string sessionID, const 
             lastIndex = static_cast<int64_t>(n);
             firstSend = Now();
         }
-        // Every send starts its own stall clock.
-        progress.lastProgressTime = Now();
         IDFile chunk = folder;
         PGXFileUtils::PGXAppendPath(chunk, PGXFileUtils::CreateChunkFileName(n + 1), false, false);
         const std::string word =
@@ -515,13 +506,9 @@ int32 PGXUploader::GoToOrderPageAfterUpload(const std::string& sessionID, const 
     }
     bar.reset();
     if (error) return 1;
-    if (success && !pageURL.empty() && fEnv.openURL && fEnv.openURL(pageURL)) {
-        if (processed) *processed = true;
-        return 0;
-    }
-    if (success)
-        Log("The printable product's page could not be opened in PGXUploader::GoToOrderPageAfterUpload().");
-    // Without a final status and the page's address there is no page to promise.
-    if (fEnv.alert) fEnv.alert(success && !pageURL.empty() ? "DoUploadSuccessfulAlert" : "DoUploadSuccessfulNoPageAlert");
+    const bool opened = PGXShowUploadEnd(
+        fEnv, success, pageURL,
+        "The printable product's page could not be opened in PGXUploader::GoToOrderPageAfterUpload().");
+    if (processed) *processed = opened;
     return 0;
 }

@@ -50,7 +50,8 @@ public:
 
     // Polls the processing status (at most limits.statusPolls times, limits.statusPauseMs
     // apart) and opens the printable product's page on "success". 0 when the page was opened,
-    // or the user was told that the upload worked (the wait ran out or was cancelled); 1 on a
+    // or the user was told how the upload ended (the page did not open, no page address came,
+    // or the wait ran out or was cancelled before processing ended); 1 on a
     // failed poll and when the service says "failure" or "invalid". processed (when given)
     // is true only when the page was opened.
     int32 GoToOrderPageAfterUpload(const std::string& sessionID, const std::string& pieceID,

@@ -21,9 +21,9 @@ PGXServiceEnv PGXMakeWallArtServiceEnv() {
         InterfacePtr<IPGXBookData> data(GetExecutionContextSession(), UseDefaultIID());
         return data.get();
     };
-    env.alert = PGXServiceAlertByName({&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
-                                       &PGXDialogs::DoUnknownServerLoginErrorAlert,
-                                       &PGXDialogs::DoUnknownInternalLoginErrorAlert});
+    PGXSetServiceAlerts(
+        env, {&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
+              &PGXDialogs::DoUnknownServerLoginErrorAlert, &PGXDialogs::DoUnknownInternalLoginErrorAlert});
     env.event = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
         PGXWallArtEvents::Send(name, fields);
     };

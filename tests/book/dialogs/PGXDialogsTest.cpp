@@ -114,6 +114,39 @@ TEST_F(AlertTest, ButtonsAndErrorCodesShowInTheUsersLanguage) {
     ASSERT_TRUE(session.SetUILanguage("enUS"));
 }
 
+// The upload-successful alert says how the upload ended, with its one OK button: the page's
+// address when the browser did not open it, the account when no address came, and that the
+// files are still being processed when the wait ended first.
+TEST_F(AlertTest, TheUploadSuccessfulAlertSaysHowTheUploadEnded) {
+    const struct {
+        PGXUploadSuccess how;
+        const char* pageURL;
+        const char* message;
+    } cases[] = {
+        {PGXUploadSuccess::kPageNotOpened, "https://tolva.test/books/b-1?x=^1",
+         "The upload of your book is complete.\n\n"
+         "Its page could not be opened in your web browser. To see it, open this address:\n\n"
+         "https://tolva.test/books/b-1?x=^1"},
+        {PGXUploadSuccess::kNoPageAddress, "",
+         "The upload of your book is complete.\n\n"
+         "You will find your book in your account on the Tolva web site."},
+        {PGXUploadSuccess::kNotFinal, "",
+         "Your files were uploaded and are still being processed. When they are ready, you will find your "
+         "book in your account on the Tolva web site."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        AlertWatcher watch(session);
+        User({AnswerAlert("OK")});
+        PMString url(c.pageURL);
+        url.SetTranslatable(false);
+        PGXDialogs::DoUploadSuccessfulAlert(c.how, url);
+        ASSERT_EQ(watch.seen.size(), 1u);
+        EXPECT_EQ(watch.seen[0].message, c.message);
+        EXPECT_EQ(watch.seen[0].buttons, std::vector<std::string>{"OK"});
+    }
+}
+
 TEST_F(AlertTest, AHiddenButtonCannotBePressed) {
     User({Press(kButton2), AnswerAlert("C")});
     EXPECT_EQ(Alert("A", "", "C", ""), 2);

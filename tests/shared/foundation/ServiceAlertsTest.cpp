@@ -1,5 +1,6 @@
-// The alerts a service client asks for by name reach the plug-in's own routines: each name its
-// routine, the connection alert with no detail, and an unknown name none.
+// The alerts a service client asks for reach the plug-in's own routines: each name its routine,
+// the connection alert with no detail, an unknown name none; and the upload-successful alert
+// with how the upload ended and the page's address as the caller's text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,10 @@ namespace {
 std::vector<std::string> gShown;
 
 const PGXServiceAlerts kRecorded{
-    [](bool pageOpens) { gShown.push_back(pageOpens ? "upload successful" : "upload successful, no page"); },
+    [](PGXUploadSuccess how, PMString pageURL) {
+        gShown.push_back("upload successful " + std::to_string(static_cast<int>(how)) + " [" +
+                         pageURL.GetUTF8String() + "]" + (pageURL.IsTranslatable() ? " translatable" : ""));
+    },
     [](PMString detail) { gShown.push_back("no internet [" + detail.GetUTF8String() + "]"); },
     [] { gShown.push_back("server log-in error"); },
     [] { gShown.push_back("internal log-in error"); },
@@ -23,21 +27,32 @@ TEST(ServiceAlertsTest, EachNameShowsItsRoutineOnly) {
         const char* name;
         std::vector<std::string> shown;
     } cases[] = {
-        {"DoUploadSuccessfulAlert", {"upload successful"}},
-        {"DoUploadSuccessfulNoPageAlert", {"upload successful, no page"}},
         {"DoNoInternetConnectionAlert", {"no internet []"}},
         {"DoUnknownServerLoginErrorAlert", {"server log-in error"}},
         {"DoUnknownInternalLoginErrorAlert", {"internal log-in error"}},
+        {"DoUploadSuccessfulAlert", {}},  // not by name: it says how the upload ended
         {"DoUploadFailedAlert", {}},
         {"", {}},
         {"douploadsuccessfulalert", {}},
     };
-    const auto alert = PGXServiceAlertByName(kRecorded);
+    PGXServiceEnv env;
+    PGXSetServiceAlerts(env, kRecorded);
     for (const auto& c : cases) {
         gShown.clear();
-        alert(c.name);
+        env.alert(c.name);
         EXPECT_EQ(gShown, c.shown) << c.name;
     }
+}
+
+TEST(ServiceAlertsTest, TheUploadSuccessfulAlertGetsHowTheUploadEndedAndThePageAsItIs) {
+    PGXServiceEnv env;
+    PGXSetServiceAlerts(env, kRecorded);
+    gShown.clear();
+    env.uploadSuccessful(PGXUploadSuccess::kPageNotOpened, "https://tolva.test/books/0x16f100kX?a=^1");
+    env.uploadSuccessful(PGXUploadSuccess::kNotFinal, "");
+    EXPECT_EQ(gShown,
+              (std::vector<std::string>{"upload successful 1 [https://tolva.test/books/0x16f100kX?a=^1]",
+                                        "upload successful 3 []"}));
 }
 
 }  // namespace

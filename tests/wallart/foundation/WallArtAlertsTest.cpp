@@ -80,6 +80,8 @@ TEST(WallArtAlerts, EveryAlertShowsItsKeysButtonsAndIcon) {
         {"ReallyLogOutNow", {}, {"k:ReallyLogOutNow"}, yesNo, I, 0, Kind::kIndex, true},
         {"UploadSuccessful", {}, {"k:UploadWallArtSuccessful1", "k:UploadWallArtSuccessful2"}, none, I, 0, Kind::kNone},
         {"UploadSuccessfulNoPage", {}, {"k:UploadWallArtSuccessfulNoPage"}, none, I, 0, Kind::kNone, true},
+        {"UploadSuccessfulPageNotOpened", {T("https://tolva.test/printable_products/qb-1")}, {"k:UploadWallArtSuccessfulComplete", "k:UploadWallArtSuccessfulPageNotOpened", "https://tolva.test/printable_products/qb-1"}, none, I, 0, Kind::kNone},
+        {"UploadSuccessfulInAccount", {}, {"k:UploadWallArtSuccessfulComplete", "k:UploadWallArtSuccessfulInAccount"}, none, I, 0, Kind::kNone},
         {"CanOnlyLinkToINDDFile", {}, {"k:PGXCanOnlyLinkToINDDFile"}, none, W, 0, Kind::kNone, true},
         {"ErrorOpeningJoinToday", {}, {"k:ErrorOpeningJoinToday"}, none, W, 0, Kind::kNone, true},
         {"UploadFailed", {}, {"k:KVRNUploadFailed1", "k:KVRNUploadFailed2"}, none, I, 0, Kind::kNone},

@@ -117,6 +117,9 @@ void RoadTest::SetUp() {
         env.now = [this] { return static_cast<int64_t>(std::time(nullptr)) + advance.load(); };
         env.sleepMs = [this](int64_t ms) { advance += (ms + 999) / 1000; };
         env.alert = [this](const std::string& name) { uploadAlerts.push_back(name); };
+        env.uploadSuccessful = [this](PGXUploadSuccess, const std::string&) {
+            uploadAlerts.push_back("DoUploadSuccessfulAlert");
+        };
         env.openURL = [this](const std::string& url) {
             opened.push_back(url);
             return true;

@@ -157,11 +157,24 @@ TEST_F(WallArtUploadTest, BothFilesChunksAndFinishesShareOneConnectionAndArriveW
     }
 }
 
-// A page address came but the browser did not take it: the alert names the page all the same.
-TEST_F(WallArtUploadTest, APageTheBrowserDidNotOpenIsStillNamed) {
-    fEnv.openURL = [](const std::string&) { return false; };
-    ASSERT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+// The end of the wait for processing as the user meets it: the product's page opens, or the
+// upload-successful alert says what happened. Processed here means the page opened.
+TEST_F(WallArtUploadTest, TheEndOfTheWaitIsToldAsItHappened) {
+    CheckUploadEnds(
+        fEnv, "page could not be opened",
+        [this](const testsupport::UploadEnd& e) {
+            auto s = Settings();
+            s.pollsBeforeFinal = e.neverFinal ? 100 : 0;
+            s.rawStatus = e.noPageAddress ? R"({"status":"success","printable_product_url":""})" : "";
+            Set(s);
+        },
+        [this](const testsupport::UploadEnd& e) {
+            EXPECT_EQ(Upload(Jpeg(1000), Report()), 0) << AllLog();
+            const bool opened = !e.neverFinal && !e.noPageAddress && e.browserOpens;
+            EXPECT_EQ(fOutcome,
+                      opened ? PGXUploadOutcome::kProcessed : PGXUploadOutcome::kUploadedNotProcessed);
+        },
+        [this] { return fStandIn.Url() + "/printable_products/qb-"; });
 }
 
 TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
@@ -205,7 +218,7 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
          0,
          PGXUploadOutcome::kUploadedNotProcessed,
          0,
-         {"DoUploadSuccessfulNoPageAlert"},
+         {UploadSuccessful(PGXUploadSuccess::kNotFinal)},
          30,
          true},
     };
@@ -258,6 +271,15 @@ TEST_F(WallArtUploadTest, BusyChunksAreSentAgainAfterASecondUntilTheWindowCloses
     EXPECT_EQ(Count(Wire(), "finish"), 0u);
     EXPECT_EQ(fSleeps.size(), 181u);
     EXPECT_EQ(fEvents, std::vector<std::string>{"uploadFailed projectID=p-1 result=JPEG upload failed."});
+}
+
+// A service that took the whole chunk and is quiet: the chunk is given up only when nothing
+// moves for the limit ("retry": the JPEG's chunk is sent twice within the window, not three
+// times).
+TEST_F(WallArtUploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
+    fEnv.limits.resendWindowSeconds = 5;
+    CheckQuietChunks(fEnv, fStandIn.Service(), "wallart_chunk", "retErrStr = \"timeout\"",
+                     [this] { return Upload(Jpeg(1000), Report()); });
 }
 
 TEST_F(WallArtUploadTest, CancelOfTheJPEGIsNoFailureCancelOfTheReportIs) {
@@ -340,7 +362,8 @@ TEST_F(WallArtUploadTest, AMaterialWithoutUploadAttributesStopsBeforeAnyRequest)
     EXPECT_TRUE(Wire().empty());
 }
 
-// The progress callback: a cancel, a stall with no byte sent, and progress as bytes flow.
+// The progress callback: a cancel, a stall with no byte sent, a send that stands still after
+// its bytes (nothing sent and nothing received), and progress as bytes flow either way.
 TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
     const struct {
         const char* name;
@@ -348,12 +371,17 @@ TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
         int64_t secondsSinceProgress;
         double lastSent;
         curl_off_t uploaded;
+        curl_off_t received;
         int expected;
+        bool wentSilent;
     } cases[] = {
-        {"cancel", true, 0, 0, 0, 2},
-        {"no byte for 181 s", false, 181, 0, 0, 1},
-        {"no byte for 180 s", false, 180, 0, 0, 0},
-        {"bytes flowed earlier, then a pause", false, 500, 10, 10, 0},
+        {"cancel", true, 0, 0, 0, 0, 2, false},
+        {"no byte for 181 s", false, 181, 0, 0, 0, 1, false},
+        {"no byte for 180 s", false, 180, 0, 0, 0, 0, false},
+        {"bytes sent, then nothing for 181 s", false, 181, 10, 10, 0, 1, true},
+        {"bytes sent, then nothing for 180 s", false, 180, 10, 10, 0, 0, false},
+        {"bytes sent, then more after a long pause", false, 500, 10, 11, 0, 0, false},
+        {"bytes sent, then the reply after a long pause", false, 500, 10, 10, 1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,10 +391,16 @@ TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
         PGXUploadProgressData d;
         d.progressBar = &bar;
         d.env = &fEnv;
-        d.lastProgressTime = fBase + fAdvance.load() - c.secondsSinceProgress;
+        d.lastProgressTime = Now() - c.secondsSinceProgress;
         d.lastBytesSent = c.lastSent;
         d.fileSize = 100;
-        EXPECT_EQ(PGXUploader::ProgressBarUploadCallback(&d, 0, 0, 100, c.uploaded), c.expected);
+        EXPECT_EQ(PGXUploader::ProgressBarUploadCallback(&d, 0, c.received, 100, c.uploaded), c.expected);
+        EXPECT_EQ(d.wentSilent, c.wentSilent);
+        // A stall before the first byte ends the file; a silence after it is sent again.
+        EXPECT_EQ(d.resultText == "timeout", c.expected == 1 && !c.wentSilent);
+        if (c.expected == 0 && (c.uploaded > c.lastSent || c.received > 0)) {
+            EXPECT_EQ(d.lastProgressTime, Now());
+        }
     }
 }
 

@@ -230,7 +230,7 @@ Reply Status(const Call& c) {
                 it->second.filesFit = fit ? 1 : 0;
             }
             if (status == "success" && it->second.filesFit == 0) status = "failure";
-            if (status == "success") {
+            if (status == "success" && !s.noBookURL) {
                 url = (s.bookURLIsHttp ? "http://127.0.0.1:" + std::to_string(c.service.Port()) : c.service.BaseUrl()) +
                       "/books/" + guid;
             }

@@ -44,6 +44,7 @@ struct BookServiceSettings {
     int pollsBeforeFinal = 2;
     std::string finalStatus = "success";
     bool bookURLIsHttp = false;  // the book page's address uses plain http
+    bool noBookURL = false;      // "success" comes with an empty "book_url"
     // Part uploads answer without an "ETag" header.
     bool omitETag = false;
     // Start upload: the plan lists one part too many for this kind ("guts"/"cover").

@@ -170,6 +170,17 @@ TEST_F(UploadTest, EndlessStallStopsAfterTheBoundedTries) {
     EXPECT_TRUE(fOpened.empty());
 }
 
+// A service that took the whole chunk and is quiet: the chunk is given up only when nothing
+// moves for the limit (the cover's chunk may be sent twice, not three times).
+TEST_F(UploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
+    fEnv.limits.maxTries = 2;
+    fEnv.limits.resendWindowSeconds = 1000;
+    CheckQuietChunks(fEnv, fStandIn.Service(), "part", "resultStr: \"timeout\"", [this] {
+        NewBook();
+        return Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100));
+    });
+}
+
 TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
     fBars.cancelBar = 0;  // the cover's bar
     fBars.cancelAtCall = 1;
@@ -263,13 +274,13 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         std::vector<std::string> alerts;  // a success without a final status promises no page
         int statusRequests;  // -1: not checked
     };
+    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
     const std::vector<Row> rows = {
         {"success at once", "success", 0, true, 0, 0, PGXUploadOutcome::kProcessed, {}, 1},
         {"failure", "failure", 0, true, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
         {"invalid on demand", "invalid", 1, true, 0, 1, PGXUploadOutcome::kFailed, {}, 2},
         {"not a PDF", "success", 0, false, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
-        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed,
-         {"DoUploadSuccessfulNoPageAlert"}, 15},
+        {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed, {notFinal}, 15},
         {"HTTP 503", "success", 0, true, 503, 1, PGXUploadOutcome::kFailed, {}, 1},
     };
     for (const auto& r : rows) {
@@ -309,16 +320,28 @@ TEST_F(UploadTest, StatusPollTimingAndCancel) {
     EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
     EXPECT_EQ(fOutcome, PGXUploadOutcome::kUploadedNotProcessed);
     EXPECT_EQ(fSleeps.size(), 3u);  // three pauses, then the first request, then the cancel
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulNoPageAlert"});
+    EXPECT_EQ(fAlerts, std::vector<std::string>{UploadSuccessful(PGXUploadSuccess::kNotFinal)});
     EXPECT_TRUE(Logged("User cancelled getting the book status"));
 }
 
-// A page address came but the browser did not take it: the alert names the page all the same.
-TEST_F(UploadTest, APageTheBrowserDidNotOpenIsStillNamed) {
-    fEnv.openURL = [](const std::string&) { return false; };
-    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0);
-    EXPECT_EQ(fOutcome, PGXUploadOutcome::kProcessed);
-    EXPECT_EQ(fAlerts, std::vector<std::string>{"DoUploadSuccessfulAlert"});
+// The end of the wait for processing as the user meets it: the book's page opens, or the
+// upload-successful alert says what happened. Processed means the service said "success".
+TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
+    CheckUploadEnds(
+        fEnv, "Could not open the book URL",
+        [this](const testsupport::UploadEnd& e) {
+            auto s = Settings();
+            s.noBookURL = e.noPageAddress;
+            s.pollsBeforeFinal = e.neverFinal ? 1000 : 0;
+            SetSettings(s);
+            NewBook();
+        },
+        [this](const testsupport::UploadEnd& e) {
+            EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
+            EXPECT_EQ(fOutcome,
+                      e.neverFinal ? PGXUploadOutcome::kUploadedNotProcessed : PGXUploadOutcome::kProcessed);
+        },
+        [this] { return fStandIn.Url() + "/books/" + fGUID; });
 }
 
 TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {

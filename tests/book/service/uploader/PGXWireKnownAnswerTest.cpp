@@ -150,6 +150,7 @@ protected:
         fEnv.sleepMs = [](int64_t) {};
         fEnv.progress = nullptr;
         fEnv.alert = [](const std::string&) {};
+        fEnv.uploadSuccessful = [](PGXUploadSuccess, const std::string&) {};
         fEnv.secrets = PGXServiceSecrets{kApiKey, kSigningValue};
     }
 
