@@ -4,10 +4,12 @@
 //   the upload plan, splits both files into 5 MiB chunk files on disk, PUTs the parts in
 //   order, and calls finish, so that the stand-in checks the ETags and assembles the file;
 // - the single-stream limit: one `curl -T` of the whole file (no split, no parts, no finish).
-// Every run is checked: the driver's outcome is success (not only its return code) and the
-// stand-in holds the assembled files with the sources' sizes and hashes. The driver runs in a
-// process of its own (this program, started again with --upload), whose peak resident memory
-// is the upload's alone.
+// The three take turns in a rotating order (the kit's runner): the run right after the
+// single-stream one writes its parts while the disk is still busy with that run's whole file,
+// and no side always gets that place. Every run is checked: the driver's outcome is success
+// (not only its return code) and the stand-in holds the assembled files with the sources'
+// sizes and hashes. The driver runs in a process of its own (this program, started again with
+// --upload), whose peak resident memory is the upload's alone.
 //
 //   scripts/bench upload                 (1 GiB; PGX_BENCH_UPLOAD_MIB=256 or 4096 for others;
 //                                         PGX_BENCH_RSS_ONLY=1: two checked project runs, memory only)

@@ -1,5 +1,6 @@
 #include "shared/PGXLogFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -89,16 +90,16 @@ int32 PGXLogFile::CleanLogFile(int32 mostLines, int32 linesToKeep) {
     }
     if (!platform::ReadFileBytes(fPath, bytes) || bytes.size() < size) return -3;
 
+    // One pass from the end, counting line feeds: the kept lines begin after the
+    // (linesToKeep + 1)-th from the end (or at the start), and the file is trimmed only when
+    // it has more than mostLines of them.
+    const std::int64_t keep = linesToKeep < 0 ? 0 : linesToKeep;
     std::int64_t lines = 0;
-    for (char c : bytes) {
-        if (c == '\n') ++lines;
+    std::size_t from = 0;
+    for (std::size_t at = bytes.size(); at > 0 && lines <= std::max<std::int64_t>(mostLines, keep); --at) {
+        if (bytes[at - 1] == '\n' && ++lines == keep + 1) from = at;
     }
     if (lines <= mostLines) return 0;
-    std::int64_t skip = lines - (linesToKeep < 0 ? 0 : linesToKeep);
-    std::size_t from = 0;
-    for (std::int64_t passed = 0; passed < skip && from < bytes.size(); ++from) {
-        if (bytes[from] == '\n') ++passed;
-    }
     auto mode = std::filesystem::status(fPath, ec).permissions();
     unsigned bits = ec ? 0644u : static_cast<unsigned>(mode) & 0777u;
     platform::AtomicWriteFailure failed{};

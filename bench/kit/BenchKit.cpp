@@ -52,19 +52,21 @@ int PairCount() {
 std::vector<Ratios> RunPairs(const std::vector<Figure>& figures, int pairs, int warmup, const Run& project,
                              const std::vector<Run>& references) {
     Require(figures.size() == references.size(), "one figure per reference");
-    std::vector<double> projectSeconds;
-    std::vector<std::vector<double>> referenceSeconds(references.size());
+    // The sides: the project, then each reference. Round r runs them from side r on (A B C,
+    // B C A, C A B, ...), so that no side always follows the same other one.
+    std::vector<const Run*> sides = {&project};
+    for (const Run& r : references) sides.push_back(&r);
+    std::vector<std::vector<double>> seconds(sides.size());
     for (int round = 0; round < warmup + pairs; ++round) {
-        const double p = project();
-        for (size_t i = 0; i < references.size(); ++i) {
-            const double r = references[i]();
-            if (round >= warmup) referenceSeconds[i].push_back(r);
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const size_t side = (static_cast<size_t>(round) + i) % sides.size();
+            const double s = (*sides[side])();
+            if (round >= warmup) seconds[side].push_back(s);
         }
-        if (round >= warmup) projectSeconds.push_back(p);
     }
     std::vector<Ratios> out;
     for (size_t i = 0; i < references.size(); ++i)
-        out.push_back(RatiosOf(figures[i], projectSeconds, referenceSeconds[i]));
+        out.push_back(RatiosOf(figures[i], seconds[0], seconds[i + 1]));
     return out;
 }
 

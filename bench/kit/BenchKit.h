@@ -1,5 +1,5 @@
 // What every benchmark shares: checks that end the run when the timed work was not done,
-// project and reference runs taken alternately (A B A B ...) with each pair's ratio, the
+// rounds of project and reference runs in a rotating order with each pair's ratio, the
 // summary line scripts/bench gathers into its table, and programs run as child processes
 // with their own peak resident memory.
 //
@@ -56,8 +56,10 @@ struct Ratios {
 // PGX_BENCH_PAIRS, at least 5 (5 when unset).
 int PairCount();
 
-// warmup rounds, then pairs rounds of project followed by each reference in turn; one Ratios
-// per reference. A run's WorkNotDone ends it all.
+// warmup rounds, then pairs rounds; each round runs the project and each reference once, in
+// an order that rotates from round to round (project, references: A B C, B C A, C A B, ...),
+// so that no side always follows the same other one. One Ratios per reference, each pair
+// taken from one round. A run's WorkNotDone ends it all.
 std::vector<Ratios> RunPairs(const std::vector<Figure>& figures, int pairs, int warmup, const Run& project,
                              const std::vector<Run>& references);
 

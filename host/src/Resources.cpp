@@ -46,7 +46,33 @@ std::string Text(const json_t* obj, const char* key) {
     return json_is_string(v) ? json_string_value(v) : "";
 }
 
+// The language a string table's file is named for ("deDE.json", "messages_deDE.json"); ""
+// for any other file.
+std::string LanguageOfFile(const std::filesystem::path& file) {
+    const std::string stem = file.stem().string();
+    const size_t underscore = stem.rfind('_');
+    const std::string code = underscore == std::string::npos ? stem : stem.substr(underscore + 1);
+    return LanguageIdFromCode(code) ? code : "";
+}
+
+std::function<void(const std::filesystem::path&)>& ParseHook() {
+    static std::function<void(const std::filesystem::path&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+JsonPtr ParseResourceFile(const std::filesystem::path& file, std::string& err) {
+    if (ParseHook()) ParseHook()(file);
+    json_error_t jerr;
+    JsonPtr root(json_load_file(file.c_str(), 0, &jerr));
+    if (!root) err = file.filename().string() + " line " + std::to_string(jerr.line) + ": " + jerr.text;
+    return root;
+}
+
+void SetResourceParseHook(std::function<void(const std::filesystem::path&)> hook) {
+    ParseHook() = std::move(hook);
+}
 
 bool Session::LoadResourceFolder(const std::filesystem::path& folder, PluginID plugin, std::string& err) {
     std::vector<std::filesystem::path> files;
@@ -60,16 +86,17 @@ bool Session::LoadResourceFolder(const std::filesystem::path& folder, PluginID p
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        json_error_t jerr;
-        JsonPtr root(json_load_file(f.c_str(), 0, &jerr));
-        if (!root) {
-            err = f.filename().string() + " line " + std::to_string(jerr.line) + ": " + jerr.text;
-            return false;
+        // A language's string table is read when that language is first asked for: the UI
+        // language's and the English fallback's now, the others' maybe never.
+        if (const std::string language = LanguageOfFile(f); !language.empty()) {
+            fStrings->AddFile(language, f);
+            if ((language == fSettings.uiLanguage || language == "enUS") &&
+                !fStrings->ReadFiles(language, err))
+                return false;
+            continue;
         }
-        char* text = json_dumps(root.get(), JSON_COMPACT);
-        const std::string json = text ? text : "";
-        free(text);
-        if (!LoadResourceText(json, plugin, f.filename().string(), err)) return false;
+        const JsonPtr root = ParseResourceFile(f, err);
+        if (!root || !LoadResourceJson(root.get(), plugin, f.filename().string(), err)) return false;
     }
     return true;
 }
@@ -77,14 +104,21 @@ bool Session::LoadResourceFolder(const std::filesystem::path& folder, PluginID p
 bool Session::LoadResourceText(const std::string& json, PluginID plugin, const std::string& origin, std::string& err) {
     json_error_t jerr;
     JsonPtr root(json_loads(json.c_str(), 0, &jerr));
+    if (!root) {
+        err = origin + ": line " + std::to_string(jerr.line) + ": " + jerr.text;
+        return false;
+    }
+    return LoadResourceJson(root.get(), plugin, origin, err);
+}
+
+bool Session::LoadResourceJson(json_t* root, PluginID plugin, const std::string& origin, std::string& err) {
     auto fail = [&](const std::string& what) {
         err = origin + ": " + what;
         return false;
     };
-    if (!root) return fail("line " + std::to_string(jerr.line) + ": " + jerr.text);
-    if (!json_is_object(root.get())) return fail("not a JSON object");
+    if (!json_is_object(root)) return fail("not a JSON object");
 
-    if (json_t* p = json_object_get(root.get(), "plugin")) {
+    if (json_t* p = json_object_get(root, "plugin")) {
         uint32 id = 0;
         if (!ReadID(json_object_get(p, "id"), id)) return fail("plugin.id is not an ID");
         fPendingPluginID = id;
@@ -93,7 +127,7 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
     }
     if (plugin == PluginID()) plugin = fPendingPluginID;
 
-    if (json_t* impls = json_object_get(root.get(), "implementations")) {
+    if (json_t* impls = json_object_get(root, "implementations")) {
         const char* key;
         json_t* v;
         json_object_foreach(impls, key, v) {
@@ -116,7 +150,7 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
         return true;
     };
 
-    if (json_t* classes = json_object_get(root.get(), "classes")) {
+    if (json_t* classes = json_object_get(root, "classes")) {
         size_t i;
         json_t* c;
         json_array_foreach(classes, i, c) {
@@ -130,7 +164,7 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
         }
     }
 
-    if (json_t* addins = json_object_get(root.get(), "add-ins")) {
+    if (json_t* addins = json_object_get(root, "add-ins")) {
         size_t i;
         json_t* a;
         json_array_foreach(addins, i, a) {
@@ -142,7 +176,7 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
         }
     }
 
-    if (json_t* services = json_object_get(root.get(), "services")) {
+    if (json_t* services = json_object_get(root, "services")) {
         size_t i;
         json_t* s;
         json_array_foreach(services, i, s) {
@@ -153,7 +187,7 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
         }
     }
 
-    if (json_t* actions = json_object_get(root.get(), "actions")) {
+    if (json_t* actions = json_object_get(root, "actions")) {
         size_t i;
         json_t* a;
         json_array_foreach(actions, i, a) {
@@ -174,23 +208,18 @@ bool Session::LoadResourceText(const std::string& json, PluginID plugin, const s
         }
     }
 
-    if (json_t* strings = json_object_get(root.get(), "strings")) {
+    if (json_t* strings = json_object_get(root, "strings")) {
         const char* lang;
         json_t* table;
         json_object_foreach(strings, lang, table) {
-            const char* key;
-            json_t* v;
-            json_object_foreach(table, key, v) {
-                if (!json_is_string(v)) return fail(std::string("strings.") + lang + "." + key + " is not a text");
-                fStrings->Add(lang, key, json_string_value(v));
-            }
+            if (!fStrings->AddTable(lang, table, origin, err)) return false;
         }
     }
 
     // Sections the host core does not read itself (dialogs, ...) are kept for their readers.
     const char* key;
     json_t* v;
-    json_object_foreach(root.get(), key, v) {
+    json_object_foreach(root, key, v) {
         static const char* kKnown[] = {"plugin", "implementations", "classes", "add-ins",
                                        "services", "actions", "strings"};
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return std::string(k) == key; }) !=

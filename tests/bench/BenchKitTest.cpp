@@ -1,7 +1,7 @@
 // The benchmarks' kit: a run whose work was not done ends the bench with its message and no
-// figure; each bench's check refuses the ways its work can be left undone; pairs alternate
-// and their ratios, minimum, median and goal come out right; child programs report their
-// exit, output and peak memory.
+// figure; each bench's check refuses the ways its work can be left undone; the sides of a
+// round run in a rotating order, and the pairs' ratios, minimum, median and goal come out
+// right; child programs report their exit, output and peak memory.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -75,25 +75,42 @@ TEST(BenchMainTest, ARunWhoseWorkWasDonePrintsEveryPairAndTheSummaryLine) {
 
 // ---- Pairs and ratios ------------------------------------------------------------------------
 
-TEST(PairsTest, ProjectAndReferencesAlternateAfterTheWarmUp) {
-    std::string order;
-    const auto r = benchkit::RunPairs({{"a", false, 0}, {"b", false, 0}}, 5, 1,
-                                      [&] {
-                                          order += 'P';
-                                          return 1.0;
-                                      },
-                                      {[&] {
-                                           order += 'R';
-                                           return 1.0;
-                                       },
-                                       [&] {
-                                           order += 'S';
-                                           return 1.0;
-                                       }});
-    EXPECT_EQ(order, "PRSPRSPRSPRSPRSPRS");
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0].ratio.size(), 5u);
-    EXPECT_EQ(r[1].ratio.size(), 5u);
+// Each round runs every side once, from a side that moves on by one each round, so that no
+// side always follows the same other one; each pair's times come from one round.
+TEST(PairsTest, TheOrderOfTheSidesRotatesFromRoundToRound) {
+    struct Case {
+        int sides;
+        std::vector<std::string> rounds;  // the order of each round, the warm-up first
+    };
+    const Case cases[] = {
+        {3, {"PRS", "RSP", "SPR", "PRS", "RSP", "SPR"}},
+        {2, {"PR", "RP", "PR", "RP", "PR", "RP"}},
+    };
+    for (const Case& c : cases) {
+        std::string order;
+        // Side s's n-th run (from 1) takes (s + 1) * 10 + n seconds.
+        auto side = [&](char name, int s) {
+            return [&order, name, s, n = 0]() mutable {
+                order += name;
+                return (s + 1) * 10.0 + ++n;
+            };
+        };
+        std::vector<benchkit::Run> references = {side('R', 1)};
+        if (c.sides == 3) references.push_back(side('S', 2));
+        const std::vector<Figure> figures(references.size(), Figure{"f", false, 0});
+        const auto r = benchkit::RunPairs(figures, 5, 1, side('P', 0), references);
+        std::vector<std::string> rounds;
+        for (size_t at = 0; at < order.size(); at += static_cast<size_t>(c.sides))
+            rounds.push_back(order.substr(at, static_cast<size_t>(c.sides)));
+        EXPECT_EQ(rounds, c.rounds) << c.sides << " sides";
+        ASSERT_EQ(r.size(), references.size());
+        for (size_t i = 0; i < r.size(); ++i) {  // the warm-up's runs (n = 1) are left out
+            EXPECT_EQ(r[i].project, (std::vector<double>{12, 13, 14, 15, 16})) << c.sides << " sides";
+            const double base = static_cast<double>(i + 2) * 10;
+            EXPECT_EQ(r[i].reference, (std::vector<double>{base + 2, base + 3, base + 4, base + 5, base + 6}))
+                << c.sides << " sides, reference " << i;
+        }
+    }
 }
 
 TEST(PairsTest, RatiosMinimumMedianAndGoal) {

@@ -15,9 +15,9 @@ std::filesystem::path LogPath(const testsupport::TempHome& home, const pgx::Edit
     return home.LocalAppData() / ed.productFolder / ed.logFileName;
 }
 
-std::string Lines(int from, int count) {
+std::string Lines(int from, int count, const std::string& end = "\r\r\n") {
     std::string s;
-    for (int i = from; i < from + count; ++i) s += "line " + std::to_string(i) + "\r\r\n";
+    for (int i = from; i < from + count; ++i) s += "line " + std::to_string(i) + end;
     return s;
 }
 
@@ -83,22 +83,32 @@ struct TrimCase {
     const char* name;
     std::string before;
     std::string after;
+    int32 mostLines = 20000;  // start-up's limits
+    int32 linesToKeep = 10000;
 };
 
-TEST(CleanLogFileTest, StartUpTrimTable) {
+TEST(CleanLogFileTest, TrimTable) {
     const std::string tail = "partial line without end";
     const TrimCase cases[] = {
         {"20000 lines stay", Lines(1, 20000), Lines(1, 20000)},
         {"20001 lines lose the first 10001", Lines(1, 20001), Lines(10002, 10000)},
         {"bytes after the last LF stay", Lines(1, 20001) + tail, Lines(10002, 10000) + tail},
+        {"20000 lines and a partial one stay", Lines(1, 20000) + tail, Lines(1, 20000) + tail},
+        {"CR LF lines", Lines(1, 20001, "\r\n"), Lines(10002, 10000, "\r\n")},
+        {"LF lines", Lines(1, 20002, "\n"), Lines(10003, 10000, "\n")},
         {"empty file", "", ""},
+        {"at other limits", "a\nb\nc\n", "a\nb\nc\n", 3, 1},
+        {"over them", "a\nb\nc\ntail", "c\ntail", 2, 1},
+        {"keeping none leaves the partial line", "a\nb\nc\ntail", "tail", 2, 0},
+        {"a negative count keeps none", "a\nb\nc\n", "", 2, -1},
+        {"keeping more than there are keeps all", "a\nb\nc\n", "a\nb\nc\n", 2, 5},
     };
     for (const auto& c : cases) {
         testsupport::TempHome home;
         auto path = LogPath(home, pgx::kLeafcraft);
         testsupport::WriteFile(path, c.before);
         PGXLogFile log(pgx::kLeafcraft, "Leafcraft_2024.log", 2, "Leafcraft");
-        EXPECT_EQ(0, log.CleanLogFile(20000, 10000)) << c.name;
+        EXPECT_EQ(0, log.CleanLogFile(c.mostLines, c.linesToKeep)) << c.name;
         EXPECT_EQ(testsupport::ReadFile(path), c.after) << c.name;
     }
 }

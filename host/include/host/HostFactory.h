@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "host/HostObjectModel.h"
 
@@ -29,6 +32,11 @@ struct JsonFree {
     void operator()(json_t* j) const { json_decref(j); }
 };
 using JsonPtr = std::unique_ptr<json_t, JsonFree>;
+
+// Parses a resource file; nullptr with "<file name> line <n>: <why>" in err when it cannot.
+JsonPtr ParseResourceFile(const std::filesystem::path& file, std::string& err);
+// Tests: hook is called with each resource file ParseResourceFile parses (nullptr: none).
+void SetResourceParseHook(std::function<void(const std::filesystem::path&)> hook);
 
 // A 32-bit ID given as a JSON number or as a text ("0x16F100", "1503488").
 inline bool ReadID(const json_t* v, uint32& out) {

@@ -78,8 +78,10 @@ public:
     IApplication* GetIApplication() const { return fIApplication; }
 
     // --- Resources -------------------------------------------------------------------------
-    // Reads every *.json file of a resource folder (sorted by name) for plug-in plugin.
-    // Format: host/RESOURCES.md. False with a message on the first bad file.
+    // Reads every *.json file of a resource folder (sorted by name) for plug-in plugin, each
+    // parsed once; the files of a language's string table only when that language is first
+    // asked for (the UI language's and "enUS"'s now). Format: host/RESOURCES.md. False with a
+    // message on the first bad file.
     bool LoadResourceFolder(const std::filesystem::path& folder, PluginID plugin, std::string& err);
     bool LoadResourceText(const std::string& json, PluginID plugin, const std::string& origin, std::string& err);
     // The JSON texts of a top-level section (for example "dialogs") of every resource file read.
@@ -138,6 +140,7 @@ public:
     }
 
 private:
+    bool LoadResourceJson(json_t* root, PluginID plugin, const std::string& origin, std::string& err);
     void MakeHostObjects();
     IActionComponent* Component(ClassID cls);
     SessionSettings fSettings;
