@@ -53,13 +53,17 @@ std::vector<Ratios> RunPairs(const std::vector<Figure>& figures, int pairs, int 
                              const std::vector<Run>& references) {
     Require(figures.size() == references.size(), "one figure per reference");
     // The sides: the project, then each reference. Round r runs them from side r on (A B C,
-    // B C A, C A B, ...), so that no side always follows the same other one.
+    // B C A, C A B), then the same rotations backwards (A C B, B A C, C B A), and again: in
+    // forward rotations alone A always comes right after C but when it opens a round; with the
+    // backward ones every side follows every other one equally often.
     std::vector<const Run*> sides = {&project};
     for (const Run& r : references) sides.push_back(&r);
-    std::vector<std::vector<double>> seconds(sides.size());
+    const size_t n = sides.size();
+    std::vector<std::vector<double>> seconds(n);
     for (int round = 0; round < warmup + pairs; ++round) {
-        for (size_t i = 0; i < sides.size(); ++i) {
-            const size_t side = (static_cast<size_t>(round) + i) % sides.size();
+        const size_t k = static_cast<size_t>(round) % (2 * n);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t side = k < n ? (k + i) % n : (k + n - i) % n;
             const double s = (*sides[side])();
             if (round >= warmup) seconds[side].push_back(s);
         }

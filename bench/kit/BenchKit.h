@@ -57,8 +57,9 @@ struct Ratios {
 int PairCount();
 
 // warmup rounds, then pairs rounds; each round runs the project and each reference once, in
-// an order that rotates from round to round (project, references: A B C, B C A, C A B, ...),
-// so that no side always follows the same other one. One Ratios per reference, each pair
+// an order that rotates from round to round (project, references: A B C, B C A, C A B, then
+// backwards A C B, B A C, C B A, and again), so that every side follows every other one
+// equally often. One Ratios per reference, each pair
 // taken from one round. A run's WorkNotDone ends it all.
 std::vector<Ratios> RunPairs(const std::vector<Figure>& figures, int pairs, int warmup, const Run& project,
                              const std::vector<Run>& references);

@@ -75,15 +75,16 @@ TEST(BenchMainTest, ARunWhoseWorkWasDonePrintsEveryPairAndTheSummaryLine) {
 
 // ---- Pairs and ratios ------------------------------------------------------------------------
 
-// Each round runs every side once, from a side that moves on by one each round, so that no
-// side always follows the same other one; each pair's times come from one round.
+// Each round runs every side once, from a side that moves on by one each round, forwards and
+// then backwards, so that every side follows every other one equally often; each pair's times
+// come from one round.
 TEST(PairsTest, TheOrderOfTheSidesRotatesFromRoundToRound) {
     struct Case {
         int sides;
         std::vector<std::string> rounds;  // the order of each round, the warm-up first
     };
     const Case cases[] = {
-        {3, {"PRS", "RSP", "SPR", "PRS", "RSP", "SPR"}},
+        {3, {"PRS", "RSP", "SPR", "PSR", "RPS", "SRP"}},
         {2, {"PR", "RP", "PR", "RP", "PR", "RP"}},
     };
     for (const Case& c : cases) {
