@@ -336,11 +336,8 @@ std::string Document::ToJSON() const {
 bool Document::SaveACopy(const IDFile& file) const {
     if (file.IsEmpty()) return false;
     const std::string text = ToJSON();
-    if (text.empty()) return false;
-    // So does saving it, before this save: should this one be killed, its file aside is left
-    // for the next open or save.
-    platform::RemoveInterruptedWritesOf(file.GetPath());
-    return platform::WriteFileAtomic(file.GetPath(), text);
+    // The atomic writer first takes what a killed save of this same file left beside it.
+    return !text.empty() && platform::WriteFileAtomic(file.GetPath(), text);
 }
 
 bool Document::Save() {

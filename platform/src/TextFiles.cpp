@@ -80,6 +80,10 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
     : fTarget(std::move(target)), fAside(std::make_unique<Aside>()) {
     std::filesystem::path dir = fTarget.parent_path();
     if (dir.empty()) dir = ".";
+    // A file may live in a folder that no start-up sweep visits (a document, an export beside
+    // it): each write first takes what a killed write of that same file left beside it. Should
+    // this one be killed, its file aside goes at the next write or sweep.
+    RemoveInterruptedWritesOf(fTarget);
     // The file aside stays locked until it is renamed, so the start-up sweep of interrupted
     // writes (RemoveInterruptedWrites) never takes a file that a running write still needs.
     // The name aside is the file's name between "." and ".XXXXXX", shortened (on a character

@@ -44,7 +44,9 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
 // A file written in pieces (a download) and put in place only when whole, the same way:
 // the bytes go to a locked file aside (".<name>.XXXXXX") that Commit flushes and renames.
 // A writer given up without Commit removes its file aside; one that a crash hook stopped
-// leaves what a kill would, for the start-up sweep (RemoveInterruptedWrites).
+// leaves what a kill would, for the start-up sweep (RemoveInterruptedWrites). Each writer
+// first removes what killed writes of its own file left beside it (RemoveInterruptedWritesOf),
+// so files in folders no sweep visits are cleared by their next write.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target, unsigned mode = 0644);

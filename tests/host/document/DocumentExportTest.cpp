@@ -80,8 +80,8 @@ TEST(PDFExportTest, OnePdfPagePerDocumentPageAtThePageSizePlusTheBleed) {
 
 // Both exports write aside through the atomic writer: a file whose name is as long as a file
 // system allows (255 bytes) is written too, and an export stopped where a kill would end it
-// leaves the old file and a file aside that the sweep of interrupted writes takes.
-TEST(ExportTest, TheLongestNameIsWrittenAsideAndAStoppedExportIsSweptAway) {
+// leaves the old file and a file aside that the next export of that file takes.
+TEST(ExportTest, TheLongestNameIsWrittenAsideAndTheNextExportTakesWhatAStoppedOneLeft) {
     testsupport::TempHome home;
     auto doc = Document::MakeNew(72, 72, 1);
     const struct {
@@ -99,7 +99,7 @@ TEST(ExportTest, TheLongestNameIsWrittenAsideAndAStoppedExportIsSweptAway) {
         const std::string name = std::string(255 - c.extension.size(), 'a') + c.extension;
         const auto out = dir / name;
         ASSERT_TRUE(c.run(out));
-        const std::string whole = testsupport::ReadFile(out);
+        std::string whole = testsupport::ReadFile(out);
         EXPECT_FALSE(whole.empty());
         EXPECT_EQ(FileNames(dir), std::vector<std::string>{name});
         for (const auto point : {platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten}) {
@@ -108,9 +108,12 @@ TEST(ExportTest, TheLongestNameIsWrittenAsideAndAStoppedExportIsSweptAway) {
             EXPECT_FALSE(c.run(out));
             platform::SetCrashHook(nullptr);
             EXPECT_EQ(FileNames(dir).size(), 2u);
-            EXPECT_EQ(platform::RemoveInterruptedWrites(dir), 1);
-            EXPECT_EQ(FileNames(dir), std::vector<std::string>{name});
             EXPECT_EQ(testsupport::ReadFile(out), whole);
+            // The export folder lies beside the user's document, where no start-up sweep goes:
+            // the next export of the same file takes what the stopped one left.
+            ASSERT_TRUE(c.run(out));
+            EXPECT_EQ(FileNames(dir), std::vector<std::string>{name});
+            whole = testsupport::ReadFile(out);
         }
     }
 }
