@@ -54,8 +54,10 @@ std::vector<Ratios> RunPairs(const std::vector<Figure>& figures, int pairs, int 
     Require(figures.size() == references.size(), "one figure per reference");
     // The sides: the project, then each reference. Round r runs them from side r on (A B C,
     // B C A, C A B), then the same rotations backwards (A C B, B A C, C B A), and again: in
-    // forward rotations alone A always comes right after C but when it opens a round; with the
-    // backward ones every side follows every other one equally often.
+    // forward rotations alone A always comes right after C but when it opens a round. With the
+    // backward ones, in every 2n rounds each side comes right after each of its two neighbours
+    // in the cycle equally often: for two or three sides those are all the other sides, for
+    // four or more they are not (in A B C D, A never comes right after C).
     std::vector<const Run*> sides = {&project};
     for (const Run& r : references) sides.push_back(&r);
     const size_t n = sides.size();

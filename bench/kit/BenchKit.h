@@ -58,9 +58,10 @@ int PairCount();
 
 // warmup rounds, then pairs rounds; each round runs the project and each reference once, in
 // an order that rotates from round to round (project, references: A B C, B C A, C A B, then
-// backwards A C B, B A C, C B A, and again), so that every side follows every other one
-// equally often. One Ratios per reference, each pair
-// taken from one round. A run's WorkNotDone ends it all.
+// backwards A C B, B A C, C B A, and again). With two or three sides every side follows every
+// other one equally often in each 2 x sides rounds; with four or more a side follows only its
+// two neighbours in the cycle. One Ratios per reference, each pair taken from one round. A
+// run's WorkNotDone ends it all.
 std::vector<Ratios> RunPairs(const std::vector<Figure>& figures, int pairs, int warmup, const Run& project,
                              const std::vector<Run>& references);
 

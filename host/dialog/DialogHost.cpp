@@ -132,12 +132,10 @@ bool ReadWidget(const json_t* w, WidgetDef& def, std::string& err) {
 // Every 'VIEW' resource of the session's resource files.
 std::vector<DialogDef> ReadDialogDefs(Session& session, std::string& err) {
     std::vector<DialogDef> out;
-    for (const std::string& text : session.ResourceSections("dialogs")) {
-        json_error_t jerr;
-        JsonPtr list(json_loads(text.c_str(), JSON_DECODE_ANY, &jerr));
+    for (const json_t* list : session.ResourceSections("dialogs")) {
         size_t i;
         json_t* d;
-        json_array_foreach(list.get(), i, d) {
+        json_array_foreach(list, i, d) {
             DialogDef def;
             uint32 id = 0;
             if (!ReadID(json_object_get(d, "plugin"), def.plugin) || !ReadID(json_object_get(d, "id"), id) ||

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 
 #include "host/HostFactory.h"
@@ -216,7 +215,8 @@ bool Session::LoadResourceJson(json_t* root, PluginID plugin, const std::string&
         }
     }
 
-    // Sections the host core does not read itself (dialogs, ...) are kept for their readers.
+    // Sections the host core does not read itself (dialogs, ...) are kept, as parsed, for their
+    // readers.
     const char* key;
     json_t* v;
     json_object_foreach(root, key, v) {
@@ -225,16 +225,16 @@ bool Session::LoadResourceJson(json_t* root, PluginID plugin, const std::string&
         if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return std::string(k) == key; }) !=
             std::end(kKnown))
             continue;
-        char* text = json_dumps(v, JSON_COMPACT | JSON_ENCODE_ANY);
-        if (text) fSections[key].push_back(text);
-        free(text);
+        fSections[key].emplace_back(json_incref(v), [](json_t* j) { json_decref(j); });
     }
     return true;
 }
 
-std::vector<std::string> Session::ResourceSections(const std::string& key) const {
-    auto it = fSections.find(key);
-    return it == fSections.end() ? std::vector<std::string>() : it->second;
+std::vector<const json_t*> Session::ResourceSections(const std::string& key) const {
+    std::vector<const json_t*> out;
+    if (auto it = fSections.find(key); it != fSections.end())
+        for (const auto& section : it->second) out.push_back(section.get());
+    return out;
 }
 
 }  // namespace host

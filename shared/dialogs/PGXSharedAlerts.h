@@ -76,13 +76,15 @@ inline bool DoMandatoryPlugInUpdateAlert() {
 inline void DoUpdaterUnexpectedErrorAlert(PMString errorCode) {
     ShowCatalogueRow("UpdaterUnexpectedError", {pgx::AlertText(std::move(errorCode))});
 }
-// A downloaded installer failed its check and was not started; path: where it is kept.
+// A template could not be made because its file could not be written; file: the file.
 inline void DoTemplateFileNotWrittenAlert(PMString file) {
     ShowCatalogueRow("TemplateFileNotWritten", {pgx::AlertText(std::move(file))});
 }
+// "Projects.xml" could not be read and a new list was started; keptAs: where the old file is.
 inline void DoProjectsFileUnreadableAlert(PMString keptAs) {
     ShowCatalogueRow("ProjectsFileUnreadable", {pgx::AlertText(std::move(keptAs))});
 }
+// A downloaded installer failed its check and was not started; path: where it is kept.
 inline void DoInstallerNotVerifiedAlert(PMString path) {
     ShowCatalogueRow("InstallerNotVerified", {pgx::AlertText(std::move(path))});
 }

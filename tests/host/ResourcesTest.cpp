@@ -1,12 +1,32 @@
 // Reading a plug-in's resource folder: each file is parsed once, and the files of a language's
 // string table only when that language is first asked for (the UI language's and English's at
-// load); a language chosen later finds its texts, a key it lacks falls back to English, and a
-// language file that cannot be read then says why.
+// load); the dialogs section is kept as parsed then, and no dialog opening parses it again; a
+// language chosen later finds its texts, a key it lacks falls back to English, and a language
+// file that cannot be read then says why.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <jansson.h>
 
+#include <atomic>
+
+#include "host/DialogHost.h"
 #include "host/HostFactory.h"
 #include "host/HostSession.h"
 #include "support/TempHome.h"
+
+namespace {
+
+std::atomic<int> gTextsParsed{0};
+
+}  // namespace
+
+// Every JSON text this process parses, counted (files are counted by the resource parse hook).
+extern "C" json_t* json_loads(const char* input, size_t flags, json_error_t* error) {
+    ++gTextsParsed;
+    using Loads = json_t* (*)(const char*, size_t, json_error_t*);
+    static const auto loads = reinterpret_cast<Loads>(dlsym(RTLD_NEXT, "json_loads"));
+    return loads(input, flags, error);
+}
 
 namespace {
 
@@ -69,6 +89,39 @@ TEST_F(ResourcesTest, EachFileIsParsedOnceAndALanguageWhenItIsFirstAskedFor) {
         EXPECT_EQ(session.Strings().Translate("0x16f100kAboutMenuKey"), s.text) << s.language;
         EXPECT_EQ(parsed.Take(), s.parsed) << s.language;
     }
+}
+
+TEST_F(ResourcesTest, DialogsOpenFromTheDialogsSectionParsedAtLoad) {
+    testsupport::TempHome home;
+    const fs::path folder = home.Root() / "res";
+    testsupport::WriteFile(folder / "plugin.json", R"({"plugin": {"id": "0x7800", "name": "T"}})");
+    testsupport::WriteFile(folder / "dialogs.json", R"({"dialogs": [
+        {"plugin": "0x7800", "id": 300, "class": "0x00F10010", "title": "First",
+         "widgets": [{"id": 1538, "kind": "button", "text": "OK"}]},
+        {"plugin": "0x7800", "id": 301, "class": "0x00F10010", "title": "Second",
+         "widgets": [{"id": 1538, "kind": "button", "text": "OK"}]}]})");
+    host::Session session;
+    host::InstallDialogs(session);
+    ParsedFiles parsed(folder);
+    const int textsBefore = gTextsParsed;
+    std::string err;
+    ASSERT_TRUE(session.LoadResourceFolder(folder, PluginID(), err)) << err;
+    EXPECT_EQ(parsed.Take(), (std::vector<std::string>{"dialogs.json", "plugin.json"}));
+    InterfacePtr<IDialogMgr> mgr(session.GetIApplication(), host::kDialogMgrIID);
+    for (int32 id : {300, 301, 300}) {
+        IDialog* dialog = mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), 0x7800, kViewRsrcType, id), 1);
+        ASSERT_NE(dialog, nullptr) << id;
+        dialog->Open();
+        dialog->WaitForDialog();  // no step: the host cancels it
+    }
+    std::vector<std::string> opened;
+    for (const std::string& line : session.GetTranscript().Texts("dialog"))
+        if (line.rfind("open ", 0) == 0) opened.push_back(line);
+    EXPECT_EQ(opened, (std::vector<std::string>{"open VIEW 300 of 0x7800", "open VIEW 301 of 0x7800",
+                                                "open VIEW 300 of 0x7800"}));
+    EXPECT_EQ(parsed.Take(), std::vector<std::string>{});
+    EXPECT_EQ(gTextsParsed - textsBefore, 0) << "JSON texts parsed while the dialogs opened";
+    host::CloseAllDialogs(session);
 }
 
 TEST_F(ResourcesTest, ALaterLanguageFallsBackToEnglishAndABadFileOfItSaysWhy) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cstdlib>
 
 #include "host/Actions.h"
 #include "host/CAlert.h"
@@ -223,7 +226,11 @@ TEST(SessionResourcesTest, BadResourcesAreRefusedWithTheirPlace) {
     host::Session s;
     std::string err;
     ASSERT_TRUE(s.LoadResourceText(R"({"dialogs": [{"id": 4600}]})", 1, "d.json", err));
-    EXPECT_EQ(s.ResourceSections("dialogs"), (std::vector<std::string>{R"([{"id":4600}])"}));
+    const std::vector<const json_t*> dialogs = s.ResourceSections("dialogs");
+    ASSERT_EQ(dialogs.size(), 1u);
+    char* text = json_dumps(dialogs[0], JSON_COMPACT);
+    EXPECT_STREQ(text, R"([{"id":4600}])");
+    free(text);
 }
 
 TEST(SessionLoadTest, AMissingOrBrokenLibraryIsAClearError) {

@@ -18,6 +18,8 @@
 #include "host/StringTables.h"
 #include "host/Transcript.h"
 
+struct json_t;
+
 namespace host {
 
 struct SessionSettings {
@@ -84,8 +86,9 @@ public:
     // message on the first bad file.
     bool LoadResourceFolder(const std::filesystem::path& folder, PluginID plugin, std::string& err);
     bool LoadResourceText(const std::string& json, PluginID plugin, const std::string& origin, std::string& err);
-    // The JSON texts of a top-level section (for example "dialogs") of every resource file read.
-    std::vector<std::string> ResourceSections(const std::string& key) const;
+    // A top-level section (for example "dialogs") of every resource file read, in the order
+    // read, as parsed then; each lives as long as the session.
+    std::vector<const json_t*> ResourceSections(const std::string& key) const;
 
     // --- Plug-ins --------------------------------------------------------------------------
     // Loads a plug-in library: dlopen, GetPlugIn, resources from "(<Name> Resources)" beside
@@ -155,7 +158,7 @@ private:
     std::vector<ActionDef> fActions;
     std::vector<ClassID> fStartupServices;
     std::vector<std::pair<ClassID, IPMUnknown*>> fStartedServices;
-    std::map<std::string, std::vector<std::string>> fSections;
+    std::map<std::string, std::vector<std::shared_ptr<json_t>>> fSections;
     std::map<int32, Font> fFonts;
     LinkSlots fSlots;
     std::map<uint32, IPMUnknown*> fComponents;

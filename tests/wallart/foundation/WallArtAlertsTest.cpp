@@ -1,11 +1,13 @@
 // Every alert of the wall-art plug-in: its message parts (shown here untranslated, as their
-// keys), buttons, icon, don't-show-again id and answer kind; and every key it uses has a text
-// in each of the seven UI languages of the plug-in's string tables.
+// keys), buttons, icon, don't-show-again id and answer kind; every key it uses has a text in
+// each of the seven UI languages of the plug-in's string tables; and the upload-successful
+// alert's forms as they read in English.
 #include <gtest/gtest.h>
 #include <jansson.h>
 
 #include <set>
 
+#include "host/HostSession.h"
 #include "support/TempHome.h"
 #include "wallart/foundation/PGXDialogs.h"
 
@@ -160,6 +162,42 @@ TEST(WallArtAlerts, EveryKeyHasATextInEachUILanguage) {
             json_decref(root);
         }
         for (const auto& k : keys) EXPECT_TRUE(have.count(k)) << lang << " has no text for " << k;
+    }
+}
+
+// The upload-successful alert as the user reads it: that the upload is complete with the page's
+// address as it came when the browser did not open it, or with where in the account the wall art
+// is when no address came; that the files are still being processed when the wait ended first.
+TEST(WallArtAlerts, TheUploadSuccessfulAlertSaysHowTheUploadEnded) {
+    host::Session session;
+    std::string err;
+    ASSERT_TRUE(session.LoadResourceFolder(PGX_SOURCE_DIR "/resources/wallart", 0x184600, err)) << err;
+    const struct {
+        const char* row;
+        std::vector<AlertArg> args;
+        const char* message;
+    } cases[] = {
+        {"UploadSuccessfulPageNotOpened",
+         {T("https://tolva.test/printable_products/qb-1?x=^1")},
+         "The upload of your wall art is complete.\n\n"
+         "Its page could not be opened in your web browser. To see it, open this address:\n\n"
+         "https://tolva.test/printable_products/qb-1?x=^1"},
+        {"UploadSuccessfulInAccount",
+         {},
+         "The upload of your wall art is complete.\n\n"
+         "You will find your wall art in your account on the Tolva web site."},
+        {"UploadSuccessfulNoPage",
+         {},
+         "Your files were uploaded and are still being processed. When they are ready, you will find your "
+         "wall art in your account on the Tolva web site."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        AlertContent out;
+        ASSERT_TRUE(PGXDialogs::ComposeAlert(c.row, c.args, out));
+        PMString shown = out.message;
+        if (shown.IsTranslatable()) shown.Translate();  // as the alert dialog shows a key
+        EXPECT_EQ(shown.GetUTF8String(), c.message);
     }
 }
 
