@@ -76,8 +76,8 @@ TEST(BenchMainTest, ARunWhoseWorkWasDonePrintsEveryPairAndTheSummaryLine) {
 // ---- Pairs and ratios ------------------------------------------------------------------------
 
 // Each round runs every side once, from a side that moves on by one each round, forwards and
-// then backwards, so that every side follows every other one equally often; each pair's times
-// come from one round.
+// then backwards, so that with two or three sides every side follows every other one equally
+// often; each pair's times come from one round.
 TEST(PairsTest, TheOrderOfTheSidesRotatesFromRoundToRound) {
     struct Case {
         int sides;
