@@ -301,6 +301,8 @@ private:
     void SetLogoPageTypeDropDownItems();
     void SetText(uint32 widget, const std::string& utf8);
     std::string GetText(uint32 widget);
+    // The title box's text as the title is taken from it (pgx::TitleFromTitleBox), UTF-8.
+    std::string GetTitleText();
 
     // Route actions
     void OnOK() {}

@@ -512,7 +512,9 @@ int32 PGXProjectDialogObserver::HandleListSelectionChange() {
 
 bool PGXProjectDialogObserver::HandleTitleChanged() {
     if (fSuppressListReload) return true;
-    const std::string text = GetText(kTitle);
+    const std::string text = GetTitleText();
+    // The box shows the title as it is kept.
+    if (text != GetText(kTitle)) SetText(kTitle, text);
     if (text == fVisibleTitle) return true;
     if (!LoadedRecordSelected()) return true;
     fVisibleTitle = text;
@@ -918,6 +920,10 @@ void PGXProjectDialogObserver::SetText(uint32 widget, const std::string& utf8) {
 std::string PGXProjectDialogObserver::GetText(uint32 widget) {
     PGXProjectDialogController* controller = Controller();
     return controller ? controller->GetTextControlData(WidgetID(widget)).GetUTF8String() : std::string();
+}
+
+std::string PGXProjectDialogObserver::GetTitleText() {
+    return pgx::TitleFromTitleBox(GetText(kTitle));
 }
 
 // --- Control states -----------------------------------------------------------------------------

@@ -147,7 +147,7 @@ void PGXProjectDialogObserver::BuildCoverTemplateForSelectedProject(PMString& pa
 }
 
 PMString PGXProjectDialogObserver::ProposedTemplateName(const PMString& title) {
-    return pgx::ProposedTemplateFileName(GetText(kTitle), title.GetUTF8String());
+    return pgx::ProposedTemplateFileName(GetTitleText(), title.GetUTF8String());
 }
 
 void PGXProjectDialogObserver::BuildTemplate(PMString& path, const PMString& title, bool hidden, IDFile* outFile) {

@@ -154,7 +154,7 @@ bool PGXProjectDialogObserver::CheckProjectSettingsForUpload() {
     PGXProjectDialogController* controller = Controller();
     IPGXBookData* bookData = BookData();
     if (!controller || !bookData) return false;
-    if (Trimmed(GetText(kTitle)).empty()) {
+    if (Trimmed(GetTitleText()).empty()) {
         PGXDialogs::DoCantUploadWithoutTitleAlert();
         return false;
     }
@@ -229,7 +229,7 @@ int32 PGXProjectDialogObserver::DoUploadBookFiles(std::string pagesPDFPath, std:
 
     PGXProjectDialogController* controller = Controller();
     if (!controller) return 1;
-    const std::string title = GetText(kTitle), author = GetText(kAuthor);
+    const std::string title = GetTitleText(), author = GetText(kAuthor);
     const bool isbn = IsISBNChosen();
     const bool provideISBNs = controller->GetISBNSetting() == "own";
     const std::string logoSetting = controller->GetLogoPageTypeSetting();

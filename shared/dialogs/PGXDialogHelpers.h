@@ -56,6 +56,16 @@ inline PMString DataText(const std::string& utf8) {
     return s;
 }
 
+// A title as both project dialogs take it from their title box: one line of text, each control
+// character (U+0000 to U+001F and U+007F, tab and line feed among them) a blank, so that what
+// is stored, shown, sent, written into reports and used in file names is the same text. The
+// bytes of those characters never occur inside a longer UTF-8 sequence.
+inline std::string TitleFromTitleBox(std::string utf8) {
+    for (char& c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return utf8;
+}
+
 // The table entry a drop-down position stands for (entry = position - offset); nullptr for a
 // placeholder, a negative or a stale position beyond the table.
 template <class T>

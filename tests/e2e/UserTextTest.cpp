@@ -1,12 +1,14 @@
 // What users type and keep, end to end in the headless host against the stand-in, in both
-// plug-ins: a title outside the Basic Multilingual Plane, titles too long for a file name and a
-// title with a line feed, each through the whole road (template made, linked, found at Upload,
-// exported, on the product's page; its name in "Projects.xml" the same bytes as the file on
-// disk, the title as typed), and a damaged projects file, which the user hears about once when
-// the project dialog opens.
+// plug-ins: a title outside the Basic Multilingual Plane, titles too long for a file name and
+// titles with a line feed, a tab or another control character, each through the whole road
+// (template made, linked, found at Upload, exported, on the product's page; its name in
+// "Projects.xml" the same bytes as the file on disk, the title as typed with each control
+// character a blank, the file well-formed XML), and a damaged projects file, which the user
+// hears about once when the project dialog opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "support/HostRun.h"
+#include "support/StrictXml.h"
 #include "support/TempHome.h"
 #include "support/UserTexts.h"
 
@@ -47,12 +50,15 @@ std::string Repeat(const std::string& part, int times) {
 std::string JSONText(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '"' || c == '\\')
+        if (c == '"' || c == '\\') {
             out += std::string("\\") + c;
-        else
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
             out += c;
+        }
     }
     return out;
 }
@@ -130,12 +136,16 @@ TEST(UserTextTest, TitlesOfEveryKindTakeTheWholeRoadInBothPlugIns) {
         const char* name;
         std::string title;
         std::string bookName, wallArtName;  // what the names of the files take from the title
+        std::string kept;                   // the title kept ("": as typed)
     } titles[] = {
-        {"an emoji", "Sea " + kWave, "Sea " + kWave, "Sea " + kWave},
+        {"an emoji", "Sea " + kWave, "Sea " + kWave, "Sea " + kWave, ""},
         {"250 bytes ending in an emoji", std::string(246, 'a') + kWave, std::string(228, 'a'),
-         std::string(234, 'a')},
-        {"2,000 bytes ending in emojis", longTitle, longTitle.substr(0, 228), longTitle.substr(0, 232)},
-        {"a line feed and blanks at the end", "line1\nline2  ", "line1_line2", "line1_line2"},
+         std::string(234, 'a'), ""},
+        {"2,000 bytes ending in emojis", longTitle, longTitle.substr(0, 228), longTitle.substr(0, 232), ""},
+        {"a line feed and blanks at the end", "line1\nline2  ", "line1 line2", "line1 line2",
+         "line1 line2  "},
+        {"a tab", "col1\tcol2", "col1 col2", "col1 col2", "col1 col2"},
+        {"U+0001", "Sea\x01side", "Sea side", "Sea side", "Sea side"},
     };
     struct Run {
         const PlugIn* p;
@@ -182,16 +192,22 @@ TEST(UserTextTest, TitlesOfEveryKindTakeTheWholeRoadInBothPlugIns) {
             EXPECT_NE(std::find(names.begin(), names.end(), file), names.end()) << file << "\n" << r.out;
             EXPECT_NE(std::find(prints.begin(), prints.end(), print), prints.end()) << print << "\n" << r.out;
         }
-        // "Projects.xml" holds the path of the file on disk, byte for byte, and the title as it
-        // was typed.
+        // "Projects.xml" is well-formed XML and holds the path of the file on disk, byte for
+        // byte, and the title as it was typed, each control character a blank.
         const std::string projects =
             testsupport::ReadFile(home / ".local" / "share" / p.folder / "Projects.xml");
+        std::string why;
+        EXPECT_TRUE(testsupport::StrictWellFormedXml(projects, &why)) << why << "\n" << projects;
         const std::string element = std::string("<") + p.pathElement + ">" +
                                     (home / (stem + p.suffixes.front() + ".indd")).string() + "</" +
                                     p.pathElement + ">";
         EXPECT_TRUE(Has(projects, element)) << element << "\n" << projects;
-        const std::string title = std::regex_replace(t.title, std::regex("\n"), "&#x0A;");
+        const std::string title = t.kept.empty() ? t.title : t.kept;
         EXPECT_TRUE(Has(projects, "<Title>" + title + p.titleEnd)) << projects;
+        // The list shows the title kept.
+        if (!t.kept.empty()) {
+            EXPECT_TRUE(Has(r.out, "rows [\"" + t.kept + "\"]")) << r.out;
+        }
     }
 }
 

@@ -342,17 +342,23 @@ void PGXProjectDialogObserver::HandleTitleChanged() {
     if (fRemovingProject || fLoadingProject || fModifyingListItem || fUpdatingEnableSettings) return;
     TreeAccess t;
     if (!Tree(t)) return;
-    const std::string text = PGXFileUtils::PMStringToUTF8Str(GetTitleText());
+    const std::string typed = PGXFileUtils::PMStringToUTF8Str(GetTitleText());
+    const std::string text = pgx::TitleFromTitleBox(typed);
     const int32 index = GetSelectedProjectIndex();
     if (index < 0) {
         LogMessage("selIndex < 0 in PGXProjectDialogObserver::HandleTitleChanged().");
         return;
     }
     WallArtItem* item = t.projects->GetNthBookItem(index);
-    if (!item || item->GetTitle() == text) return;
+    if (!item) return;
+    if (item->GetTitle() == text) {
+        if (typed != text) SetTitleText(pgx::DataText(text));  // the box shows the title as it is kept
+        return;
+    }
     fPendingWidget = 0;
     PGXProjectDialogController* controller = Controller();
     if (!controller) return;
+    // The length rule reads the box as typed.
     if (controller->ValidateTitleText() != WidgetID()) {
         fPendingWidget = kTitle;
         PGXDialogs::DoTitleTextRestrictionsAlert();
@@ -360,7 +366,11 @@ void PGXProjectDialogObserver::HandleTitleChanged() {
         return;
     }
     // An emptied box leaves the stored title as it was.
-    if (!text.empty()) ModifyListItem(pgx::DataText(text), text);
+    if (!text.empty()) {
+        ModifyListItem(pgx::DataText(text), text);
+        const WallArtItem* kept = t.projects->GetNthBookItem(index);
+        if (typed != text && kept && kept->GetTitle() == text) SetTitleText(pgx::DataText(text));
+    }
     UpdateControlsEnableSettings();
 }
 

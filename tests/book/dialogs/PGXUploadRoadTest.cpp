@@ -559,6 +559,57 @@ TEST_F(UploadRoadTest, ASuccessfulUploadInDetail) {
     EXPECT_EQ(Record(0).GetPDFPagesFilePath(), (PDFFolder() / "Holiday Pages 2.pdf").string());
 }
 
+// A title is one line: a tab typed into the title box is a blank wherever the title goes. The
+// box and the list show it, "Projects.xml" keeps it before its own tab, the templates are named
+// after it, the service gets it on the first Upload, and the dialog opened again shows it and
+// sends it again on the next Upload.
+TEST_F(UploadRoadTest, ATypedTabIsABlankWhereverTheTitleGoes) {
+    const std::string kept = "col1 col2";
+    auto shownRows = [this] {
+        std::string last;
+        for (const std::string& line : Transcript("view"))
+            if (line.find("tree-view rows") != std::string::npos) last = line;
+        return last;
+    };
+    auto serviceTitles = [this] {
+        auto& state = printservice::BookService(standIn.Service());
+        std::lock_guard<std::mutex> lock(state.mutex);
+        std::vector<std::string> titles;
+        for (const auto& [id, book] : state.books) titles.push_back(book.title);
+        return titles;
+    };
+    Open();
+    Do({Press(kAdd), SetText(kTitle, "col1\tcol2"), SetText(kAuthor, "Ada Lovelace"), Choose(kSize, kSquare),
+        Choose(kPaper, "Standard"), Choose(kCover, "Softcover")});
+    EXPECT_EQ(testsupport::WidgetText(session, kTitle), kept);
+    EXPECT_NE(shownRows().find("rows [\"" + kept + "\"]"), std::string::npos) << shownRows();
+    EXPECT_EQ(Record(0).GetTitle().rfind(kept + "\t", 0), 0u) << Record(0).GetTitle();
+    // The save choosers take the names they propose.
+    Answer({PickFile(docs)});
+    Do({Press(kCreatePages)});
+    Answer({AnswerAlert("OK"), PickFile(docs)});
+    Do({Press(kCreateCover)});
+    EXPECT_TRUE(std::filesystem::exists(docs / (kept + " Pages.indd")));
+    ASSERT_TRUE(std::filesystem::exists(docs / (kept + " Cover.indd")));
+
+    Answer(UpToTheService());
+    Do({Press(kUpload)});
+    ASSERT_EQ(Sent("new_book"), 1) << Log();
+    EXPECT_EQ(serviceTitles(), std::vector<std::string>{kept});
+
+    // Opened again, the dialog shows the same title, and the next Upload sends it again.
+    Do({CancelDialog()});
+    ASSERT_NE(OpenProjectDialog(true), nullptr);
+    EXPECT_EQ(testsupport::WidgetText(session, kTitle), kept);
+    EXPECT_NE(shownRows().find("rows [\"" + kept + "\"]"), std::string::npos) << shownRows();
+    Answer({AnswerAlert("OK"), Press(kProofOK)});
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    ASSERT_EQ(Sent("new_book"), 2) << Log();
+    EXPECT_EQ(serviceTitles(), (std::vector<std::string>{kept, kept}));
+    EXPECT_EQ(Record(0).GetTitle().rfind(kept + "\t", 0), 0u) << Record(0).GetTitle();
+}
+
 // Documents the user named as long as a file name can be: their PDFs are written under the
 // same long names. The next upload's PDF names would be too long: that is an error naming the
 // file, never a free name, and the road stops before anything reaches the service.

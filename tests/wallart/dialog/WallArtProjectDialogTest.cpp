@@ -462,6 +462,37 @@ TEST_F(WallArtDialog, ProjectListChangesReachTheFileAtOnce) {
     EXPECT_EQ(Pref("SelectedProjectGUID"), "gone");
 }
 
+// Control characters in a typed title are blanks in the title kept and shown; the 40-character
+// rule reads the box as typed (trimmed of white space), so a control character other than white
+// space counts even at an end.
+TEST_F(WallArtDialog, ControlCharactersInATitleAreBlanksAndTheLengthRuleReadsTheBoxAsTyped) {
+    const std::string forty(40, 'x');
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string kept;  // "": refused, "Lake" stays
+    } cases[] = {
+        {"tab and line feed inside", "a\tb\nc", "a b c"},
+        {"every control character", std::string("\x01\x1f\x7f\r\x0b\x0c", 6) + "z", "      z"},
+        {"a tab and a line feed around 40", "\t" + forty + "\n", " " + forty + " "},
+        {"U+0001 before 40", "\x01" + forty, ""},
+        {"an emoji and a tab", "Sea\t\xF0\x9F\x8C\x8A", "Sea \xF0\x9F\x8C\x8A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Open(), nullptr);
+        Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "Lake")});
+        const size_t alerts = ShownAlerts();
+        if (c.kept.empty()) AnswerAlert("1");
+        Do({host::steps::SetText(kTitle, c.typed)});
+        const std::string kept = c.kept.empty() ? "Lake" : c.kept;
+        EXPECT_EQ(Stored()[0]["Title"], kept);
+        EXPECT_EQ(Text(kTitle), kept);
+        EXPECT_EQ(ShownAlerts() - alerts, c.kept.empty() ? 1u : 0u);
+        host::CloseAllDialogs(session);
+    }
+}
+
 TEST_F(WallArtDialog, ARefusedTitleHoldsBackTheNextUploadPressOnly) {
     ASSERT_NE(Open(), nullptr);
     Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "Lake")});

@@ -10,6 +10,7 @@
 #include "support/DataBoss.h"
 #include "support/JpegPixels.h"
 #include "support/PngFile.h"
+#include "support/StrictXml.h"
 #include "support/UserTexts.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/products/IPGXBookData.h"
@@ -354,6 +355,50 @@ TEST_F(RoadTest, UploadSendsTheJPEGOfThePrintThatTheStandInAccepts) {
     EXPECT_EQ(piece.imageHeight, h);
     EXPECT_EQ(piece.imageRefusal, "");
     EXPECT_EQ(piece.title, "Checked");
+}
+
+// A title is one line: a control character typed into the title box is a blank wherever the
+// title goes, so "Projects.xml" and the preflight report that reaches the service are XML that
+// a strict reader takes, and the service gets the title the box shows.
+TEST_F(RoadTest, AControlCharacterInTheTitleLeavesEveryXMLFileWellFormed) {
+    // The check refuses what such a title used to leave in those files.
+    for (const char* bad : {"<a>&#x01;</a>", "<a>&#1;</a>", "<a>\x01</a>", "<a t=\"\x01\"/>"})
+        EXPECT_FALSE(testsupport::StrictWellFormedXml(bad)) << bad;
+    EXPECT_TRUE(
+        testsupport::StrictWellFormedXml("<?xml version=\"1.0\"?>\r\n<a t=\"&amp;\">&#x09;<b/></a>\r\n"));
+
+    Open();
+    AddProject("Sea\x01side");
+    EXPECT_EQ(Text(kTitle), "Sea side");
+    const printservice::WallArtSize& size = FirstSize();
+    const fs::path file =
+        PrintFile("Seaside.indd", static_cast<double>(size.trimWidth), static_cast<double>(size.trimHeight),
+                  static_cast<double>(size.bleed), 200);
+    Answer(st::PickFile(file));
+    Answer(st::AnswerAlert("Link"));
+    Answer(st::AnswerAlert("OK"));
+    Do({st::Press(kLinkDocument)});
+    std::string why;
+    const std::string projects = testsupport::ReadFile(projectsFile);
+    EXPECT_TRUE(testsupport::StrictWellFormedXml(projects, &why)) << why << "\n" << projects;
+    EXPECT_NE(projects.find("<Title>Sea side</Title>"), std::string::npos) << projects;
+
+    LogIn();
+    Do({st::Press(kUpload)});
+    ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Log());
+    auto& state = printservice::WallArtService(standIn.Service());
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ASSERT_EQ(state.pieces.size(), 1u);
+    EXPECT_EQ(state.pieces.begin()->second.title, "Sea side");
+    int reports = 0;
+    for (const auto& [id, f] : state.files) {
+        if (f.kind != "metadata_file") continue;
+        ++reports;
+        const std::string report = testsupport::ReadFile(f.path);
+        EXPECT_TRUE(testsupport::StrictWellFormedXml(report, &why)) << why << "\n" << report;
+        EXPECT_NE(report.find("title=\"Sea side\""), std::string::npos) << report;
+    }
+    EXPECT_EQ(reports, 1);
 }
 
 // The template's safe-area guide keeps its marker colour in the file when the document is
