@@ -91,22 +91,41 @@ std::string PathToFileURL(const std::string& path) {
     return (encoded.rfind("//", 0) == 0 ? "file:" : "file://") + encoded;
 }
 
+FreeName FirstFreeName(const std::filesystem::path& folder, const std::string& stem, const std::string& ext,
+                       int last, std::filesystem::path& chosen, std::error_code& error) {
+    for (int n = 1; n <= last; ++n) {
+        chosen = folder / (n == 1 ? stem + ext : stem + " " + std::to_string(n) + ext);
+        const bool taken = std::filesystem::exists(chosen, error);
+        if (error) return FreeName::kCannotLookUp;
+        if (!taken) return FreeName::kFree;
+    }
+    return FreeName::kAllTaken;
+}
+
 std::int32_t UniqueFilename(const Edition& edition, std::filesystem::path& file) {
+    auto cannotBeMade = [&edition](const std::filesystem::path& name, const std::error_code& error) {
+        LogMessage(edition, "The file \"" + name.string() + "\" cannot be made: " + error.message() +
+                                " [GetUniqueFilename]");
+        return 1;
+    };
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return 0;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (ec) return cannotBeMade(file, ec);
+    if (!exists) return 0;
     std::filesystem::path parent = file.parent_path();
     if (parent.empty() || !std::filesystem::is_directory(parent, ec)) {
         LogMessage(edition, "GetParentDirectory failed in GetUniqueFilename.");
         return 1;
     }
-    std::string base = file.stem().string() + " ";
-    std::string ext = file.extension().string();  // with its dot; empty without one
-    for (int n = 2; n <= 4999; ++n) {
-        std::filesystem::path candidate = parent / (base + std::to_string(n) + ext);
-        if (!std::filesystem::exists(candidate, ec)) {
-            file = candidate;
+    std::filesystem::path chosen;
+    switch (FirstFreeName(parent, file.stem().string(), file.extension().string(), 4999, chosen, ec)) {
+        case FreeName::kFree:
+            file = chosen;
             return 0;
-        }
+        case FreeName::kCannotLookUp:
+            return cannotBeMade(chosen, ec);
+        case FreeName::kAllTaken:
+            break;
     }
     LogMessage(edition, "Ran out of suffixes in GetUniqueFilename.");
     return 1;

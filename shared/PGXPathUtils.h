@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "shared/Edition.h"
 
@@ -28,9 +29,16 @@ std::string FileURLToURIPath(const std::string& url);
 // percent-encoded (a path beginning "//" gets "file:" only).
 std::string PathToFileURL(const std::string& path);
 
+// The first of "<stem><ext>", "<stem> 2<ext>", ... "<stem> <last><ext>" in folder that no file
+// has. A name that cannot be looked up (too long, say) could not be written either: it is never
+// free, it ends the search with kCannotLookUp, chosen naming it and error saying why.
+enum class FreeName { kFree, kAllTaken, kCannotLookUp };
+FreeName FirstFreeName(const std::filesystem::path& folder, const std::string& stem, const std::string& ext,
+                       int last, std::filesystem::path& chosen, std::error_code& error);
+
 // When the file exists, the first free "<name> <n><.ext>" (n from 2 to 4999) in its folder;
 // 0 when file then names a file that does not exist, 1 (with the edition's log line) when the
-// folder is missing or every name is taken.
+// folder is missing, every name is taken or a name cannot be looked up (the line names it).
 std::int32_t UniqueFilename(const Edition& edition, std::filesystem::path& file);
 
 // Backslash, slash, colon, question mark, double quote, less-than, greater-than and vertical

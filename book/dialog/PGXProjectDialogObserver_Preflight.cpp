@@ -16,6 +16,7 @@
 #include "host/Document.h"
 #include "host/FileUtils.h"
 #include "host/ScriptArgs.h"
+#include "shared/PGXPathUtils.h"
 #include "shared/events/PGXAnalyticsEventsMgr.h"
 
 using namespace pgxdlg;
@@ -101,24 +102,20 @@ int32 ChoosePDFFile(const std::string& documentPath, bool pages, IDFile& pdf) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder.GetPath(), ec)) return 1;
     const std::string base = std::filesystem::path(documentPath).stem().string();
-    std::string name = base + ".pdf";
-    for (int32 n = 2;; ++n) {
-        // A name that cannot be looked up (too long, say) is not free: it could not be written.
-        const bool taken = std::filesystem::exists(folder.GetPath() / name, ec);
-        if (ec) {
-            LogMessage("The " + std::string(pages ? "pages" : "cover") + " PDF file \"" +
-                       (folder.GetPath() / name).string() + "\" cannot be made: " + ec.message() +
-                       " [CreatePreflightScriptData]");
+    std::filesystem::path chosen;
+    switch (pgx::FirstFreeName(folder.GetPath(), base, ".pdf", 100000, chosen, ec)) {
+        case pgx::FreeName::kFree:
+            break;
+        case pgx::FreeName::kCannotLookUp:
+            LogMessage("The " + std::string(pages ? "pages" : "cover") + " PDF file \"" + chosen.string() +
+                       "\" cannot be made: " + ec.message() + " [CreatePreflightScriptData]");
             return 1;
-        }
-        if (!taken) break;
-        if (n > 100000) {
+        case pgx::FreeName::kAllTaken:
             LogMessage(std::string("AddVersionToIDFileName for ") + (pages ? "pages" : "cover") +
                        " file failed in CreatePreflightScriptData");
             return 1;
-        }
-        name = base + " " + std::to_string(n) + ".pdf";
     }
+    const std::string name = chosen.filename().string();
     pdf = folder;
     if (const int32 err = PGXFileUtils::PGXAppendPath(pdf, pgx::DataText(name), false, false)) {
         LogMessage(

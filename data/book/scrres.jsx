@@ -16,6 +16,9 @@
 //                              the cover rule of swc.jsx with the given spine width);
 //         "isbn"               adds the ISBN area to the cover's back panel and saves it as
 //                              "<name> (ISBN).indd".
+//                              <name> is the document's name without the note " (resized...)"
+//                              or " (ISBN...)" an earlier run left, cut to fit a file name;
+//                              a name taken gets a number: "<name> (resized 2).indd".
 // Answer: "Tolva_resize_scriptResult": empty when done, "cancelled" when the user stopped,
 //         else the error; "Tolva_resize_resizedFilePathURI": the new file ("resize", "isbn");
 //         "Tolva_resize_scriptArgLogList": log texts separated by TAB.
@@ -88,11 +91,61 @@
         return app.askUser(t[which], [t.go, t.stop], t.title, 0) === 0;
     }
 
-    // A free file name next to path: "<base> (<note>).indd", then " 2", " 3", ...
+    // A file name takes at most 255 bytes of UTF-8.
+    var NAME_MAX_BYTES = 255;
+    // The note an earlier run of ours left at the end of a name: " (resized)", " (ISBN 2)", ...
+    var OUR_NOTE = / \((?:resized|ISBN)(?: [0-9]+)?\)$/;
+
+    // The UTF-8 bytes of the character at text[i] and the code units it takes: a surrogate
+    // pair is one character of four bytes, a lone half is written as U+FFFD (three bytes).
+    function utf8Char(text, i) {
+        var c = text.charCodeAt(i);
+        if (c < 0x80) return { bytes: 1, units: 1 };
+        if (c < 0x800) return { bytes: 2, units: 1 };
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.length) {
+            var d = text.charCodeAt(i + 1);
+            if (d >= 0xDC00 && d <= 0xDFFF) return { bytes: 4, units: 2 };
+        }
+        return { bytes: 3, units: 1 };
+    }
+
+    function utf8Length(text) {
+        var bytes = 0;
+        for (var i = 0; i < text.length;) {
+            var ch = utf8Char(text, i);
+            bytes += ch.bytes;
+            i += ch.units;
+        }
+        return bytes;
+    }
+
+    // The longest start of text that takes at most max bytes of UTF-8, cut between characters.
+    function cutToBytes(text, max) {
+        var bytes = 0, i = 0;
+        while (i < text.length) {
+            var ch = utf8Char(text, i);
+            if (bytes + ch.bytes > max) break;
+            bytes += ch.bytes;
+            i += ch.units;
+        }
+        return text.substring(0, i);
+    }
+
+    // A free file name next to path: "<base> (<note>).indd", then "<base> (<note> 2).indd", ...
+    // <base> is the document's name without ".indd" and without the notes earlier runs left
+    // (a cover fitted twice is "<name> (resized 2).indd", never "<name> (resized) (resized).indd"),
+    // cut between characters so that the whole name, its number and ending fit in a file name.
     function freeName(path, note) {
-        var base = path.replace(/\.indd$/i, "");
-        var candidate = base + " (" + note + ").indd";
-        for (var n = 2; new File(candidate).exists; n++) candidate = base + " (" + note + " " + n + ").indd";
+        var slash = path.lastIndexOf("/");
+        var folder = path.substring(0, slash + 1);
+        var base = path.substring(slash + 1).replace(/\.indd$/i, "");
+        while (OUR_NOTE.test(base)) base = base.replace(OUR_NOTE, "");
+        function named(n) {
+            var tail = " (" + note + (n > 1 ? " " + n : "") + ").indd";
+            return folder + cutToBytes(base, NAME_MAX_BYTES - utf8Length(tail)) + tail;
+        }
+        var candidate = named(1);
+        for (var n = 2; new File(candidate).exists; n++) candidate = named(n);
         return candidate;
     }
 

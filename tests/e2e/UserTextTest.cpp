@@ -3,8 +3,9 @@
 // titles with a line feed, a tab or another control character, each through the whole road
 // (template made, linked, found at Upload, exported, on the product's page; its name in
 // "Projects.xml" the same bytes as the file on disk, the title as typed with each control
-// character a blank, the file well-formed XML), and a damaged projects file, which the user
-// hears about once when the project dialog opens.
+// character a blank, the file well-formed XML), a long title's cover fitted to the book again
+// and again, and a damaged projects file, which the user hears about once when the project
+// dialog opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +209,151 @@ TEST(UserTextTest, TitlesOfEveryKindTakeTheWholeRoadInBothPlugIns) {
         if (!t.kept.empty()) {
             EXPECT_TRUE(Has(r.out, "rows [\"" + t.kept + "\"]")) << r.out;
         }
+    }
+}
+
+// A user script that gives the pages document (open in the host) the page count n and saves it.
+std::string PagesScript(int n) {
+    const std::string count = std::to_string(n);
+    return "(function () {\n"
+           "    var docs = app.documents;\n"
+           "    for (var i = 0; i < docs.length; i++) {\n"
+           "        var d = docs[i];\n"
+           "        if (!/ Pages\\.indd$/.test(d.name)) continue;\n"
+           "        while (d.pages.length > " +
+           count +
+           ") d.pages[d.pages.length - 1].remove();\n"
+           "        while (d.pages.length < " +
+           count +
+           ") d.pages.add();\n"
+           "        d.save();\n"
+           "        return;\n"
+           "    }\n"
+           "    throw new Error(\"no pages document is open\");\n"
+           "})();\n";
+}
+
+// The cover of a 2,000-byte title, made for 168 pages on a hardcover whose spine grows with the
+// pages, is fitted to the book by the data folder's resize script whenever the page count moves
+// its spine: fitted, then fitted again; or given its ISBN area, then fitted. Each copy is saved
+// under a name that fits (the earlier note goes: "<name> (resized 2).indd", never
+// "<name> (resized) (resized).indd"), and the next Upload takes it to the book's page.
+TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUploaded) {
+    const std::string title = "Sea " + Repeat(kWave, 499);  // 2,000 bytes
+    const std::string stem = title.substr(0, 228) + " Cover";
+    const std::string start = R"J({"steps": [
+        {"do": "action", "name": "Projects"},
+        {"do": "answer-alert", "button": "0x16f100kUpdate", "alert": "0x16f100kWantToUpdateDataFiles"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": ")J" +
+                              JSONText(title) + R"J("},
+        {"do": "set-text", "widget": "0x16F16F", "text": "Ada Lovelace"},
+        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "Standard"},
+        {"do": "choose", "widget": "0x16F173", "item": "Hardcover, ImageWrap"},
+        {"do": "set-text", "widget": "0x16F174", "text": "168"},
+        {"do": "press", "widget": "0x16F159"},
+        {"do": "pick-file", "file": "~"},
+        {"do": "press", "widget": "0x16F15A"},
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText"},
+        {"do": "pick-file", "file": "~"},)J";
+    // Upload stops once the cover was saved anew.
+    const std::string stopped = R"J(
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText",
+         "alert": "0x16f100kCoverDocumentFittedUploadStopped"},)J";
+    // The designer changes the pages document and the project's page count, then uploads: the
+    // cover is fitted.
+    auto fit = [&stopped](int pages) {
+        const std::string n = std::to_string(pages);
+        return R"J(
+        {"do": "cancel-dialog"},
+        {"do": "run-script", "file": "pages-)J" +
+               n + R"J(.jsx"},
+        {"do": "action", "name": "Projects"},
+        {"do": "set-text", "widget": "0x16F174", "text": ")J" +
+               n + R"J("},
+        {"do": "press", "widget": "0x16F165"},
+        {"do": "answer-alert", "button": "Continue", "alert": "The document does not fit the product."},)J" +
+               stopped;
+    };
+    const std::string isbn = R"J(
+        {"do": "choose", "widget": "0x16F18D", "item": "Own ISBN"},
+        {"do": "press", "widget": "0x16F165"},
+        {"do": "answer-alert", "button": "Continue", "alert": "The cover has no area for the ISBN."},)J" +
+                             stopped;
+    auto upload = [](bool withISBN) {
+        const std::string confirm = R"J(
+        {"do": "answer-alert", "button": "Continue", "alert": "0x16f100kConfirmAddingISBN1"},)J";
+        return R"J(
+        {"do": "press", "widget": "0x16F165"},)J" +
+               (withISBN ? confirm : std::string()) + R"J(
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText", "alert": "Your print files have been exported"},
+        {"do": "press", "widget": "1538"},
+        {"do": "set-text", "widget": "0x16F12F", "text": "reader@tolva.test"},
+        {"do": "set-text", "widget": "0x16F130", "text": "open sesame"},
+        {"do": "press", "widget": "1538"},
+        {"do": "cancel-dialog"}]})J";
+    };
+    const struct {
+        const char* name;
+        std::string steps;
+        std::vector<std::string> copies;  // the cover's copies, the last one linked and uploaded
+    } cases[] = {
+        {"fitted, fitted again",
+         start + fit(140) + fit(160) + upload(false),
+         {stem + " (resized).indd", stem + " (resized 2).indd"}},
+        {"ISBN area, then fitted",
+         start + isbn + fit(140) + upload(true),
+         {stem + " (ISBN).indd", stem + " (resized).indd"}},
+    };
+    struct Run {
+        fs::path home;
+        HostRun result;
+    };
+    testsupport::TempHome temp;
+    std::vector<Run> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) runs.push_back({temp.Root() / std::to_string(i), {}});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        fs::create_directories(run.home / "h");
+        for (int pages : {140, 160})
+            testsupport::WriteFile(run.home / ("pages-" + std::to_string(pages) + ".jsx"),
+                                   PagesScript(pages));
+        const fs::path session = run.home / "s.json";
+        testsupport::WriteFile(session, cases[i].steps);
+        threads.emplace_back([&run, session] {
+            run.result = HeadlessHost({"--home", (run.home / "h").string(), "--standin", "--virtual-clock",
+                                       "--plugin", "leafcraft", session.string()});
+        });
+    }
+    for (std::thread& t : threads) t.join();
+
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& c = cases[i];
+        const HostRun& r = runs[i].result;
+        const fs::path home = runs[i].home / "h";
+        SCOPED_TRACE(c.name);
+        if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
+        // Every step was taken: each fit saved its copy and the last Upload went on.
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(Has(r.out, "could not be saved")) << r.out;
+        EXPECT_TRUE(Has(r.out, "url: https://127.0.0.1:")) << r.out;
+        EXPECT_TRUE(Has(r.out, "/books/")) << r.out;
+        const std::vector<std::string> names = Names(home);
+        for (const std::string& copy : c.copies) {
+            EXPECT_LE(copy.size(), 255u);
+            EXPECT_NE(std::find(names.begin(), names.end(), copy), names.end()) << copy << "\n" << r.out;
+        }
+        // The project holds the last copy, and its PDF is the one exported for the upload.
+        const std::string last = c.copies.back();
+        const std::string projects =
+            testsupport::ReadFile(home / ".local" / "share" / "Leafcraft" / "Projects.xml");
+        const std::string element = "<INDDCoverFilePath>" + (home / last).string() + "</INDDCoverFilePath>";
+        EXPECT_TRUE(Has(projects, element)) << element << "\n" << projects;
+        const std::string pdf = last.substr(0, last.size() - 5) + ".pdf";
+        const std::vector<std::string> prints = Names(home / "Tolva PDF Files For Upload");
+        EXPECT_NE(std::find(prints.begin(), prints.end(), pdf), prints.end()) << pdf << "\n" << r.out;
     }
 }
 

@@ -399,6 +399,100 @@ TEST_F(TemplatesTest, ResizeScriptRunModes) {
     }
 }
 
+// The names the resize script gives its copies: a note an earlier run left (" (resized)",
+// " (ISBN 2)", ...) goes before the new one is added, a name taken gets the next number, and a
+// long name is cut between characters so that the copy's name fits in 255 bytes.
+TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
+    const std::string& wave = testsupport::kWaveEmoji;
+    const std::string accented = testsupport::AccentedTitle(126).substr(0, 249);  // "x" and 124 letters
+    auto a = [](size_t n) { return std::string(n, 'a'); };
+    const struct {
+        const char* name;
+        std::string document;             // the document handed to the script
+        std::vector<std::string> others;  // further files in its folder
+        const char* mode;
+        std::string expected;
+    } cases[] = {
+        {"a plain name", "Book.indd", {}, "resize", "Book (resized).indd"},
+        {"fitted again: the document has the name",
+         "Book (resized).indd",
+         {},
+         "resize",
+         "Book (resized 2).indd"},
+        {"fitted a third time",
+         "Book (resized 2).indd",
+         {"Book (resized).indd"},
+         "resize",
+         "Book (resized 3).indd"},
+        {"fitted after the ISBN area", "Book (ISBN).indd", {}, "resize", "Book (resized).indd"},
+        {"the ISBN area after a fit", "Book (resized 2).indd", {}, "isbn", "Book (ISBN).indd"},
+        {"notes piled up by earlier versions",
+         "Book (ISBN) (resized) (resized).indd",
+         {},
+         "resize",
+         "Book (resized).indd"},
+        {"a note not at the end is the user's",
+         "Book (resized) draft.indd",
+         {},
+         "resize",
+         "Book (resized) draft (resized).indd"},
+        {"255 bytes", a(250) + ".indd", {}, "resize", a(240) + " (resized).indd"},
+        {"255 bytes, the cut name taken",
+         a(250) + ".indd",
+         {a(240) + " (resized).indd"},
+         "resize",
+         a(238) + " (resized 2).indd"},
+        {"an emoji at the cut goes whole",
+         a(237) + wave + "b.indd",
+         {},
+         "resize",
+         a(237) + " (resized).indd"},
+        {"an emoji before the cut stays",
+         a(236) + wave + "b.indd",
+         {},
+         "resize",
+         a(236) + wave + " (resized).indd"},
+        {"cut inside a two-byte letter",
+         accented + ".indd",
+         {},
+         "resize",
+         accented.substr(0, 239) + " (resized).indd"},
+        {"the ISBN copy is cut as well",
+         accented + ".indd",
+         {},
+         "isbn",
+         accented.substr(0, 243) + " (ISBN).indd"},
+    };
+    auto tmpl = host::Document::MakeNew(504, 504, 20);
+    ASSERT_TRUE(tmpl->SaveAs(IDFile(docs / "template.indd")));
+    const std::string script = testsupport::ReadFile(data / "scrres.jsx");
+    auto& args = host::ScriptArgs::Instance();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        const std::filesystem::path folder = docs / std::to_string(++n);
+        std::filesystem::create_directories(folder);
+        auto doc = host::Document::MakeNew(1050, 522, 1);
+        ASSERT_TRUE(doc->SaveAs(IDFile(folder / c.document)));
+        for (const std::string& other : c.others) testsupport::WriteFile(folder / other, "other");
+        PGXResizeValues v;
+        v.runMode = c.mode;
+        v.targetType = std::string(c.mode) == "isbn" ? "cover" : "pages";
+        v.rootDataPath = data.string();
+        v.resizeDocFilePath = (folder / c.document).string();
+        v.templateFilePath = (docs / "template.indd").string();
+        args.SetUTF8("Tolva_resize_gData", PGXResizeScriptText(v));
+        args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
+        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "scrres.jsx"), 0);
+        EXPECT_EQ(args.GetUTF8("Tolva_resize_scriptResult"), "");
+        EXPECT_LE(c.expected.size(), 255u);
+        EXPECT_EQ(args.GetUTF8("Tolva_resize_resizedFilePathURI"), (folder / c.expected).string());
+        EXPECT_TRUE(host::Document::Load(IDFile(folder / c.expected))) << "the copy was saved";
+        for (const std::string& other : c.others) EXPECT_EQ(testsupport::ReadFile(folder / other), "other");
+    }
+}
+
 // --- Linking -------------------------------------------------------------------------------
 
 class LinkTest : public TemplatesTest {

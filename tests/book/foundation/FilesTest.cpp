@@ -1,6 +1,9 @@
 // File and path helpers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "FoundationTestKit.h"
 #include "shared/foundation/PGXFileHelpers.h"
 #include "book/foundation/PGXFileUtils.h"
@@ -100,6 +103,37 @@ TEST(FileNameTest, RanOutOfSuffixes) {
     EXPECT_EQ(1, GetUniqueFilename(f));
     EXPECT_EQ(f.GetPath(), dir / "C.pdf");
     EXPECT_EQ(LogMessages(home), std::vector<std::string>{"Ran out of suffixes in GetUniqueFilename."});
+}
+
+// A name that cannot be looked up (longer than a file name may be) could not be written: it is
+// an error naming the file, never a free name, whether it is the next numbered name or the
+// file's own.
+TEST(FileNameTest, ANameThatCannotBeLookedUpIsAnErrorNamingIt) {
+    const std::string name(250, 'n');
+    const struct {
+        const char* what;
+        std::string file;      // asked for
+        std::string existing;  // beside it; "" none
+        std::string named;     // in the log line
+    } cases[] = {
+        {"the next name is too long", name + ".jpg", name + ".jpg", name + " 2.jpg"},
+        {"the file's own name is too long", std::string(300, 'o') + ".jpg", "",
+         std::string(300, 'o') + ".jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempHome home;
+        const auto dir = home.Root() / "Tolva JPEGs For Upload";
+        std::filesystem::create_directories(dir);
+        if (!c.existing.empty()) testsupport::WriteFile(dir / c.existing, "x");
+        IDFile f(dir / c.file);
+        EXPECT_EQ(1, GetUniqueFilename(f));
+        EXPECT_EQ(f.GetPath(), dir / c.file);
+        EXPECT_EQ(LogMessages(home),
+                  std::vector<std::string>{"The file \"" + (dir / c.named).string() + "\" cannot be made: " +
+                                           std::make_error_code(std::errc::filename_too_long).message() +
+                                           " [GetUniqueFilename]"});
+    }
 }
 
 TEST(FileNameTest, InvalidCharactersAndSlashes) {

@@ -401,6 +401,38 @@ TEST_F(RoadTest, AControlCharacterInTheTitleLeavesEveryXMLFileWellFormed) {
     EXPECT_EQ(reports, 1);
 }
 
+// A document named as long as a file name may be: its JPEG is written under the same long
+// name. The next upload's JPEG name would be too long: that is an error naming the file, never
+// a free name, and nothing more reaches the service.
+TEST_F(RoadTest, AJPEGNameThatCannotBeMadeIsAnErrorNamingIt) {
+    Open();
+    AddProject("Long");
+    const std::string name(250, 'l');  // "<name>.indd" is 255 bytes
+    const printservice::WallArtSize& size = FirstSize();
+    // Made under a short name: the picture's file is named after it.
+    const fs::path file = docs / (name + ".indd");
+    fs::rename(PrintFile("Long.indd", static_cast<double>(size.trimWidth),
+                         static_cast<double>(size.trimHeight), static_cast<double>(size.bleed), 200),
+               file);
+    Answer(st::PickFile(file));
+    Answer(st::AnswerAlert("Link"));
+    Answer(st::AnswerAlert("OK"));
+    Do({st::Press(kLinkDocument)});
+    LogIn();
+    Do({st::Press(kUpload)});
+    ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Log());
+    const fs::path jpegs = docs / "Tolva JPEGs For Upload";
+    EXPECT_TRUE(fs::exists(jpegs / (name + ".jpg")));
+
+    const size_t wire = Wire().size();
+    Do({st::Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    EXPECT_TRUE(Has(Log(), "The file \"" + (jpegs / (name + " 2.jpg")).string() + "\" cannot be made: "))
+        << testing::PrintToString(Log());
+    EXPECT_EQ(Wire().size(), wire) << "nothing more reached the service";
+    EXPECT_EQ(opened.size(), 1u);
+}
+
 // The template's safe-area guide keeps its marker colour in the file when the document is
 // closed without saving after the build (the plug-in removed the marker swatches from the open
 // document only), but it is a guide: the uploaded JPEG shows the photo alone.
