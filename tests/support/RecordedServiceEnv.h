@@ -240,9 +240,11 @@ protected:
             EXPECT_EQ(upload(c.firstFileSize), 0) << AllLog();
             EXPECT_EQ(outcome(), c.cancel ? PGXUploadOutcome::kCancelled : PGXUploadOutcome::kProcessed);
             const std::vector<curlrecord::Transfer> sends = curlrecord::TransfersTo(chunkAddress);
+            service.ClearMisbehaviour();
             // Each file's chunk once, or only the first when the user cancelled: none resent.
-            ASSERT_EQ(sends.size(), c.cancel ? 1u : 2u) << AllLog();
+            EXPECT_EQ(sends.size(), c.cancel ? 1u : 2u) << AllLog();
             EXPECT_EQ(service.RequestCount(endpoint) - before, static_cast<int>(sends.size()));
+            if (sends.empty()) continue;
             for (const curlrecord::Transfer& t : sends) {
                 EXPECT_TRUE(t.progressCallback);
                 EXPECT_EQ(t.LimitsAfterConnecting(), "");
@@ -256,7 +258,6 @@ protected:
             EXPECT_GE(fLongestStretch, 2 * kHour);
             EXPECT_GE(fBars.positions.size(), c.leastMoves);
             EXPECT_FALSE(Logged("timed out")) << AllLog();
-            service.ClearMisbehaviour();
         }
         curlrecord::OnTransfer({});
     }
