@@ -156,10 +156,8 @@ extern "C" CURLcode curl_easy_perform(CURL* curl) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         // A Clear while the transfer ran leaves nothing to complete.
-        if (index < s.transfers.size() && s.transfers[index].url == s.handles[curl].url) {
+        if (index < s.transfers.size() && s.transfers[index].url == s.handles[curl].url)
             s.transfers[index].result = rc;
-            s.transfers[index].ended = true;
-        }
     }
     return rc;
 }

@@ -17,8 +17,7 @@ struct Transfer {
     std::string url;
     std::map<CURLoption, long> longs;  // the long options set on the handle, last value
     bool progressCallback = false;     // a transfer-information callback was set
-    CURLcode result = CURLE_OK;
-    bool ended = false;
+    CURLcode result = CURLE_OK;        // how libcurl ended it
 
     // The option's value; 0 (libcurl's default for every limit here) when it was not set.
     long Long(CURLoption option) const {

@@ -228,15 +228,18 @@ protected:
         for (const LongChunkSend& c : cases) {
             SCOPED_TRACE(c.name);
             service.SetMisbehaviour(endpoint, {.delayMs = c.answerDelayMs, .times = 1});
+            const int before = service.RequestCount(endpoint);
             fBars = BarScript{};
             if (c.cancel) {
+                // Hours after the first byte, once the service holds the whole chunk.
                 fBars.cancelBar = 0;
-                fBars.cancelWhen = [this] { return fStretch >= 2 * kHour; };
+                fBars.cancelWhen = [this, &service, endpoint, before] {
+                    return fStretch >= 2 * kHour && service.RequestCount(endpoint) > before;
+                };
             }
             fLongestStretch = 0;
             ClearLog();
             curlrecord::Clear();
-            const int before = service.RequestCount(endpoint);
             EXPECT_EQ(upload(c.firstFileSize), 0) << AllLog();
             EXPECT_EQ(outcome(), c.cancel ? PGXUploadOutcome::kCancelled : PGXUploadOutcome::kProcessed);
             const std::vector<curlrecord::Transfer> sends = curlrecord::TransfersTo(chunkAddress);
