@@ -38,8 +38,11 @@ public:
     int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID, std::string* message,
                        std::string* reply = nullptr, std::string* curlText = nullptr);
 
-    // Processing status: result "success", "cancel", "timeout" or "error".
-    void GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL);
+    // Processing status: result "success", "cancel", "timeout" or "error". saidSuccess (when
+    // given): the last reply read said "success", also one that ended the poll as "timeout"
+    // because it came without a "book_url" text.
+    void GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL,
+                                   bool* saidSuccess = nullptr);
 
     // Prices XML: 0 when the transfer completed, 1 otherwise.
     int32 GetPriceXMLStrFromServer(const std::string& bookType, const std::string& paperType,

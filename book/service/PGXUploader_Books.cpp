@@ -21,12 +21,16 @@ std::string AppendSlashIfMissing(const std::string& s) { return !s.empty() && s.
 
 }  // namespace
 
-void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL) {
+void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL,
+                                            bool* saidSuccess) {
     std::string localResult, localURL;
+    bool localSaid = false;
     if (!result) result = &localResult;
     if (!bookURL) bookURL = &localURL;
+    if (!saidSuccess) saidSuccess = &localSaid;
     *result = "timeout";
     bookURL->clear();
+    *saidSuccess = false;
     PGXCurlHandle curl = PGXMakeCurlHandle();
     if (!curl) {
         Log("Could not initialize cURL. [PGXUploader::GetBookStatusFromServerV2]");
@@ -56,6 +60,7 @@ void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string boo
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &replyText);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, 2000L);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 2000L);
+    PGXRequestCore::SetUpKeepAlive(curl.get());
 
     std::unique_ptr<PGXProgressBar> bar;
     if (fEnv.progress) {
@@ -113,6 +118,8 @@ void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string boo
                 json_t* u = json_object_get(root.get(), "book_url");
                 if (!json_is_string(u)) {
                     Log(pgxservice::Quoted("book_url") + " is not a string in PGXUploader::GetBookStatusFromServerV2().");
+                    // The poll ends as "timeout", but the service had said the book is processed.
+                    *saidSuccess = std::string(json_string_value(s)) == "success";
                     return;
                 }
                 status = json_string_value(s);
@@ -138,6 +145,7 @@ void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string boo
     if (success) {
         *bookURL = lastURL;
         *result = "success";
+        *saidSuccess = true;
     }
 }
 

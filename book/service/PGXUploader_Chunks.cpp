@@ -85,8 +85,7 @@ std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index,
     if (progress->userCancelled) {
         result = "cancel";
         Log("User cancelled upload. [PGXUploader::UploadChunk]");
-    } else if (progress->resultText == "timeout" || progress->wentSilent) {
-        // A send that stood still is sent again, like one that timed out.
+    } else if (progress->resultText == "timeout") {
         Log("Progress bar result reported timeout in PGXUploader::UploadOneChunkV2().");
         result = "timeout";
     } else if (chunkData->read.readError) {
@@ -224,8 +223,9 @@ int32 PGXUploader::FinalizeAllChunksV2(PGXChunkData* chunkData) {
     curl_easy_setopt(curl.get(), CURLOPT_HEADER, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    // The service may take long to put the file together: no limit on the whole request.
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 180L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, fEnv.limits.finalizeTimeoutSeconds);
+    PGXRequestCore::SetUpKeepAlive(curl.get());
     const CURLcode rc = curl_easy_perform(curl.get());
     if (rc != CURLE_OK) {
         if (pgxservice::IsTLSError(rc)) Log("Curl SSL failed in PGXUploader::FinalizeAllChunksV2().");
@@ -318,9 +318,12 @@ int32 PGXUploader::UploadBookFilesToServerV2(const std::string& sessionID, const
         }
     }
     std::string status, bookURL;
-    GetBookStatusFromServerV2(&status, bookGUID, &bookURL);
+    bool saidSuccess = false;
+    GetBookStatusFromServerV2(&status, bookGUID, &bookURL, &saidSuccess);
     if (status == "success" || status == "cancel" || status == "timeout") {
-        const bool processed = status == "success";
+        // A poll that ended as "timeout" on a "success" reply without a "book_url" text still
+        // tells the user that the book was processed.
+        const bool processed = status == "success" || (status == "timeout" && saidSuccess);
         if (status == "cancel")
             Log("User cancelled getting the book status in PGXUploader::UploadBookFilesToServerV2().");
         if (status == "timeout")

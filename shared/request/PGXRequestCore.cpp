@@ -53,6 +53,12 @@ void PGXRequestCore::SetUpTLS(CURL* curl, const PGXRequestContext& ctx, const st
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
 }
 
+void PGXRequestCore::SetUpKeepAlive(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, 60L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, 60L);
+}
+
 std::string PGXRequestCore::GetMD5HexString(std::string text) {
     const size_t zero = text.find('\0');
     const size_t n = zero == std::string::npos ? text.size() : zero;

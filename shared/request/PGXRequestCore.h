@@ -67,6 +67,10 @@ public:
     // marker only write one log line saying verification stays on), the debug proxy (line
     // end removed), https only for the request and its redirects, redirects followed.
     static void SetUpTLS(CURL* curl, const PGXRequestContext& ctx, const std::string& place);
+    // TCP keepalive on the request's connection (probes after a minute without traffic, then
+    // every minute): a live peer answers them however slow it is, a dead connection ends the
+    // transfer with an error. For requests that may wait long for their answer.
+    static void SetUpKeepAlive(CURL* curl);
 
     // MD5 of the text up to its first zero byte, 32 lower-case hex digits.
     static std::string GetMD5HexString(std::string text);

@@ -30,18 +30,16 @@ public:
 
 struct PGXUploadLimits {
     // A chunk send has no limit on its whole request and no least speed: it is aborted only
-    // when it stands still.
-    int64_t stallSeconds = 180;          // before its first byte: no byte sent for this long
-    int64_t silenceSeconds = 180;        // after it: nothing sent and nothing received for this long
-    int64_t resendWindowSeconds = 180;   // a chunk is not resent later than this after its first try
-    int maxTries = 5;                    // tries of one chunk, the first included
-    int64_t resendWaitMs = 1000;         // pause before a resend
+    // when it has sent no byte for the stall limit.
+    int64_t stallSeconds = 180;         // no byte sent for this long since the send began
+    int64_t resendWindowSeconds = 180;  // a chunk is not resent later than this after its first try
+    int maxTries = 5;                   // tries of one chunk, the first included
+    int64_t resendWaitMs = 1000;        // pause before a resend
     long startUploadTimeoutSeconds = 600;
-    long finalizeTimeoutSeconds = 600;
-    int64_t statusPauseMs = 2000;        // the status poll's pause
-    uint64_t chunkSize = 5242880;        // 5 MiB chunk files
-    int statusPolls = 30;                // the wall-art status poll's most requests
-    long statusTimeoutMs = 2000;         // one wall-art status request
+    int64_t statusPauseMs = 2000;  // the status poll's pause
+    uint64_t chunkSize = 5242880;  // 5 MiB chunk files
+    int statusPolls = 30;          // the wall-art status poll's most requests
+    long statusTimeoutMs = 2000;   // one wall-art status request
 };
 
 struct PGXServiceEnv {

@@ -15,21 +15,20 @@ int64_t Now(const PGXServiceEnv& env) {
 
 void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress) {
     progress->lastBytesSent = 0;
-    progress->lastBytesReceived = 0;
-    progress->wentSilent = false;
     progress->lastProgressTime = Now(*progress->env);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &PGXUploadProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
-    // A slow link takes the whole chunk into the socket at once and the reply comes when the
-    // last byte has crossed it: neither the time of the whole request nor its speed says that
-    // the send has failed. Once connected, only the callback ends it.
+    // Once its first byte has gone, a send is waited for however slowly its bytes cross the
+    // link and however late its answer comes: no limit on the whole request, no least speed.
+    // Only the user's cancel ends it, or the connection's death, which keepalive brings out.
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 0L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 0L);
+    PGXRequestCore::SetUpKeepAlive(curl);
 }
 
-int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
+int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) {
     auto* d = static_cast<PGXUploadProgressData*>(p);
     const PGXServiceEnv& env = *d->env;
     auto log = [&env](const std::string& l) {
@@ -50,23 +49,14 @@ int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t dlNow, curl_off_t,
         return 1;
     }
     const double uploaded = static_cast<double>(ulNow);
-    const double received = static_cast<double>(dlNow);
-    const bool moved = uploaded > d->lastBytesSent || received > d->lastBytesReceived;
-    if (!moved && d->lastBytesSent > 0 && now - d->lastProgressTime > env.limits.silenceSeconds) {
-        log("Nothing sent or received for " + std::to_string(now - d->lastProgressTime) +
-            " seconds; the chunk will need to be resent. [PGXUploader::ProgressBarUploadCallback()]");
-        d->wentSilent = true;
-        return 1;
-    }
     if (uploaded > d->lastBytesSent) {
         d->totalBytesSent += uploaded - d->lastBytesSent;
         d->lastBytesSent = uploaded;
+        d->lastProgressTime = now;
         if (d->progressBar && d->fileSize > 0) {
             d->progressBar->SetPosition(static_cast<int32>(d->totalBytesSent / d->fileSize * 100.0));
         }
     }
-    if (received > d->lastBytesReceived) d->lastBytesReceived = received;
-    if (moved) d->lastProgressTime = now;
     // 0, not CURL_PROGRESSFUNC_CONTINUE: that would also run libcurl's own progress meter,
     // which writes to the standard error of the host.
     return 0;

@@ -1,7 +1,8 @@
 // The progress of one file's chunk transfers, shared by all its chunks and their resends,
 // and what every chunk send of both plug-ins sets on its libcurl handle: the progress
-// callback, through which the user's cancel and a send that stands still abort the transfer,
-// and no other limit; and how the end of an upload is shown to the user.
+// callback, through which the user's cancel and a send that has sent no byte for too long
+// abort the transfer, keepalive on its connection, and no other limit; and how the end of an
+// upload is shown to the user.
 #pragma once
 
 #include <curl/curl.h>
@@ -26,28 +27,24 @@ bool PGXShowUploadEnd(const PGXServiceEnv& env, bool processed, const std::strin
 
 struct PGXUploadProgressData {
     PGXProgressBar* progressBar = nullptr;
-    int64_t lastProgressTime = 0;  // when a byte of the current send last moved, either way (or it began)
+    int64_t lastProgressTime = 0;  // when the current send began or last reported bytes sent
     double lastBytesSent = 0;      // bytes the current send has reported sent
-    double lastBytesReceived = 0;  // bytes of its reply it has reported received
     double fileSize = 0;
     double totalBytesSent = 0;
     bool userCancelled = false;
-    // The current send was aborted because, after its first byte, nothing was sent and nothing
-    // received for the silence limit (a service that took the chunk and never answers).
-    bool wentSilent = false;
     std::string resultText;  // "User cancelled" or "timeout" once a transfer was aborted
     const PGXServiceEnv* env = nullptr;
     CURL* curl = nullptr;  // one handle per file: its connection is reused by every chunk
 };
 
 // Sets up one chunk send on curl: the progress callback with progress (the send's counts and
-// its clock start afresh), and neither a limit on the whole request nor a least speed. Every
-// chunk send of both plug-ins calls this, after its other options.
+// its clock start afresh), TCP keepalive, and neither a limit on the whole request nor a least
+// speed. Every chunk send of both plug-ins calls this, after its other options.
 void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress);
 
 // CURLOPT_XFERINFOFUNCTION with a PGXUploadProgressData: 2 after a cancel; 1 after a stall
-// (no byte of the current send for more than the stall limit; result "timeout") or once it
-// went silent (after its first byte, nothing moved either way for more than the silence
-// limit); 0 to go on. Moves the bar to the share of the file sent.
+// (the current send has reported no byte sent for more than the stall limit; result
+// "timeout"); 0 to go on, however long the send takes once a byte has gone. Moves the bar to
+// the share of the file sent.
 int PGXUploadProgressCallback(void* progressData, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                               curl_off_t ulNow);

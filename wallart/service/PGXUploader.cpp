@@ -193,6 +193,7 @@ int32 PGXUploader::FinalizeWallArtChunkUpload(const std::string& sessionID, cons
     const PGXRequestContext ctx = Context(bookData);
     const std::string form = SignedQuery(sessionID, ctx);
     PGXCurlHeaders headers(curl_slist_append(nullptr, "Accept: application/json"), &curl_slist_free_all);
+    PGXRequestCore::SetUpKeepAlive(curl);
     long http = 0;
     const CURLcode rc = PostForReply(curl, ctx, "PGXUploader::FinalizeWallArtChunkUpload", finishURL,
                                      headers.get(), form, false, reply, http);
@@ -269,7 +270,6 @@ std::string PGXUploader::UploadChunk(const std::string& sessionID, const std::st
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &discard);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 180L);
-    // A send that goes silent is aborted by the callback and comes back below as "retry".
     PGXStartChunkSend(curl, progress);
     const CURLcode rc = curl_easy_perform(curl);
     long http = 0;
@@ -428,6 +428,7 @@ int32 PGXUploader::GoToOrderPageAfterUpload(const std::string& sessionID, const 
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, fEnv.limits.statusTimeoutMs);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, fEnv.limits.statusTimeoutMs);
+    PGXRequestCore::SetUpKeepAlive(curl.get());
 
     std::unique_ptr<PGXProgressBar> bar;
     if (fEnv.progress) {
@@ -498,7 +499,9 @@ int32 PGXUploader::GoToOrderPageAfterUpload(const std::string& sessionID, const 
             }
         }
         if (bar && bar->WasCancelled(true)) break;
-        if (status == "success" && !error) {
+        // A final "success" ends the wait, also when its reply could not be read whole (the
+        // error mark then makes it a failure): no request follows it.
+        if (status == "success") {
             success = true;
         } else if (count < polls) {
             if (fEnv.sleepMs) fEnv.sleepMs(fEnv.limits.statusPauseMs);

@@ -201,20 +201,45 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         std::string finalStatus;
         bool jpeg;  // the image is a JPEG (the stand-in calls anything else "invalid")
         int pollsBeforeFinal;
+        std::string rawStatus;  // every status reply, when set
         int32 result;
         PGXUploadOutcome outcome;
         size_t opened;
         std::vector<std::string> alerts;
-        size_t polls;
+        int polls;          // status requests the stand-in received
         bool successEvent;  // "uploadSuccess" is sent only once the wait has ended well
     } cases[] = {
-        {"success", "success", true, 0, 0, PGXUploadOutcome::kProcessed, 1, {}, 1, true},
-        {"failure", "failure", true, 1, 1, PGXUploadOutcome::kFailed, 0, {}, 2, false},
-        {"invalid", "success", false, 0, 1, PGXUploadOutcome::kFailed, 0, {}, 1, false},
+        {"success", "success", true, 0, "", 0, PGXUploadOutcome::kProcessed, 1, {}, 1, true},
+        {"failure", "failure", true, 1, "", 1, PGXUploadOutcome::kFailed, 0, {}, 2, false},
+        {"invalid", "success", false, 0, "", 1, PGXUploadOutcome::kFailed, 0, {}, 1, false},
+        // A final "success" whose page address is no text ends the wait at once, as a failure.
+        {"success without a page address member",
+         "success",
+         true,
+         0,
+         R"({"status":"success"})",
+         1,
+         PGXUploadOutcome::kFailed,
+         0,
+         {},
+         1,
+         false},
+        {"success with a page address that is a number",
+         "success",
+         true,
+         0,
+         R"({"status":"success","printable_product_url":7})",
+         1,
+         PGXUploadOutcome::kFailed,
+         0,
+         {},
+         1,
+         false},
         {"still processing",
          "success",
          true,
          100,
+         "",
          0,
          PGXUploadOutcome::kUploadedNotProcessed,
          0,
@@ -227,6 +252,7 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         auto s = Settings();
         s.finalStatus = c.finalStatus;
         s.pollsBeforeFinal = c.pollsBeforeFinal;
+        s.rawStatus = c.rawStatus;
         Set(s);
         fOpened.clear();
         fAlerts.clear();
@@ -237,11 +263,15 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
             st.wire.clear();
         }
         const IDFile image = c.jpeg ? Jpeg(1000) : MakeFile("art.jpg", 1000, "GIF89a");
+        fSleeps.clear();
+        const int before = fStandIn.Service().RequestCount("wallart_status");
         EXPECT_EQ(Upload(image, Report()), c.result) << AllLog();
         EXPECT_EQ(fOutcome, c.outcome);
         EXPECT_EQ(fOpened.size(), c.opened);
         EXPECT_EQ(fAlerts, c.alerts);
-        EXPECT_EQ(Count(Wire(), "status"), c.polls);
+        EXPECT_EQ(fStandIn.Service().RequestCount("wallart_status") - before, c.polls);
+        // A pause between polls only when another poll follows.
+        EXPECT_EQ(std::count(fSleeps.begin(), fSleeps.end(), 2000), c.polls - 1);
         EXPECT_EQ(std::count_if(fEvents.begin(), fEvents.end(),
                                 [](const std::string& e) { return e.rfind("uploadSuccess ", 0) == 0; }),
                   c.successEvent ? 1 : 0);
@@ -273,13 +303,33 @@ TEST_F(WallArtUploadTest, BusyChunksAreSentAgainAfterASecondUntilTheWindowCloses
     EXPECT_EQ(fEvents, std::vector<std::string>{"uploadFailed projectID=p-1 result=JPEG upload failed."});
 }
 
-// A service that took the whole chunk and is quiet: the chunk is given up only when nothing
-// moves for the limit ("retry": the JPEG's chunk is sent twice within the window, not three
-// times).
-TEST_F(WallArtUploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
-    fEnv.limits.resendWindowSeconds = 5;
-    CheckQuietChunks(fEnv, fStandIn.Service(), "wallart_chunk", "retErrStr = \"timeout\"",
-                     [this] { return Upload(Jpeg(1000), Report()); });
+// Once a chunk's first byte has gone, it is waited for however long its bytes and its answer
+// take; only a cancel ends the wait.
+TEST_F(WallArtUploadTest, AChunkIsWaitedForHoweverLongItTakesAfterItsFirstByte) {
+    CheckLongChunkSends(
+        fEnv, fStandIn.Service(), "wallart_chunk", "/chunk?",
+        [this](uint64_t jpegSize) { return Upload(Jpeg(jpegSize), Report()); }, [this] { return fOutcome; });
+}
+
+// A chunk that has sent no byte for 180 s ends the file in "timeout", with no resend.
+TEST_F(WallArtUploadTest, AChunkWithNoByteForTheStallLimitEndsTheFileInTimeout) {
+    CheckStalledChunk(fEnv, "/chunk?", "retErrStr = \"timeout\"",
+                      [this] { return Upload(Jpeg(1000), Report()); });
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kFailed);
+    EXPECT_TRUE(Logged("Progress bar result reported timeout in PGXUploader::UploadChunk()."));
+    EXPECT_EQ(std::count(fSleeps.begin(), fSleeps.end(), 1000), 0);  // no pause before a resend
+}
+
+// Chunk sends, finishes and status polls keep their connection checked by TCP keepalive; a
+// chunk send has no limit once connected, a finish its 180 s and a status poll its 2 s.
+TEST_F(WallArtUploadTest, EachRequestOfTheUploadHasItsLimitsAndKeepalive) {
+    testsupport::curlrecord::Clear();
+    ASSERT_EQ(Upload(Jpeg(kChunk + 1), Report()), 0) << AllLog();
+    CheckRequestLimits({
+        {"chunk", "/chunk?", 180, 0, 0, 0},
+        {"finish", "/printable_products/finish/", 180, 0, 180, 0},
+        {"status", "/printable_products/status/", 0, 2000, 0, 2000},
+    });
 }
 
 TEST_F(WallArtUploadTest, CancelOfTheJPEGIsNoFailureCancelOfTheReportIs) {
@@ -362,9 +412,10 @@ TEST_F(WallArtUploadTest, AMaterialWithoutUploadAttributesStopsBeforeAnyRequest)
     EXPECT_TRUE(Wire().empty());
 }
 
-// The progress callback: a cancel, a stall with no byte sent, a send that stands still after
-// its bytes (nothing sent and nothing received), and progress as bytes flow either way.
+// The progress callback: a cancel, a stall with no byte sent, and no limit of any kind once
+// bytes have gone, however long nothing moves or however slowly they come.
 TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
+    constexpr int64_t kDay = 24 * 3600;
     const struct {
         const char* name;
         bool cancel;
@@ -373,15 +424,15 @@ TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
         curl_off_t uploaded;
         curl_off_t received;
         int expected;
-        bool wentSilent;
     } cases[] = {
-        {"cancel", true, 0, 0, 0, 0, 2, false},
-        {"no byte for 181 s", false, 181, 0, 0, 0, 1, false},
-        {"no byte for 180 s", false, 180, 0, 0, 0, 0, false},
-        {"bytes sent, then nothing for 181 s", false, 181, 10, 10, 0, 1, true},
-        {"bytes sent, then nothing for 180 s", false, 180, 10, 10, 0, 0, false},
-        {"bytes sent, then more after a long pause", false, 500, 10, 11, 0, 0, false},
-        {"bytes sent, then the reply after a long pause", false, 500, 10, 10, 1, 0, false},
+        {"cancel", true, 0, 0, 0, 0, 2},
+        {"cancel long after the bytes", true, kDay, 10, 10, 0, 2},
+        {"no byte for 181 s", false, 181, 0, 0, 0, 1},
+        {"no byte for 180 s", false, 180, 0, 0, 0, 0},
+        {"bytes sent, then nothing for 181 s", false, 181, 10, 10, 0, 0},
+        {"bytes sent, then nothing for a day", false, kDay, 10, 10, 0, 0},
+        {"bytes sent, then one more a day later", false, kDay, 10, 11, 0, 0},
+        {"bytes sent, then the reply a day later", false, kDay, 10, 10, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,12 +446,10 @@ TEST_F(WallArtUploadTest, ProgressCallbackCancelsStallsAndMoves) {
         d.lastBytesSent = c.lastSent;
         d.fileSize = 100;
         EXPECT_EQ(PGXUploader::ProgressBarUploadCallback(&d, 0, c.received, 100, c.uploaded), c.expected);
-        EXPECT_EQ(d.wentSilent, c.wentSilent);
-        // A stall before the first byte ends the file; a silence after it is sent again.
-        EXPECT_EQ(d.resultText == "timeout", c.expected == 1 && !c.wentSilent);
-        if (c.expected == 0 && (c.uploaded > c.lastSent || c.received > 0)) {
-            EXPECT_EQ(d.lastProgressTime, Now());
-        }
+        EXPECT_EQ(d.resultText, c.expected == 2 ? "User cancelled" : c.expected == 1 ? "timeout" : "");
+        // Only bytes sent count as progress.
+        EXPECT_EQ(d.lastProgressTime,
+                  c.expected == 0 && c.uploaded > c.lastSent ? Now() : Now() - c.secondsSinceProgress);
     }
 }
 

@@ -236,6 +236,8 @@ Reply Status(const Call& c) {
             }
         }
     }
+    if (status == "success" && s.omitBookURL)
+        return JsonReply(200, json_pack("{s:s}", "status", status.c_str()));
     return JsonReply(200, json_pack("{s:s,s:s}", "status", status.c_str(), "book_url", url.c_str()));
 }
 

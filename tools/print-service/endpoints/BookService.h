@@ -45,6 +45,7 @@ struct BookServiceSettings {
     std::string finalStatus = "success";
     bool bookURLIsHttp = false;  // the book page's address uses plain http
     bool noBookURL = false;      // "success" comes with an empty "book_url"
+    bool omitBookURL = false;    // "success" comes with no "book_url" member at all
     // Part uploads answer without an "ETag" header.
     bool omitETag = false;
     // Start upload: the plan lists one part too many for this kind ("guts"/"cover").

@@ -170,14 +170,36 @@ TEST_F(UploadTest, EndlessStallStopsAfterTheBoundedTries) {
     EXPECT_TRUE(fOpened.empty());
 }
 
-// A service that took the whole chunk and is quiet: the chunk is given up only when nothing
-// moves for the limit (the cover's chunk may be sent twice, not three times).
-TEST_F(UploadTest, AQuietChunkIsGivenUpOnlyWhenNothingMovesForTheLimit) {
-    fEnv.limits.maxTries = 2;
-    fEnv.limits.resendWindowSeconds = 1000;
-    CheckQuietChunks(fEnv, fStandIn.Service(), "part", "resultStr: \"timeout\"", [this] {
-        NewBook();
-        return Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100));
+// Once a chunk's first byte has gone, it is waited for however long its bytes and its answer
+// take; only a cancel ends the wait.
+TEST_F(UploadTest, AChunkIsWaitedForHoweverLongItTakesAfterItsFirstByte) {
+    CheckLongChunkSends(
+        fEnv, fStandIn.Service(), "part", "/part/",
+        [this](uint64_t coverSize) {
+            NewBook();
+            return Upload(MakeFile("c.pdf", coverSize), MakeFile("p.pdf", 100));
+        },
+        [this] { return fOutcome; });
+}
+
+// With the Part's limits, a chunk that has sent no byte for 180 s ends the file at once: its
+// resend window has passed too.
+TEST_F(UploadTest, AChunkWithNoByteForTheStallLimitEndsTheFileInTimeout) {
+    CheckStalledChunk(fEnv, "/part/", "resultStr: \"timeout\"",
+                      [this] { return Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)); });
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kFailed);
+    EXPECT_TRUE(Logged("Progress bar result reported timeout in PGXUploader::UploadOneChunkV2()."));
+}
+
+// Chunk sends, finishes and status polls keep their connection checked by TCP keepalive; a
+// chunk send and a finish have no limit on the whole request, a status poll its 2 s.
+TEST_F(UploadTest, EachRequestOfTheUploadHasItsLimitsAndKeepalive) {
+    testsupport::curlrecord::Clear();
+    ASSERT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", kMiB5 + 1)), 0) << AllLog();
+    CheckRequestLimits({
+        {"chunk", "/part/", 0, 0, 0, 0},
+        {"finish", "/pdf_books/finish/", 180, 0, 0, 0},
+        {"status", "/pdf_processing_status/", 0, 2000, 0, 2000},
     });
 }
 
@@ -331,7 +353,8 @@ TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
         fEnv, "Could not open the book URL",
         [this](const testsupport::UploadEnd& e) {
             auto s = Settings();
-            s.noBookURL = e.noPageAddress;
+            s.noBookURL = e.noPageAddress && !e.noPageMember;
+            s.omitBookURL = e.noPageMember;
             s.pollsBeforeFinal = e.neverFinal ? 1000 : 0;
             SetSettings(s);
             NewBook();
@@ -341,7 +364,7 @@ TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
             EXPECT_EQ(fOutcome,
                       e.neverFinal ? PGXUploadOutcome::kUploadedNotProcessed : PGXUploadOutcome::kProcessed);
         },
-        [this] { return fStandIn.Url() + "/books/" + fGUID; });
+        [this] { return fStandIn.Url() + "/books/" + fGUID; }, true);
 }
 
 TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
