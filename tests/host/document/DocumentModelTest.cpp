@@ -123,15 +123,17 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheFileAndTheDocumentsOwnFile) {
 }
 
 // A save killed half-way leaves its file aside beside the document, in whatever folder the
-// user chose, where no start-up sweep goes: the next open or save of that document takes it.
-// Files aside of other names, and one that a save still running holds, stay.
+// user chose, where no start-up sweep of folders goes: the next open or save of that document
+// takes it. The user's own files beside it stay, whatever their names, as does one that a
+// save still running holds.
 TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesideIt) {
     namespace fs = std::filesystem;
     testsupport::TempHome home;
     const fs::path folder = home.Root() / "My Books";
     const IDFile file(folder / "Holiday Pages.indd");
     const std::vector<std::string> others = {".Holiday Pages.indd.bak.a1B2c3", ".Other.indd.a1B2c3",
-                                             ".Holiday Pages.indd.Held01"};
+                                             ".Holiday Pages.indd.backup",     ".Holiday Pages.indd.old001",
+                                             ".Holiday Pages.indd.a1B2c3",     ".Holiday Pages.indd.Held01"};
     auto names = [&folder] {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
@@ -142,7 +144,7 @@ TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesid
     kept.push_back("Holiday Pages.indd");
     std::sort(kept.begin(), kept.end());
     for (const platform::CrashPoint stop :
-         {platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten,
+         {platform::CrashPoint::Noted, platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten,
           platform::CrashPoint::Renamed}) {
         for (const bool reopen : {true, false}) {
             SCOPED_TRACE(testing::Message()
@@ -157,7 +159,9 @@ TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesid
             platform::SetCrashHook([stop](platform::CrashPoint p, const fs::path&) { return p == stop; });
             EXPECT_FALSE(doc->Save());
             platform::SetCrashHook(nullptr);
-            EXPECT_EQ(names().size(), kept.size() + (stop == platform::CrashPoint::Renamed ? 0 : 1));
+            const bool leftAside =
+                stop == platform::CrashPoint::AsideCreated || stop == platform::CrashPoint::AsideWritten;
+            EXPECT_EQ(names().size(), kept.size() + (leftAside ? 1 : 0));
             if (reopen) {
                 std::string err;
                 EXPECT_TRUE(Document::Load(file, &err)) << err;
