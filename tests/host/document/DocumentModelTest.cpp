@@ -122,6 +122,34 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheFileAndTheDocumentsOwnFile) {
     EXPECT_FALSE(unsaved.Save());
 }
 
+// A folder whose file system has nothing to flush (it refuses the flush with EINVAL, as some
+// network and FUSE mounts do) does not fail the save: the host's transcript says so once for
+// that folder. A folder that fails its flush otherwise fails the save.
+TEST(DocumentFileTest, AFolderWithNothingToFlushIsToldOnceAndTheSaveSucceeds) {
+    namespace fs = std::filesystem;
+    testsupport::TempHome home;
+    host::Session session;
+    const fs::path folder = home.Root() / "Mounted";
+    fs::create_directories(folder);
+    auto doc = CoverLike();
+    platform::SetFolderSyncErrorForTesting(EINVAL);
+    const bool savedAs = doc->SaveAs(IDFile(folder / "a.indd"));
+    const bool saved = doc->Save();
+    const bool other = CoverLike()->SaveAs(IDFile(folder / "b.indd"));
+    platform::SetFolderSyncErrorForTesting(EIO);
+    const bool failing = doc->Save();
+    platform::SetFolderSyncErrorForTesting(0);
+    EXPECT_TRUE(savedAs);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(other);
+    EXPECT_FALSE(failing);
+    EXPECT_EQ(
+        session.GetTranscript().Texts("folder"),
+        std::vector<std::string>{"\"" + folder.string() +
+                                 "\" cannot be flushed (Invalid argument): its file system keeps nothing to "
+                                 "flush, the saved file is in place"});
+}
+
 // A save killed half-way leaves its file aside beside the document, in whatever folder the
 // user chose, where no start-up sweep of folders goes: the next open or save of that document
 // takes it. The user's own files beside it stay, whatever their names, as does one that a
