@@ -39,7 +39,7 @@ std::set<std::string> gFoldersTold;
 
 constexpr char kNoteEnding[] = ".note";
 // A note names one path: anything longer is not one of ours.
-constexpr std::size_t kMaxNoteBytes = 16 * 1024;
+constexpr std::size_t kMaxNoteBytes = std::size_t{16} * 1024;
 
 // 255 bytes of a file name, less the "." before and the ".XXXXXX" after the name aside.
 constexpr std::size_t kMaxAsideNameBytes = 255 - 8;
