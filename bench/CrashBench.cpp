@@ -193,9 +193,12 @@ void LogInChange(const fs::path& root, std::mt19937& rng) {
     const auto t0 = std::chrono::steady_clock::now();
     int rounds = 0;
     const fs::path store = root / ".config" / "pgx-platform";
+    // The notes of files aside, which the next start drops with what they name.
+    const fs::path notes = root / ".local" / "share" / "pgx-platform" / "aside-notes";
     for (; rounds < Rounds() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60); ++rounds) {
         KillDuring(change, rng, span);
-        platform::RemoveInterruptedWrites(root);  // the next start
+        platform::RemoveNotedInterruptedWrites();  // the next start
+        platform::RemoveInterruptedWrites(root);
         platform::RemoveInterruptedStoreWrites();
         std::string user, password;
         ed.getPref("RememberMe", user);
@@ -206,7 +209,9 @@ void LogInChange(const fs::path& root, std::mt19937& rng) {
             ++counts["matching pair"];
         else
             ++counts["mismatched pair"];
-        if (HasAsideFiles(store) || HasAsideFiles(root)) ++counts["litter"];
+        std::error_code ec;
+        const bool notesLeft = !fs::is_empty(notes, ec) && !ec;
+        if (HasAsideFiles(store) || HasAsideFiles(root) || notesLeft) ++counts["litter"];
     }
     Print("remembered log-in change", counts, rounds,
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());

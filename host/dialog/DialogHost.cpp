@@ -329,9 +329,9 @@ private:
 class DontShowAgainImpl : public CPMUnknown<IDontShowAgainUtils> {
 public:
     explicit DontShowAgainImpl(IPMUnknown* boss) : CPMUnknown<IDontShowAgainUtils>(boss) {
-        // What a save killed half-way left beside the records.
-        const std::string path = DontShowAgainFilePath();
-        if (!path.empty()) platform::RemoveInterruptedWrites(std::filesystem::path(path).parent_path());
+        // What a save killed half-way noted and left beside the records. The folder is the host
+        // application's own, holding files not ours: only what a note names goes.
+        platform::RemoveNotedInterruptedWrites();
     }
     int32 IsDialogShown(int32 id) const override {
         auto records = Load();

@@ -164,9 +164,9 @@ json_t* ItemToJson(const PageItem& item) {
 }  // namespace
 
 std::unique_ptr<Document> Document::Load(const IDFile& file, std::string* err) {
-    // A document may live in any folder, which no start-up sweep visits: opening it takes what
-    // a save of it that was killed half-way left beside it.
-    platform::RemoveInterruptedWritesOf(file.GetPath());
+    // A document may live in any folder, which no start-up sweep of folders visits: opening one
+    // takes what killed saves and exports noted and left, wherever they are.
+    platform::RemoveNotedInterruptedWrites();
     std::error_code ec;
     const auto size = std::filesystem::file_size(file.GetPath(), ec);
     if (ec || !std::filesystem::is_regular_file(file.GetPath(), ec)) return Fail(err, "cannot open " + file.GetString());

@@ -66,6 +66,7 @@ void PlugIn::AttachHost(const host::HostLink& link) {
     host::Session::SetCurrent(link.session);
     host::StringTables::UseInstance(link.strings);
     if (link.slots) host::TakeLinkSlots(*link.slots);
+    host::Session::ReportPlatformNotices();
     if (link.recordOpenedURLs && link.session) {
         host::Session* session = link.session;
         platform::SetOpener([session](const std::string& kind, const std::string& target) {

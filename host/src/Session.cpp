@@ -57,6 +57,8 @@ Session::Session(SessionSettings settings) : fSettings(std::move(settings)), fSt
     if (!LanguageIdFromCode(fSettings.systemLanguage)) fSettings.systemLanguage = "enUS";
     fStrings->SetUILanguage(fSettings.uiLanguage);
     MakeHostObjects();
+    fPreviousFolderNotice = platform::SetFolderSyncNotice(nullptr);
+    ReportPlatformNotices();
     if (fSettings.recordOpenedURLs) {
         fPreviousOpener = platform::SetOpener([this](const std::string& kind, const std::string& target) {
             return RecordOpened(kind, target);
@@ -72,7 +74,17 @@ Session::~Session() {
     fIApplication = nullptr;
     fISession = nullptr;
     if (fOpenerReplaced) platform::SetOpener(std::move(fPreviousOpener));
+    platform::SetFolderSyncNotice(std::move(fPreviousFolderNotice));
     if (gCurrent == this) gCurrent = fPrevious;
+}
+
+void Session::ReportPlatformNotices() {
+    platform::SetFolderSyncNotice([](const std::filesystem::path& folder, const std::string& reason) {
+        if (Session* s = Current())
+            s->GetTranscript().Add(
+                "folder", "\"" + folder.string() + "\" cannot be flushed (" + reason +
+                              "): its file system keeps nothing to flush, the saved file is in place");
+    });
 }
 
 Session* Session::Current() { return gCurrent; }

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "platform/UniqueFd.h"
 #include "platform/Platform.h"
@@ -74,33 +76,51 @@ bool ReadFileBytes(const std::filesystem::path& p, std::string& out) {
 struct AtomicFileWriter::Aside {
     std::string path;
     UniqueFd fd;
+    detail::AsideNote note;
 };
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
     : fTarget(std::move(target)), fAside(std::make_unique<Aside>()) {
     std::filesystem::path dir = fTarget.parent_path();
     if (dir.empty()) dir = ".";
+    std::error_code ec;
+    if (const std::filesystem::path full = std::filesystem::absolute(dir, ec); !ec) dir = full;
     // A file may live in a folder that no start-up sweep visits (a document, an export beside
-    // it): each write first takes what a killed write of that same file left beside it. Should
-    // this one be killed, its file aside goes at the next write or sweep.
-    RemoveInterruptedWritesOf(fTarget);
-    // The file aside stays locked until it is renamed, so the start-up sweep of interrupted
-    // writes (RemoveInterruptedWrites) never takes a file that a running write still needs.
+    // it): each write first takes what killed writes noted and left, wherever they are.
+    RemoveNotedInterruptedWrites();
+    // The file aside is noted before it is made, and the note stays locked until the file aside
+    // is renamed or removed, so that only files aside of ours are ever swept, and never one
+    // that a running write still needs; the file aside itself stays locked until it is renamed
+    // as well. Where no note can be made (no notes folder) the write goes on without one.
     // The name aside is the file's name between "." and ".XXXXXX", shortened (on a character
     // boundary where the name has one) where the whole would pass the file system's 255 bytes,
-    // so that a file whose own name is that long can be written too. It is never empty, so the
-    // sweep knows every one: a target without a file name has no file aside (nor could it be
-    // renamed into place).
+    // so that a file whose own name is that long can be written too. A target without a file
+    // name has no file aside (nor could it be renamed into place).
     const std::string name = detail::AsideNameStem(fTarget.filename().string());
     for (int attempt = 0; attempt < 8 && !name.empty() && !fAside->fd.Valid(); ++attempt) {
-        std::string tmpl = (dir / ("." + name + ".XXXXXX")).string();
-        UniqueFd made(::mkostemp(tmpl.data(), O_CLOEXEC));
-        if (!made.Valid()) break;
-        if (LockHeldFile(made.Get(), tmpl, true)) {
+        const std::string ending = detail::AsideNameEnding();
+        if (ending.empty()) break;
+        std::string path = (dir / ("." + name + ending)).string();
+        detail::MakeAsideNote(path, fAside->note);
+        if (!fAside->note.path.empty() && CrashHookStops(CrashPoint::Noted, fTarget)) {
+            detail::LeaveAsideNote(fAside->note);
+            Stop(AtomicWriteFailure::CreateAside);
+            return;
+        }
+        UniqueFd made(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!made.Valid()) {
+            const bool taken = errno == EEXIST;
+            detail::DropAsideNote(fAside->note);
+            if (taken) continue;  // that name is in use: another one
+            break;
+        }
+        if (LockHeldFile(made.Get(), path, true)) {
             fAside->fd = std::move(made);
-            fAside->path = std::move(tmpl);
-        } else if (detail::NamesOpenFile(made.Get(), tmpl)) {
-            ::unlink(tmpl.c_str());  // not lockable: it would be left for good where no sweep goes
+            fAside->path = std::move(path);
+        } else {
+            // Not lockable: it would be left for good. Or swept before the lock was taken.
+            if (detail::NamesOpenFile(made.Get(), path)) ::unlink(path.c_str());
+            detail::DropAsideNote(fAside->note);
         }
     }
     if (!fAside->fd.Valid()) {
@@ -115,8 +135,12 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    // Given up (not stopped as a kill would stop it): nothing is left aside.
+    // Given up (not stopped as a kill would stop it): nothing is left aside, nor its note.
     if (!fCommitted && !fStopped && !fAside->path.empty()) ::unlink(fAside->path.c_str());
+    if (fStopped)
+        detail::LeaveAsideNote(fAside->note);
+    else
+        detail::DropAsideNote(fAside->note);
 }
 
 void AtomicFileWriter::Fail(AtomicWriteFailure step) {
@@ -124,7 +148,10 @@ void AtomicFileWriter::Fail(AtomicWriteFailure step) {
 }
 
 void AtomicFileWriter::Stop(AtomicWriteFailure step) {
+    // What a kill leaves: the file aside and its note stay, no longer held.
     fStopped = true;
+    fAside->fd.Close();
+    detail::LeaveAsideNote(fAside->note);
     Fail(step);
 }
 
@@ -151,9 +178,11 @@ bool AtomicFileWriter::Commit() {
     fCommitted = true;
     fAside->fd.Close();  // the bytes are flushed already; this only lets the lock go
     if (CrashHookStops(CrashPoint::Renamed, fTarget)) {
-        fFailed = AtomicWriteFailure::Rename;
+        Stop(AtomicWriteFailure::Rename);
         return false;
     }
+    // The file aside is gone: so goes its note (a sweep drops one left by a kill here).
+    detail::DropAsideNote(fAside->note);
     // Make the rename itself durable.
     if (!SyncFolder(fTarget.parent_path())) {
         fFailed = AtomicWriteFailure::Rename;

@@ -5,7 +5,6 @@
 
 #include "shared/foundation/PGXSharedFileUtils.h"
 #include "shared/foundation/PGXFileUtilsInternal.h"
-#include "host/DialogHost.h"
 #include "platform/Platform.h"
 #include "shared/Edition.h"
 #include "shared/PGXDataFolderSwap.h"
@@ -56,12 +55,13 @@ void PGXSharedFileUtils::RemoveInterruptedWriteLeftovers() {
     RecoverDataFolderIfInterrupted(true);
     pgx::DataFolderPlace place;
     if (!DataPlace(place)) return;
-    int removed = platform::RemoveInterruptedWrites(place.parent);
+    // Every file aside that a killed write noted, wherever it is (beside a document, in an
+    // export folder, beside the host's records); then, in the plug-in's own folders only,
+    // those that writes from before the notes left.
+    int removed = platform::RemoveNotedInterruptedWrites();
+    removed += platform::RemoveInterruptedWrites(place.parent);
     removed += platform::RemoveInterruptedWrites(place.parent / "Updater");
     removed += platform::RemoveInterruptedStoreWrites();
-    // The host's "don't show again" records, written the same way in a folder of their own.
-    if (const std::string records = host::DontShowAgainFilePath(); !records.empty())
-        removed += platform::RemoveInterruptedWrites(fs::path(records).parent_path());
     if (removed > 0)
         Log("Removed " + std::to_string(removed) + " file(s) left by interrupted saves. [PGXStartupShutdown::Startup]");
 }

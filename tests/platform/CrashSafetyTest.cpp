@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -30,10 +34,19 @@ protected:
         platform::SetFolderExchangeRefusedForTesting(false);
         platform::SetAsideLockRefusedForTesting(false);
         platform::SetFolderSyncRefusedForTesting(false);
+        platform::SetFolderSyncNotice(nullptr);
+    }
+    fs::path NotesFolder() const { return fHome.LocalAppData() / "pgx-platform" / "aside-notes"; }
+    std::vector<std::string> Notes() const {
+        return fs::exists(NotesFolder()) ? Names(NotesFolder()) : std::vector<std::string>{};
     }
     testsupport::TempHome fHome;
     fs::path fDir = fHome.Root() / "box";
 };
+
+const platform::CrashPoint kWriteStops[] = {platform::CrashPoint::Noted, platform::CrashPoint::AsideCreated,
+                                            platform::CrashPoint::AsideWritten,
+                                            platform::CrashPoint::Renamed};
 
 // A write stopped where a kill would end it leaves the old or the new bytes whole, and the
 // next sweep takes what it left aside.
@@ -99,16 +112,16 @@ TEST_F(CrashSafetyTest, AFileWrittenInPiecesIsInPlaceOnlyWhenWhole) {
 
 // A name as long as a file system allows (255 bytes) still has a file aside: its name is
 // shortened on a character boundary (at the limit for a name without one, not UTF-8), and the
-// sweep of the folder, or of that one file, knows it.
+// sweep of the folder, or of the notes, knows it.
 TEST_F(CrashSafetyTest, AFileWithTheLongestNameIsWrittenAsideToo) {
     std::string name = "x";
     while (name.size() + 2 <= 250) name += "\xC3\xA9";
     name += ".indd";
     ASSERT_EQ(name.size(), 254u);
     for (const std::string& n : {name, name + "x", std::string(250, '\x80')}) {
-        for (const bool ofTheFile : {false, true}) {
+        for (const bool ofTheNotes : {false, true}) {
             SCOPED_TRACE(testing::Message()
-                         << n.size() << (ofTheFile ? ", sweep of the file" : ", sweep of the folder"));
+                         << n.size() << (ofTheNotes ? ", sweep of the notes" : ", sweep of the folder"));
             fs::remove_all(fDir);
             fs::create_directories(fDir);
             const fs::path file = fDir / n;
@@ -119,9 +132,8 @@ TEST_F(CrashSafetyTest, AFileWithTheLongestNameIsWrittenAsideToo) {
             EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
             platform::SetCrashHook(nullptr);
             EXPECT_EQ(Names(fDir).size(), 2u);
-            if (ofTheFile) {
-                EXPECT_EQ(platform::RemoveInterruptedWritesOf(fDir / "x.indd"), 0);
-                EXPECT_EQ(platform::RemoveInterruptedWritesOf(file), 1);
+            if (ofTheNotes) {
+                EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), 1);
             } else {
                 EXPECT_EQ(platform::RemoveInterruptedWrites(fDir), 1);
             }
@@ -195,6 +207,164 @@ TEST_F(CrashSafetyTest, TheSweepTakesOnlyUnheldFilesOfTheAsidePattern) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(fDir), expected);
     EXPECT_EQ(platform::RemoveInterruptedWrites(fHome.Root() / "missing"), 0);
+}
+
+// Files of the user's beside a document that look like files aside of its own name are not
+// ours: no write, stopped or whole, and no sweep of the notes takes them, while what the
+// stopped write left goes with the next sweep of the notes alone.
+TEST_F(CrashSafetyTest, OnlyNotedFilesAsideGoAndTheUsersOwnFilesStay) {
+    const std::vector<std::string> users = {".Holiday Pages.indd.backup", ".Holiday Pages.indd.old001",
+                                            ".Holiday Pages.indd.a1B2c3"};
+    for (const platform::CrashPoint stop : kWriteStops) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        fs::remove_all(fDir);
+        for (const auto& n : users) testsupport::WriteFile(fDir / n, "mine");
+        const fs::path file = fDir / "Holiday Pages.indd";
+        ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+        platform::SetCrashHook([&](platform::CrashPoint p, const fs::path&) { return p == stop; });
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
+        platform::SetCrashHook(nullptr);
+        EXPECT_EQ(Notes().size(), 1u) << "the stopped write's note stays";
+        const bool leftAside =
+            stop == platform::CrashPoint::AsideCreated || stop == platform::CrashPoint::AsideWritten;
+        EXPECT_EQ(Names(fDir).size(), users.size() + 1 + (leftAside ? 1 : 0));
+        // The next start: only the noted file aside goes, and every note.
+        EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), leftAside ? 1 : 0);
+        std::vector<std::string> expected = users;
+        expected.push_back("Holiday Pages.indd");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(fDir), expected);
+        EXPECT_EQ(Notes(), std::vector<std::string>{});
+        EXPECT_EQ(testsupport::ReadFile(file), stop == platform::CrashPoint::Renamed ? "new" : "old");
+        // A whole write of that same name takes none of the user's files either.
+        ASSERT_TRUE(platform::WriteFileAtomic(file, "newer"));
+        EXPECT_EQ(Names(fDir), expected);
+        for (const auto& n : users) EXPECT_EQ(testsupport::ReadFile(fDir / n), "mine") << n;
+    }
+}
+
+// What the sweep of the notes does with each kind of note: a file aside is removed only when
+// a whole note names it and no running write holds the note or the file; a note whose file is
+// gone, or that is cut short, or that names no file aside, is dropped without touching anything.
+TEST_F(CrashSafetyTest, TheSweepOfTheNotesTakesOnlyWhatAWholeUnheldNoteNames) {
+    const fs::path aside = fDir / ".Cover.indd.Zx81Qq";
+    const fs::path users = fDir / "Cover.indd";
+    const auto note = [](const fs::path& p) { return std::to_string(p.string().size()) + "\n" + p.string(); };
+    const struct {
+        const char* name;
+        std::string text;
+        bool noteHeld, fileHeld;
+        bool asideStays, noteStays;
+    } rows[] = {
+        {"a whole note of a killed write", note(aside), false, false, false, false},
+        {"a note that a running write holds", note(aside), true, false, true, true},
+        {"a file aside that a running write holds", note(aside), false, true, true, true},
+        {"a note cut short", note(aside).substr(0, note(aside).size() - 3), false, false, true, false},
+        {"a note without its length", aside.string(), false, false, true, false},
+        {"a note naming the user's file", note(users), false, false, true, false},
+        {"a note whose file is gone", note(fDir / ".Gone.indd.AAAAAA"), false, false, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(fDir);
+        fs::remove_all(NotesFolder());
+        testsupport::WriteFile(aside, "aside");
+        testsupport::WriteFile(users, "mine");
+        const fs::path notePath = NotesFolder() / "q1W2e3.note";
+        testsupport::WriteFile(notePath, r.text);
+        const int noteFd = ::open(notePath.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fileFd = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(noteFd, 0);
+        ASSERT_GE(fileFd, 0);
+        if (r.noteHeld) {
+            ASSERT_EQ(::flock(noteFd, LOCK_EX), 0);
+        }
+        if (r.fileHeld) {
+            ASSERT_EQ(::flock(fileFd, LOCK_EX), 0);
+        }
+        EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), r.asideStays ? 0 : 1);
+        ::close(noteFd);
+        ::close(fileFd);
+        EXPECT_EQ(fs::exists(aside), r.asideStays);
+        EXPECT_EQ(fs::exists(notePath), r.noteStays);
+        EXPECT_EQ(testsupport::ReadFile(users), "mine");
+    }
+}
+
+// Writers of one file at once, in two processes and in two threads of one: each write is
+// whole, the file ends as one of them, and neither files aside nor notes are left.
+TEST_F(CrashSafetyTest, WritersOfOneFileAtOnceLeaveOneWholeFileAndNothingAside) {
+    fs::create_directories(fDir);
+    const fs::path file = fDir / "Projects.xml";
+    constexpr int kEach = 40;
+    const auto text = [](char c) { return std::string(4096, c); };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = true;
+        for (int i = 0; i < kEach; ++i) ok = platform::WriteFileAtomic(file, text('c')) && ok;
+        _exit(ok ? 0 : 1);
+    }
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (const char c : {'a', 'b'})
+        threads.emplace_back([&, c] {
+            for (int i = 0; i < kEach; ++i)
+                if (!platform::WriteFileAtomic(file, text(c))) ++failed;
+        });
+    for (auto& t : threads) t.join();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failed, 0);
+    const std::string end = testsupport::ReadFile(file);
+    EXPECT_TRUE(end == text('a') || end == text('b') || end == text('c'));
+    EXPECT_EQ(Names(fDir), std::vector<std::string>{"Projects.xml"});
+    EXPECT_EQ(Notes(), std::vector<std::string>{});
+}
+
+// A folder whose file system refuses to be flushed with "nothing to flush here" (EINVAL,
+// ENOTSUP/EOPNOTSUPP, EROFS) does not fail the write, and the notice is told once per folder;
+// any other error still fails it, with the new file in place.
+TEST_F(CrashSafetyTest, AFolderWithNothingToFlushIsToldOnceAndTheWriteSucceeds) {
+    const struct {
+        const char* name;
+        int error;
+        bool ok;
+        const char* reason;
+    } rows[] = {
+        {"EINVAL", EINVAL, true, "Invalid argument"},
+        {"ENOTSUP", ENOTSUP, true, "Operation not supported"},
+        {"EOPNOTSUPP", EOPNOTSUPP, true, "Operation not supported"},
+        {"EROFS", EROFS, true, "Read-only file system"},
+        {"EIO", EIO, false, nullptr},
+        {"ENOSPC", ENOSPC, false, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> told;
+        platform::SetFolderSyncNotice([&](const fs::path& folder, const std::string& reason) {
+            told.push_back(folder.string() + ": " + reason);
+        });
+        fs::remove_all(fDir);
+        const fs::path other = fDir / "other";
+        fs::create_directories(other);
+        ASSERT_TRUE(platform::WriteFileAtomic(fDir / "a.pdf", "old"));
+        platform::SetFolderSyncErrorForTesting(r.error);
+        for (const fs::path& file : {fDir / "a.pdf", fDir / "a.pdf", other / "b.pdf"}) {
+            platform::AtomicWriteFailure step{};
+            EXPECT_EQ(platform::WriteFileAtomic(file, "new", 0644, &step), r.ok);
+            EXPECT_EQ(step, r.ok ? platform::AtomicWriteFailure::None : platform::AtomicWriteFailure::Rename);
+            EXPECT_EQ(testsupport::ReadFile(file), "new");
+        }
+        platform::SetFolderSyncErrorForTesting(0);
+        const std::vector<std::string> expected =
+            r.ok ? std::vector<std::string>{fDir.string() + ": " + r.reason, other.string() + ": " + r.reason}
+                 : std::vector<std::string>{};
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(Names(fDir), (std::vector<std::string>{"a.pdf", "other"}));
+        EXPECT_EQ(Notes(), std::vector<std::string>{});
+    }
 }
 
 // Exchanged where the file system allows it, two renames where it refuses: either way the

@@ -100,9 +100,13 @@ TEST(WholeFileTest, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_FALSE(platform::WriteFileAtomic(p, "new", 0644, &step));
     EXPECT_EQ(step, platform::AtomicWriteFailure::Rename);
     EXPECT_EQ(testsupport::ReadFile(p / "inside"), "keep");
+    // Beside the target nothing but the local application data, where the platform keeps the
+    // notes of files aside (none left either).
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(home.Root())) ++entries;
+    for (const auto& e : std::filesystem::directory_iterator(home.Root()))
+        entries += e.path() != home.Root() / ".local";
     EXPECT_EQ(1, entries) << "temporary file left behind";
+    EXPECT_TRUE(std::filesystem::is_empty(home.LocalAppData() / "pgx-platform" / "aside-notes"));
     EXPECT_FALSE(platform::WriteFileAtomic(home.Root() / "no" / "such" / "f", "x", 0644, &step));
     EXPECT_EQ(step, platform::AtomicWriteFailure::CreateAside);
 }

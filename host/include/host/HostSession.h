@@ -127,6 +127,9 @@ public:
     ScriptedUser::Translator Translator() const;
     // Records an opened URL ("url") or file ("file"); answers true as the desktop would.
     bool RecordOpened(const std::string& kind, const std::string& target);
+    // Points this copy of the platform code's notices at the current session's transcript: a
+    // folder whose file system refuses to be flushed after a save ("folder"), once per folder.
+    static void ReportPlatformNotices();
 
     // --- Interface fonts -------------------------------------------------------------------
     struct Font {
@@ -168,6 +171,7 @@ private:
     bool fStarted = false;
     bool fOpenerReplaced = false;
     std::function<bool(const std::string&, const std::string&)> fPreviousOpener;
+    std::function<void(const std::filesystem::path&, const std::string&)> fPreviousFolderNotice;
 };
 
 }  // namespace host

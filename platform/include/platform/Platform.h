@@ -43,10 +43,11 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
 
 // A file written in pieces (a download) and put in place only when whole, the same way:
 // the bytes go to a locked file aside (".<name>.XXXXXX") that Commit flushes and renames.
-// A writer given up without Commit removes its file aside; one that a crash hook stopped
-// leaves what a kill would, for the start-up sweep (RemoveInterruptedWrites). Each writer
-// first removes what killed writes of its own file left beside it (RemoveInterruptedWritesOf),
-// so files in folders no sweep visits are cleared by their next write.
+// Before the file aside is made, its full path is noted in a locked note of the platform's
+// own (see RemoveNotedInterruptedWrites); the note goes once the file aside is renamed or
+// removed. A writer given up without Commit removes its file aside; one that a crash hook
+// stopped leaves what a kill would, for the sweep of noted writes. Each writer first runs
+// that sweep, so what a killed write left, in whatever folder, goes by the next write too.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target, unsigned mode = 0644);
@@ -80,12 +81,13 @@ private:
 // exactly what a kill at that moment would; the operation then reports failure. No hook in
 // normal runs.
 enum class CrashPoint {
-    AsideCreated,   // the empty file aside exists
-    AsideWritten,   // the file aside is whole and flushed, not yet renamed
-    Renamed,        // the new file is in place, the folder not yet flushed
-    SwapStart,      // before the folders change
-    SwapOldAside,   // (two-rename swap) the old folder is aside, nothing in place
-    SwapDone,       // the fresh folder is in place, the old one not yet removed
+    Noted,         // the note of the file aside is written, the file aside not yet made
+    AsideCreated,  // the empty file aside exists
+    AsideWritten,  // the file aside is whole and flushed, not yet renamed
+    Renamed,       // the new file is in place, its note not yet dropped, the folder not flushed
+    SwapStart,     // before the folders change
+    SwapOldAside,  // (two-rename swap) the old folder is aside, nothing in place
+    SwapDone,      // the fresh folder is in place, the old one not yet removed
 };
 using CrashHook = std::function<bool(CrashPoint point, const std::filesystem::path& target)>;
 // Returns the previous hook.
@@ -101,20 +103,33 @@ bool CrashHookStops(CrashPoint point, const std::filesystem::path& target);
 enum class FolderSwap { Failed, Exchanged, Renamed, Stopped };
 FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::filesystem::path& target,
                                const std::filesystem::path& oldAside);
-// Flushes a folder's entries, so that renames in it survive a power loss.
+// Flushes a folder's entries, so that renames in it survive a power loss. A file system that
+// refuses to flush a folder (EINVAL, ENOTSUP/EOPNOTSUPP, EROFS: some network and FUSE mounts,
+// a read-only mount) has nothing to flush there: that counts as flushed, and the notice (if
+// one is set) is told once per folder. Any other error is a failure.
 bool SyncFolder(const std::filesystem::path& folder);
+// Told the first time a folder's flush is refused as above, with the system's reason.
+// Returns the previous notice; setting one starts the once-per-folder count afresh.
+using FolderSyncNotice = std::function<void(const std::filesystem::path& folder, const std::string& reason)>;
+FolderSyncNotice SetFolderSyncNotice(FolderSyncNotice notice);
 // Tests: refuse the exchange as a file system without it would.
 void SetFolderExchangeRefusedForTesting(bool refused);
 // Tests: refuse the lock of a file aside as a file system without locks would, and the flush
-// of a folder as a failing disk would.
+// of a folder as a failing disk would (EIO), or with the given error (0: no error injected).
 void SetAsideLockRefusedForTesting(bool refused);
 void SetFolderSyncRefusedForTesting(bool refused);
+void SetFolderSyncErrorForTesting(int error);
 
-// The files aside that interrupted atomic writes left in folder (".<name>.XXXXXX", regular
-// files only). A file that a running write still holds is kept. Returns how many went.
+// The files aside that atomic writes noted and that no running write holds, wherever they
+// are: each is removed and its note dropped. A note whose file is gone, or names no file
+// aside, is dropped; one that a running write holds stays. A file that no note names is
+// never touched. The notes are kept in "pgx-platform/aside-notes" under the local
+// application data. Returns how many files went.
+int RemoveNotedInterruptedWrites();
+// Files aside in one of our own folders that writes from before the notes left: every
+// unlocked regular file ".<name>.XXXXXX" there. Only for folders that hold nothing but our
+// own files. A file that a running write still holds is kept. Returns how many went.
 int RemoveInterruptedWrites(const std::filesystem::path& folder);
-// The same for one file: only what interrupted writes of that file left beside it.
-int RemoveInterruptedWritesOf(const std::filesystem::path& file);
 // The same for the platform's own store folder (registry store, protection key).
 int RemoveInterruptedStoreWrites();
 

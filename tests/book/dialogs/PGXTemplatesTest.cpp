@@ -18,11 +18,13 @@
 #include "book/foundation/PGXFileUtils.h"
 #include "host/CmdUtils.h"
 #include "host/Document.h"
+#include "host/DocumentExport.h"
 #include "host/FileChooser.h"
 #include "host/HostObjectModel.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
 #include "pgx_printservice_paths.h"
+#include "platform/Platform.h"
 #include "shared/foundation/PGXTemplateSteps.h"
 #include "support/UserTexts.h"
 
@@ -249,6 +251,69 @@ TEST_F(TemplatesTest, LongTitlesMakeATemplateAndAFailedSaveSaysWhichFile) {
     std::string shown;
     for (const auto& a : Transcript("alert")) shown += a + "\n";
     EXPECT_NE(shown.find("could not be written: " + tooLong.string()), std::string::npos) << shown;
+}
+
+// A template save and an export killed at any step leave nothing aside once the plug-in has
+// started again, though no save or export of that name ever follows (the user saves under
+// another name); the user's own files of a file aside's shape beside them stay.
+TEST_F(TemplatesTest, ATemplateSaveOrExportKilledAtEachStepLeavesNothingAsideAfterTheNextStart) {
+    namespace fs = std::filesystem;
+    const fs::path pdfs = docs / "Tolva PDF Files For Upload";
+    const auto names = [](const fs::path& folder) {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const auto stopAt = [](platform::CrashPoint point, const char* extension) {
+        platform::SetCrashHook([point, extension](platform::CrashPoint p, const fs::path& target) {
+            return p == point && target.extension() == extension;
+        });
+    };
+    Open();
+    std::vector<std::string> inDocs = {pdfs.filename().string()}, inPdfs;
+    int n = 0;
+    for (const auto point : {platform::CrashPoint::Noted, platform::CrashPoint::AsideCreated,
+                             platform::CrashPoint::AsideWritten, platform::CrashPoint::Renamed}) {
+        SCOPED_TRACE(static_cast<int>(point));
+        const std::string title = "Trip " + std::to_string(++n);
+        const std::string pages = title + " Pages.indd";
+        testsupport::WriteFile(docs / ("." + pages + ".backup"), "mine");
+        inDocs.push_back("." + pages + ".backup");
+        AddProject(title);
+        Answer(host::steps::PickFile(docs / pages));
+        Answer(host::steps::AnswerAlert("OK"));
+        stopAt(point, ".indd");
+        Do({host::steps::Press(kCreatePages)});
+        platform::SetCrashHook(nullptr);
+        if (point == platform::CrashPoint::Renamed) inDocs.push_back(pages);
+        // An export of a document stopped at the same step.
+        for (const char* extension : {".pdf", ".jpg"}) {
+            const fs::path out = pdfs / (title + extension);
+            testsupport::WriteFile(pdfs / ("." + out.filename().string() + ".backup"), "mine");
+            inPdfs.push_back("." + out.filename().string() + ".backup");
+            auto doc = host::Document::MakeNew(72, 72, 1);
+            stopAt(point, extension);
+            EXPECT_FALSE(std::string(extension) == ".pdf" ? host::ExportPDF(*doc, out, {})
+                                                          : host::ExportJPEG(*doc, out, {}));
+            platform::SetCrashHook(nullptr);
+            if (point == platform::CrashPoint::Renamed) inPdfs.push_back(out.filename().string());
+        }
+        // The next start of the plug-in, and nothing else.
+        PGXFileUtils::RemoveInterruptedWriteLeftovers();
+        EXPECT_EQ(names(docs), sorted(inDocs));
+        EXPECT_EQ(names(pdfs), sorted(inPdfs));
+        EXPECT_TRUE(fs::is_empty(home.LocalAppData() / "pgx-platform" / "aside-notes"));
+    }
+    for (const auto& name : inDocs) {
+        if (name.back() == 'p') {
+            EXPECT_EQ(testsupport::ReadFile(docs / name), "mine") << name;
+        }
+    }
 }
 
 TEST_F(TemplatesTest, CancelAndFailuresKeepTheExistingLink) {

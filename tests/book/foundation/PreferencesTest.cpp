@@ -120,9 +120,10 @@ TEST(PreferencesTest, AFailedSaveLeavesTheOldFileWhole) {
     lift.sa_handler = &LiftLimit;
     ASSERT_EQ(0, sigaction(SIGXFSZ, &lift, &old));
     struct rlimit small = gOldLimit;
-    small.rlim_cur = 64;  // the new file stops after 64 bytes
+    // The new file stops after 1024 bytes; the note of its file aside (its path) is shorter.
+    small.rlim_cur = 1024;
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    int32 code = PGXFileUtils::SetDataInPrefsFile("RememberMe", std::string(200, 'b'));
+    int32 code = PGXFileUtils::SetDataInPrefsFile("RememberMe", std::string(2000, 'b'));
     setrlimit(RLIMIT_FSIZE, &gOldLimit);
     sigaction(SIGXFSZ, &old, nullptr);
 

@@ -6,6 +6,7 @@
 #include "shared/service/PGXServiceEnv.h"
 #include "host/DialogHost.h"
 #include "host/HostSession.h"
+#include "platform/Platform.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -37,12 +38,26 @@ TEST_P(StartupTest, RunsItsStepsOnlyWithTheSessionsBookData) {
     if (withBookData) res += R"(, "add-ins": [{"class": "session", "interfaces": [{"iid": "0x16F100", "impl": "0x16F110"}]}])";
     ASSERT_TRUE(session.LoadResourceText(res + "}", 0x16F100, "r.json", err)) << err;
     ASSERT_TRUE(session.AddPlugIn(&plugIn, 0x16F100, "Leafcraft", "/x/libLeafcraft.so"));
-    // What a kill during a save of the "don't show again" records left beside them.
+    // What a kill during a save of the "don't show again" records left beside them, in the host
+    // application's folder: start-up takes it, as its note says it is ours. A file of that
+    // shape that no note names is not ours (the folder is the host's), and stays.
     const auto records = std::filesystem::path(host::DontShowAgainFilePath());
-    const auto leftover = records.parent_path() / ("." + records.filename().string() + ".a1B2c3");
-    testsupport::WriteFile(leftover, "1503488 0 1\n");
+    const auto notOurs = records.parent_path() / ("." + records.filename().string() + ".a1B2c3");
+    testsupport::WriteFile(notOurs, "1503488 0 1\n");
+    platform::SetCrashHook([](platform::CrashPoint p, const std::filesystem::path&) {
+        return p == platform::CrashPoint::AsideWritten;
+    });
+    EXPECT_FALSE(platform::WriteFileAtomic(records, "1503488 0 1\n"));
+    platform::SetCrashHook(nullptr);
+    const auto count = [&records] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(records.parent_path())) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(), 2);
     session.StartUp();
-    EXPECT_EQ(std::filesystem::exists(leftover), !withBookData) << "start-up sweeps the records' folder";
+    EXPECT_EQ(count(), withBookData ? 1 : 2) << "start-up takes the noted file aside";
+    EXPECT_TRUE(std::filesystem::exists(notOurs)) << "start-up leaves the host's folder alone";
     const std::string after = testsupport::ReadFile(log);
     if (withBookData) {
         // The last 10000 lines, then whatever the later start-up steps log.

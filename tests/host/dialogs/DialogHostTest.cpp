@@ -7,6 +7,7 @@
 #include "host/DialogHost.h"
 #include "host/HostSession.h"
 #include "host/PlugIn.h"
+#include "platform/Platform.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -229,6 +230,30 @@ TEST_F(DialogHostTest, AnUnknownResourceOrClassMakesNoDialog) {
     const int32 type = 1;
     EXPECT_EQ(mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), 0x7500, kViewRsrcType, 301), type), nullptr);
     EXPECT_EQ(mgr->CreateNewDialog(RsrcSpec(PMLocaleId(), 0x7500, 0x4D454E55, 300), type), nullptr);
+}
+
+// The records live in the host application's own folder, among files that are not ours: what
+// a killed save of them noted and left goes when they are first used, a file of the same
+// shape that no note names stays.
+TEST_F(DialogHostTest, DontShowAgainRecordsTakeOnlyWhatAKilledSaveOfThemNoted) {
+    const std::filesystem::path records = host::DontShowAgainFilePath();
+    const std::filesystem::path notOurs = records.parent_path() / ("." + records.filename().string() + ".a1B2c3");
+    testsupport::WriteFile(notOurs, "mine");
+    platform::SetCrashHook([](platform::CrashPoint p, const std::filesystem::path&) {
+        return p == platform::CrashPoint::AsideWritten;
+    });
+    EXPECT_FALSE(platform::WriteFileAtomic(records, "7 0 1\n"));
+    platform::SetCrashHook(nullptr);
+    const auto count = [&records] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(records.parent_path())) ++n;
+        return n;
+    };
+    ASSERT_EQ(count(), 2);
+    InterfacePtr<IDontShowAgainUtils> utils(UtilsBoss::QueryUtils<IDontShowAgainUtils>());
+    ASSERT_TRUE(utils);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(testsupport::ReadFile(notOurs), "mine");
 }
 
 TEST_F(DialogHostTest, DontShowAgainRecordsAreTheUsersAndSurviveAGarbledFile) {

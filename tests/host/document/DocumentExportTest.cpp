@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -114,6 +115,48 @@ TEST(ExportTest, TheLongestNameIsWrittenAsideAndTheNextExportTakesWhatAStoppedOn
             ASSERT_TRUE(c.run(out));
             EXPECT_EQ(FileNames(dir), std::vector<std::string>{name});
             whole = testsupport::ReadFile(out);
+        }
+    }
+}
+
+// An export stopped where a kill would end it leaves nothing aside once the next start has
+// run, though no export of that name follows; the user's own file of a file aside's shape
+// beside the export stays through every export.
+TEST(ExportTest, AStoppedExportLeavesNothingAfterTheNextStartAndTheUsersFilesStay) {
+    namespace fs = std::filesystem;
+    testsupport::TempHome home;
+    auto doc = Document::MakeNew(72, 72, 1);
+    const fs::path dir = home.Root() / "My Books" / "Tolva PDF Files For Upload";
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<bool(const fs::path&)> run;
+    } cases[] = {
+        {"PDF", "Holiday Pages.pdf", [&](const fs::path& out) { return ExportPDF(*doc, out, {}); }},
+        {"JPEG", "Holiday Pages.jpg", [&](const fs::path& out) { return ExportJPEG(*doc, out, {}); }},
+    };
+    for (const auto& c : cases) {
+        const std::string users = "." + c.file + ".backup";
+        std::vector<std::string> expected = {users, c.file};
+        std::sort(expected.begin(), expected.end());
+        for (const auto point : {platform::CrashPoint::Noted, platform::CrashPoint::AsideCreated,
+                                 platform::CrashPoint::AsideWritten, platform::CrashPoint::Renamed}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", stop " << static_cast<int>(point));
+            fs::remove_all(dir);
+            testsupport::WriteFile(dir / users, "mine");
+            ASSERT_TRUE(c.run(dir / c.file));
+            platform::SetCrashHook([&](platform::CrashPoint p, const fs::path&) { return p == point; });
+            EXPECT_FALSE(c.run(dir / c.file));
+            platform::SetCrashHook(nullptr);
+            platform::RemoveNotedInterruptedWrites();  // what the next start runs
+            auto names = FileNames(dir);
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, expected);
+            ASSERT_TRUE(c.run(dir / c.file));
+            names = FileNames(dir);
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, expected);
+            EXPECT_EQ(testsupport::ReadFile(dir / users), "mine");
         }
     }
 }

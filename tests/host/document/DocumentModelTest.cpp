@@ -122,16 +122,46 @@ TEST(DocumentFileTest, AFailedSaveKeepsTheFileAndTheDocumentsOwnFile) {
     EXPECT_FALSE(unsaved.Save());
 }
 
+// A folder whose file system has nothing to flush (it refuses the flush with EINVAL, as some
+// network and FUSE mounts do) does not fail the save: the host's transcript says so once for
+// that folder. A folder that fails its flush otherwise fails the save.
+TEST(DocumentFileTest, AFolderWithNothingToFlushIsToldOnceAndTheSaveSucceeds) {
+    namespace fs = std::filesystem;
+    testsupport::TempHome home;
+    host::Session session;
+    const fs::path folder = home.Root() / "Mounted";
+    fs::create_directories(folder);
+    auto doc = CoverLike();
+    platform::SetFolderSyncErrorForTesting(EINVAL);
+    const bool savedAs = doc->SaveAs(IDFile(folder / "a.indd"));
+    const bool saved = doc->Save();
+    const bool other = CoverLike()->SaveAs(IDFile(folder / "b.indd"));
+    platform::SetFolderSyncErrorForTesting(EIO);
+    const bool failing = doc->Save();
+    platform::SetFolderSyncErrorForTesting(0);
+    EXPECT_TRUE(savedAs);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(other);
+    EXPECT_FALSE(failing);
+    EXPECT_EQ(
+        session.GetTranscript().Texts("folder"),
+        std::vector<std::string>{"\"" + folder.string() +
+                                 "\" cannot be flushed (Invalid argument): its file system keeps nothing to "
+                                 "flush, the saved file is in place"});
+}
+
 // A save killed half-way leaves its file aside beside the document, in whatever folder the
-// user chose, where no start-up sweep goes: the next open or save of that document takes it.
-// Files aside of other names, and one that a save still running holds, stay.
+// user chose, where no start-up sweep of folders goes: the next open or save of that document
+// takes it. The user's own files beside it stay, whatever their names, as does one that a
+// save still running holds.
 TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesideIt) {
     namespace fs = std::filesystem;
     testsupport::TempHome home;
     const fs::path folder = home.Root() / "My Books";
     const IDFile file(folder / "Holiday Pages.indd");
     const std::vector<std::string> others = {".Holiday Pages.indd.bak.a1B2c3", ".Other.indd.a1B2c3",
-                                             ".Holiday Pages.indd.Held01"};
+                                             ".Holiday Pages.indd.backup",     ".Holiday Pages.indd.old001",
+                                             ".Holiday Pages.indd.a1B2c3",     ".Holiday Pages.indd.Held01"};
     auto names = [&folder] {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
@@ -142,7 +172,7 @@ TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesid
     kept.push_back("Holiday Pages.indd");
     std::sort(kept.begin(), kept.end());
     for (const platform::CrashPoint stop :
-         {platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten,
+         {platform::CrashPoint::Noted, platform::CrashPoint::AsideCreated, platform::CrashPoint::AsideWritten,
           platform::CrashPoint::Renamed}) {
         for (const bool reopen : {true, false}) {
             SCOPED_TRACE(testing::Message()
@@ -157,7 +187,9 @@ TEST(DocumentFileTest, OpeningOrSavingADocumentTakesWhatAKilledSaveOfItLeftBesid
             platform::SetCrashHook([stop](platform::CrashPoint p, const fs::path&) { return p == stop; });
             EXPECT_FALSE(doc->Save());
             platform::SetCrashHook(nullptr);
-            EXPECT_EQ(names().size(), kept.size() + (stop == platform::CrashPoint::Renamed ? 0 : 1));
+            const bool leftAside =
+                stop == platform::CrashPoint::AsideCreated || stop == platform::CrashPoint::AsideWritten;
+            EXPECT_EQ(names().size(), kept.size() + (leftAside ? 1 : 0));
             if (reopen) {
                 std::string err;
                 EXPECT_TRUE(Document::Load(file, &err)) << err;
