@@ -42,6 +42,11 @@ public:
     virtual void GetLogInInfo(std::string& userName, std::string& password, std::string& sessionID,
                               bool& logInPending, bool& rememberMe) const = 0;
 
+    // --- What the user was told this session ----------------------------------------------
+    // Whether the user has heard that the projects file could not be written (once a session).
+    virtual bool GetProjectsFileNotSavedTold() const = 0;
+    virtual void SetProjectsFileNotSavedTold(bool told) = 0;
+
     // --- The service's clock -------------------------------------------------------------
     virtual int64 GetServerTimeOffset() const = 0;
     virtual void SetServerTimeOffset(int64 seconds) = 0;

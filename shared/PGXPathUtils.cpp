@@ -1,6 +1,11 @@
 #include "shared/PGXPathUtils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/Platform.h"
@@ -11,7 +16,9 @@ namespace {
 
 bool MakeFolder(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::create_directory(path, ec) && !ec;
+    const bool made = std::filesystem::create_directory(path, ec) && !ec;
+    if (ec) errno = ec.value();  // the caller may say why
+    return made;
 }
 
 std::atomic<FolderMaker> gFolderMaker{&MakeFolder};
@@ -69,6 +76,37 @@ std::int32_t AppendPath(std::filesystem::path& folder, const std::string& name, 
 }
 
 void SetFolderMakerForTesting(FolderMaker maker) { gFolderMaker = maker ? maker : &MakeFolder; }
+
+std::string SystemErrorText(int error) {
+    return std::system_category().message(error);
+}
+
+bool MakeReadableFolder(const std::filesystem::path& folder, FolderFailure& failure) {
+    auto fail = [&failure](const std::filesystem::path& which, int error) {
+        failure.folder = which;
+        failure.error = error != 0 ? error : EIO;
+        return false;
+    };
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT) return fail(folder, errno);
+        std::error_code ec;
+        const std::filesystem::path parent = folder.parent_path();
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+            std::filesystem::create_directories(parent, ec);
+            if (ec) return fail(folder, ec.value());
+        }
+        errno = 0;
+        if (!gFolderMaker.load()(folder.string())) {
+            const int error = errno;  // before the look below sets its own
+            if (!std::filesystem::is_directory(folder, ec)) return fail(folder, error);
+        }
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(folder, errno);
+    ::close(fd);
+    return true;
+}
 
 std::string FileURLToURIPath(const std::string& url) {
     if (url.size() >= 8 && url.compare(0, 8, "file:///") == 0) return PercentDecode(url.substr(7));

@@ -22,6 +22,20 @@ std::int32_t AppendPath(std::filesystem::path& folder, const std::string& name, 
 using FolderMaker = bool (*)(const std::string& path);
 void SetFolderMakerForTesting(FolderMaker maker);
 
+// The system's text for an error number, as strerror gives it ("Read-only file system").
+std::string SystemErrorText(int error);
+
+// A folder that could not be made or read: which, and the system's error number of the call
+// that failed.
+struct FolderFailure {
+    std::filesystem::path folder;
+    int error = 0;
+};
+// Makes folder when it is missing (its missing parents first, the folder itself with the folder
+// maker above) and opens it for reading. False, with what failed, when it is no folder that
+// can be read.
+bool MakeReadableFolder(const std::filesystem::path& folder, FolderFailure& failure);
+
 // The script engine's path form of a file URL: the absolute path, percent escapes decoded
 // ("%00" stays). "file://server/x" gives "//server/x"; any other text is returned unchanged.
 std::string FileURLToURIPath(const std::string& url);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "platform/Platform.h"
@@ -14,6 +15,7 @@ namespace {
 
 // Set when a load keeps an unreadable file aside; the project dialog tells the user.
 std::string gSetAside;
+std::atomic<ProjectsFileNotWritten> gNotWritten{nullptr};
 
 const char kEmptyProjectsFile[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ProjectItems />\n";
 
@@ -44,8 +46,15 @@ std::string TakeSetAsideProjectsFile() {
     return kept;
 }
 
+void SetProjectsFileNotWrittenHandler(ProjectsFileNotWritten handler) {
+    gNotWritten = handler;
+}
+
 bool WriteProjectsFileBytes(const std::string& path, const std::string& bytes) {
-    return platform::WriteFileAtomic(std::filesystem::path(path), bytes);
+    int error = 0;
+    if (platform::WriteFileAtomic(std::filesystem::path(path), bytes, 0644, nullptr, &error)) return true;
+    if (ProjectsFileNotWritten told = gNotWritten.load()) told(path, error);
+    return false;
 }
 
 ProjectsFileOpen OpenProjectsFile(const std::string& path, bool fileMissing, TiXmlDocument& doc,

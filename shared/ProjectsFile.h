@@ -35,7 +35,13 @@ std::string RenderProjectsText(size_t count, const std::function<bool(size_t, Ti
 // user is told about it only once. Empty when no file was set aside since the last call.
 std::string TakeSetAsideProjectsFile();
 
-// Writes bytes in place of the file in one step (write aside, flush, rename).
+// Writes bytes in place of the file in one step (write aside, flush, rename). A write that
+// fails is handed to the handler below as well.
 bool WriteProjectsFileBytes(const std::string& path, const std::string& bytes);
+
+// Told of each write of the projects file that fails: the file and the system's error number of
+// the call that failed. Each plug-in's project list installs the one that tells the user.
+using ProjectsFileNotWritten = void (*)(const std::string& path, int error);
+void SetProjectsFileNotWrittenHandler(ProjectsFileNotWritten handler);
 
 }  // namespace pgx

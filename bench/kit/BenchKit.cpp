@@ -248,6 +248,7 @@ void RequireUploadProcessed(int rc, PGXUploadOutcome outcome) {
         case PGXUploadOutcome::kUploadedNotProcessed:
             throw WorkNotDone("the upload returned 0 but the status wait ended without the processed book");
         case PGXUploadOutcome::kFailed:
+        case PGXUploadOutcome::kNotPrepared:
             break;
     }
     throw WorkNotDone("the upload returned 0 but its outcome is a failure");

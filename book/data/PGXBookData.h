@@ -121,6 +121,8 @@ public:
     bool GetProjectDialogState() const override;
     int64 GetServerTimeOffset() const override { return fServerTimeOffset; }
     void SetServerTimeOffset(int64 seconds) override { fServerTimeOffset = seconds; }
+    bool GetProjectsFileNotSavedTold() const override { return fProjectsFileNotSavedTold; }
+    void SetProjectsFileNotSavedTold(bool told) override { fProjectsFileNotSavedTold = told; }
     void SetPDFProofAccepted(bool accepted) override { fPDFProofAccepted = accepted; }
     bool GetPDFProofAccepted() const override { return fPDFProofAccepted; }
     std::string GetSessionID() const override { return fSessionID; }
@@ -195,6 +197,7 @@ private:
     uint64 fSpareValue = 0;
     IPMUnknown* fProjectDialog = nullptr;
     int64 fServerTimeOffset = 0;
+    bool fProjectsFileNotSavedTold = false;
     bool fPDFProofAccepted = false;
 };
 

@@ -4,8 +4,11 @@
 #include <set>
 
 #include "book/data/PGXBookDataEnv.h"
+#include "book/foundation/PGXDialogs.h"
 
-ProjectManager::ProjectManager() : ProjectList(&PGXBookDataEnv::Log) {}
+ProjectManager::ProjectManager() : ProjectList(&PGXBookDataEnv::Log) {
+    pgx::SetProjectsFileNotWrittenHandler(&PGXDialogs::DoProjectsFileNotSavedAlert);
+}
 
 // Records that fail their check are left out; the file is saved again when a record read
 // asks for it (an older record brought up to date) or a title got its unique suffix.

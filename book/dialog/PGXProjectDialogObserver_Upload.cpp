@@ -262,7 +262,8 @@ int32 PGXProjectDialogObserver::DoUploadBookFiles(std::string pagesPDFPath, std:
                                                        IDFile(pagesPDFPath), productID, record, &ended);
     if (outcome) *outcome = ended;
     if (r == 0) return 0;
-    PGXDialogs::DoUploadFailedAlert();
+    // Files that could not be prepared were told with their reason: the network is not to blame.
+    if (ended != PGXUploadOutcome::kNotPrepared) PGXDialogs::DoUploadFailedAlert();
     return 1;
 }
 

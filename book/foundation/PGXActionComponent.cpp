@@ -56,7 +56,8 @@ pgx::ActionEdition kLeafcraftActions{pgx::kLeafcraft,
                                      &AfterAbout,
                                      &PGXDialogs::DoUpdaterUnexpectedErrorAlert,
                                      &KeepProjectDialog,
-                                     &PGXDialogs::DoProjectsFileUnreadableAlert};
+                                     &PGXDialogs::DoProjectsFileUnreadableAlert,
+                                     &PGXDialogs::DoDataFolderUnusableAlert};
 
 const pgx::AboutEdition kLeafcraftAbout{pgx::kLeafcraft, &AboutVersionText};
 const pgx::AppObserverEdition kLeafcraftAppObserver{pgx::kLeafcraft, &IsTolvaDocumentFrontmost, &ShowUploadReminder};

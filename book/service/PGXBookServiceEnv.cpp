@@ -17,6 +17,7 @@ PGXServiceEnv PGXMakeBookServiceEnv() {
     };
     PGXSetServiceAlerts(
         env, {&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
-              &PGXDialogs::DoUnknownServerLoginErrorAlert, &PGXDialogs::DoUnknownInternalLoginErrorAlert});
+              &PGXDialogs::DoUnknownServerLoginErrorAlert, &PGXDialogs::DoUnknownInternalLoginErrorAlert,
+              &PGXDialogs::DoUploadFilesNotPreparedAlert});
     return env;
 }

@@ -60,6 +60,7 @@ public:
                                            const IDFile& coverPDF, const IDFile& pagesPDF,
                                            const std::string& productID, std::string nameBase, std::string& reply);
 
+    // 0 split; 2 the chunk folder could not be made (the user was told why); 1 any other failure.
     int32 SplitFileForChunkUploadV2(PGXChunkData* chunkData);
     std::string UploadChunkedPDFFileV2(PGXChunkData* chunkData);
     std::string UploadOneChunkV2(PGXChunkData* chunkData, uint64 index, PGXUploadProgressData* progress);

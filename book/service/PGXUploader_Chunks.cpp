@@ -12,9 +12,13 @@
 #include "shared/events/PGXJson.h"
 
 int32 PGXUploader::SplitFileForChunkUploadV2(PGXChunkData* chunkData) {
-    if (!fEnv.createChunkFolder || fEnv.createChunkFolder(chunkData->fileKind, chunkData->chunkFolder) != 0) {
+    pgx::FolderFailure failure;
+    if (!fEnv.createChunkFolder ||
+        fEnv.createChunkFolder(chunkData->fileKind, chunkData->chunkFolder, failure) != 0) {
         Log("ERROR: Failed to create chunked file folder in PGXUploader::SplitFileForChunkUploadV2().");
-        return 1;
+        if (failure.folder.empty() || !fEnv.filesNotPrepared) return 1;
+        fEnv.filesNotPrepared(failure);
+        return 2;
     }
     if (!fEnv.splitFile || fEnv.splitFile(chunkData->pdfFile, chunkData->chunkFolder, fEnv.limits.chunkSize,
                                           chunkData->numChunks) != 0) {
@@ -269,12 +273,14 @@ int32 PGXUploader::UploadBookFilesToServerV2(const std::string& sessionID, const
     cover.fileKind = "cover";
     cover.pdfFile = coverPDF;
     cover.uploadData = plan.GetCoverUploadInfo();
-    if (SplitFileForChunkUploadV2(&pages) != 0) {
+    if (const int32 split = SplitFileForChunkUploadV2(&pages); split != 0) {
         Log("ERROR: Splitting guts PDF file failed in PGXUploader::UploadBookFilesToServerV2()");
+        if (split == 2) *outcome = PGXUploadOutcome::kNotPrepared;
         return 1;
     }
-    if (SplitFileForChunkUploadV2(&cover) != 0) {
+    if (const int32 split = SplitFileForChunkUploadV2(&cover); split != 0) {
         Log("ERROR: Splitting cover PDF file failed in PGXUploader::UploadBookFilesToServerV2()");
+        if (split == 2) *outcome = PGXUploadOutcome::kNotPrepared;
         return 1;
     }
     if (pages.uploadData->GetNumParts() != pages.numChunks) {

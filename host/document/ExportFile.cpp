@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <system_error>
+
 namespace host {
 namespace {
 
@@ -29,6 +31,11 @@ bool ExportFile::Commit() {
     const bool flushed = std::fclose(fStream) == 0;
     fStream = nullptr;
     return flushed && fWriter.Commit();
+}
+
+std::string ExportFile::Reason() const {
+    if (fWriter.Failure() == platform::AtomicWriteFailure::None || fWriter.Error() == 0) return {};
+    return ": " + std::system_category().message(fWriter.Error());
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "platform/Platform.h"
 
@@ -22,6 +23,9 @@ public:
     FILE* Stream() const { return fStream; }
     // Flushes the stream and puts the file in place; false when a write or a step failed.
     bool Commit();
+    // Why the file could not be written, as the system said it of the call that failed
+    // (": No space left on device"); empty when no call failed.
+    std::string Reason() const;
 
 private:
     platform::AtomicFileWriter fWriter;

@@ -140,13 +140,15 @@ bool ExportJPEG(const Document& doc, const std::filesystem::path& out, const JPE
 
     ExportFile file(out);
     FILE* f = file.Stream();
-    if (!f) return Fail(err, "cannot write " + out.string());
+    if (!f) return Fail(err, "cannot write " + out.string() + file.Reason());
     char message[JMSG_LENGTH_MAX] = {};
     const int quality = settings.quality < 1 ? 1 : (settings.quality > 100 ? 100 : settings.quality);
     const bool ok = Compress(f, static_cast<int>(width), static_cast<int>(height), settings.resolution,
                              quality, band.get(), DrawBand, &ctx, message);
     if (!ok || !file.Commit()) {
-        return Fail(err, "cannot write " + out.string() + (message[0] ? std::string(": ") + message : ""));
+        std::string why = file.Reason();
+        if (why.empty() && message[0]) why = std::string(": ") + message;
+        return Fail(err, "cannot write " + out.string() + why);
     }
     if (Session* s = Session::Current()) {
         s->GetTranscript().Add("export", "JPEG " + out.string() + " from " + doc.GetNameUTF8() + " page " +

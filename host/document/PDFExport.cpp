@@ -33,7 +33,7 @@ bool ExportPDF(const Document& doc, const std::filesystem::path& out, const PDFE
     }
     ExportFile file(out);
     FILE* f = file.Stream();
-    if (!f) return Fail(err, "cannot write " + out.string());
+    if (!f) return Fail(err, "cannot write " + out.string() + file.Reason());
     const Page& first = doc.Pages().front();
     render::SurfacePtr surface(cairo_pdf_surface_create_for_stream(
         WriteToFile, f, first.width + bleed.left + bleed.right, first.height + bleed.top + bleed.bottom));
@@ -56,10 +56,11 @@ bool ExportPDF(const Document& doc, const std::filesystem::path& out, const PDFE
     const cairo_status_t status = cairo_surface_status(surface.get());
     surface.reset();
     if (status != CAIRO_STATUS_SUCCESS || !file.Commit()) {
-        return Fail(
-            err,
-            "cannot write " + out.string() +
-                (status != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(status) : ""));
+        // The system's reason where a call failed; the stream's own error where it alone knows.
+        std::string why = file.Reason();
+        if (why.empty() && status != CAIRO_STATUS_SUCCESS)
+            why = std::string(": ") + cairo_status_to_string(status);
+        return Fail(err, "cannot write " + out.string() + why);
     }
     if (Session* s = Session::Current()) {
         s->GetTranscript().Add("export", "PDF " + out.string() + " from " + doc.GetNameUTF8() + " (" +

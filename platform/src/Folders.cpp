@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> EnvPath(const char* name) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which) {
+std::filesystem::path SpecialFolderPath(SpecialFolder which) {
     const char* envName = nullptr;
     std::filesystem::path underHome;
     switch (which) {
@@ -33,12 +33,15 @@ std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which) {
             underHome = "Desktop";
             break;
     }
-    std::optional<std::filesystem::path> folder = EnvPath(envName);
-    if (!folder) {
-        std::optional<std::filesystem::path> home = EnvPath("HOME");
-        if (!home) return std::nullopt;
-        folder = *home / underHome;
-    }
+    if (std::optional<std::filesystem::path> folder = EnvPath(envName)) return *folder;
+    std::optional<std::filesystem::path> home = EnvPath("HOME");
+    return home ? *home / underHome : std::filesystem::path();
+}
+
+std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which) {
+    std::optional<std::filesystem::path> folder;
+    if (std::filesystem::path where = SpecialFolderPath(which); !where.empty()) folder = std::move(where);
+    if (!folder) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::is_directory(*folder, ec)) {
         // Looking for files on the Desktop must not make one: a missing Desktop holds nothing.

@@ -124,7 +124,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
         }
     }
     if (!fAside->fd.Valid()) {
-        fFailed = AtomicWriteFailure::CreateAside;
+        Fail(AtomicWriteFailure::CreateAside);
         return;
     }
     if (CrashHookStops(CrashPoint::AsideCreated, fTarget)) {
@@ -144,7 +144,9 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Fail(AtomicWriteFailure step) {
-    if (fFailed == AtomicWriteFailure::None) fFailed = step;
+    if (fFailed != AtomicWriteFailure::None) return;
+    fFailed = step;
+    fError = errno;  // still the failed call's
 }
 
 void AtomicFileWriter::Stop(AtomicWriteFailure step) {
@@ -198,10 +200,11 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
 }
 
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
-                     AtomicWriteFailure* failed) {
+                     AtomicWriteFailure* failed, int* error) {
     AtomicFileWriter writer(p, mode);
     const bool ok = writer.Write(bytes) && writer.Commit();
     if (failed) *failed = writer.Failure();
+    if (error) *error = writer.Error();
     return ok;
 }
 

@@ -42,6 +42,11 @@ void AddSharedAlertRows(AlertCatalogue& c) {
         M({P("UpdaterUnexpectedErrorMessage"), P("GetInstallerFromTolvaMessage"), CodedError(0)}, kInfo);
     c["TemplateFileNotWritten"] = M({P("TemplateFileNotWritten", {Arg(0)})}, kWarn);
     c["ProjectsFileUnreadable"] = M({P("ProjectsFileUnreadable", {Arg(0)})}, kWarn);
+    // A folder or file that could not be made, read or written: which, then the system's reason.
+    c["DataFolderUnusable"] = M({P("DataFolderUnusable", {Arg(0)}), P("SystemReason", {Arg(1)})}, kWarn);
+    c["ProjectsFileNotSaved"] = M({P("ProjectsFileNotSaved", {Arg(0)}), P("SystemReason", {Arg(1)})}, kWarn);
+    c["UploadFilesNotPrepared"] =
+        M({P("UploadFilesNotPrepared", {Arg(0)}), P("SystemReason", {Arg(1)})}, kWarn);
     c["InstallerNotVerified"] = M({P("InstallerNotVerified1"), P("InstallerNotVerified2", {Arg(0)})}, kWarn);
     c["MissingUpdatesXMLFile"] =
         M({P("MissingUpdatesXMLFile1"), P("MissingUpdatesXMLFile2"), P("MissingUpdatesXMLFile3")}, kInfo);

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "host/PMString.h"
+#include "host/Session.h"
+#include "shared/IPGXSessionData.h"
+#include "shared/PGXPathUtils.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/dialogs/PGXAlertComposer.h"
 #include "shared/dialogs/PGXAlertDialog.h"
 #include "shared/service/PGXUploadSuccess.h"
@@ -83,6 +87,29 @@ inline void DoTemplateFileNotWrittenAlert(PMString file) {
 // "Projects.xml" could not be read and a new list was started; keptAs: where the old file is.
 inline void DoProjectsFileUnreadableAlert(PMString keptAs) {
     ShowCatalogueRow("ProjectsFileUnreadable", {pgx::AlertText(std::move(keptAs))});
+}
+// The project action could not make or read the plug-in's data folder: the folder, and the
+// system's reason.
+inline void DoDataFolderUnusableAlert(PMString folder, PMString reason) {
+    ShowCatalogueRow("DataFolderUnusable",
+                     {pgx::AlertText(std::move(folder)), pgx::AlertText(std::move(reason))});
+}
+// A write of the projects file failed: the user hears it once per session (the session data
+// keeps that they did), with the file and the system's reason; what they were doing goes on.
+inline void DoProjectsFileNotSavedAlert(const std::string& file, int error) {
+    InterfacePtr<pgx::IPGXSessionData> data(GetExecutionContextSession(),
+                                            PlugInEdition().prefix + pgx::IPGXSessionData::kIIDOffset);
+    if (data) {
+        if (data->GetProjectsFileNotSavedTold()) return;
+        data->SetProjectsFileNotSavedTold(true);
+    }
+    ShowCatalogueRow("ProjectsFileNotSaved", {pgx::AlertText(pgx::DataText(file)),
+                                              pgx::AlertText(pgx::DataText(pgx::SystemErrorText(error)))});
+}
+// The files to upload could not be prepared: the folder their chunks needed could not be made.
+inline void DoUploadFilesNotPreparedAlert(const std::string& folder, int error) {
+    ShowCatalogueRow("UploadFilesNotPrepared", {pgx::AlertText(pgx::DataText(folder)),
+                                                pgx::AlertText(pgx::DataText(pgx::SystemErrorText(error)))});
 }
 // A downloaded installer failed its check and was not started; path: where it is kept.
 inline void DoInstallerNotVerifiedAlert(PMString path) {

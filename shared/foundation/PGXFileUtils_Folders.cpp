@@ -1,4 +1,7 @@
 // Folder layout: the support, data, caches and temporary-items folders and the cached files.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "shared/foundation/PGXSharedFileUtils.h"
@@ -71,6 +74,18 @@ int32 PGXSharedFileUtils::GetPGXSupportFolder(IDFile* folderOut, std::string* pa
     if (pathOut) *pathOut = folder.GetString();
     if (folderOut) *folderOut = folder;
     return 0;
+}
+
+bool PGXSharedFileUtils::CheckDataFolders(pgx::FolderFailure& failure) {
+    const std::filesystem::path local = platform::SpecialFolderPath(platform::SpecialFolder::LocalAppData);
+    if (local.empty()) return true;  // no home: no folder of ours to name
+    const std::filesystem::path support = local / Ed().productFolder;
+    if (!pgx::MakeReadableFolder(support, failure)) return false;
+    // A missing data folder is the data update's to make.
+    const std::filesystem::path data = support / Ed().dataFolderName;
+    struct stat st {};
+    if (::lstat(data.c_str(), &st) != 0 && errno == ENOENT) return true;
+    return pgx::MakeReadableFolder(data, failure);
 }
 
 int32 PGXSharedFileUtils::GetTolvaDataFolderIDFile(IDFile& folderOut) {

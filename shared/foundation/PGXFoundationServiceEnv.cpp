@@ -50,8 +50,8 @@ PGXServiceEnv PGXMakeFoundationServiceEnv() {
     env.splitFile = [](const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count) {
         return PGXSharedFileUtils::SplitFile(source, folder, chunkSize, count);
     };
-    env.createChunkFolder = [](const std::string& prefix, IDFile& folder) {
-        return PGXSharedFileUtils::CreateUniqueChunkedFileFolder(prefix, folder);
+    env.createChunkFolder = [](const std::string& prefix, IDFile& folder, pgx::FolderFailure& failure) {
+        return PGXSharedFileUtils::CreateUniqueChunkedFileFolder(prefix, folder, &failure);
     };
     env.createUUID = [] { return PGXSharedFileUtils::CreateUUIDString(); };
     return env;
@@ -77,4 +77,9 @@ void PGXSetServiceAlerts(PGXServiceEnv& env, const PGXServiceAlerts& alerts) {
         url.SetTranslatable(false);
         show(how, url);
     };
+    if (alerts.filesNotPrepared) {
+        env.filesNotPrepared = [show = alerts.filesNotPrepared](const pgx::FolderFailure& failure) {
+            show(failure.folder.string(), failure.error);
+        };
+    }
 }

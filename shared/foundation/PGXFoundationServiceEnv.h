@@ -18,6 +18,8 @@ struct PGXServiceAlerts {
     void (*noInternetConnection)(PMString detail);
     void (*unknownServerLogInError)();
     void (*unknownInternalLogInError)();
+    // The files could not be prepared for upload: this folder could not be made, for this error.
+    void (*filesNotPrepared)(const std::string& folder, int error) = nullptr;
 };
 
 // Shows the named alert ("DoNoInternetConnectionAlert" with no detail,

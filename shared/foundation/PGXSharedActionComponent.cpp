@@ -2,7 +2,9 @@
 
 #include "host/Dialogs.h"
 #include "host/Session.h"
+#include "shared/PGXPathUtils.h"
 #include "shared/ProjectsFile.h"
+#include "shared/dialogs/PGXDialogHelpers.h"
 #include "shared/dialogs/PGXPlugInActions.h"
 #include "shared/foundation/PGXFoundation.h"
 #include "shared/foundation/PGXSharedFileUtils.h"
@@ -59,6 +61,17 @@ void PGXSharedActionComponent::DoAbout() {
 void PGXSharedActionComponent::DoCreateTemplateDialog() {
     InterfacePtr<IPGXSessionData> data = QuerySessionData(fEdition.edition);
     if (!data) return;
+    // Nothing works without the data folder: one that cannot be made or read is told, with the
+    // system's reason, before anything else tries it.
+    FolderFailure unusable;
+    if (!PGXSharedFileUtils::CheckDataFolders(unusable)) {
+        const std::string reason = SystemErrorText(unusable.error);
+        LogMessage("The data folder \"" + unusable.folder.string() + "\" could not be made or read: " +
+                   reason + ". [PGXActionComponent::DoCreateTemplateDialog]");
+        if (fEdition.dataFolderUnusable)
+            fEdition.dataFolderUnusable(DataText(unusable.folder.string()), DataText(reason));
+        return;
+    }
     data->LoadBookData();
     if (!data->GetIsBookDataValid()) return;
 

@@ -40,6 +40,8 @@ struct ActionEdition {
     void (*keepProjectDialog)(IPGXSessionData& data, IDialog* dialog);
     // Tells the user that the projects file could not be read and where it is kept.
     void (*projectsFileUnreadable)(PMString keptAs) = nullptr;
+    // Tells the user that the plug-in's data folder could not be made or read: which, and why.
+    void (*dataFolderUnusable)(PMString folder, PMString reason) = nullptr;
 
     // The run's state.
     bool fontsRegistered = false;

@@ -12,6 +12,7 @@
 #include "host/FileUtils.h"
 #include "host/IDFile.h"
 #include "host/PMString.h"
+#include "shared/PGXPathUtils.h"
 #include "shared/foundation/PGXFoundation.h"
 
 class PGXAnalyticsEventsMgr;
@@ -36,6 +37,9 @@ public:
     static int32 GetSpecialFolderIDFile(int32 csidl, IDFile& folderOut);
     static int32 GetSpecialFolderPathStr(int32 csidl, std::string& pathOut);
     static int32 GetPGXSupportFolder(IDFile* folderOut, std::string* pathOut);
+    // The plug-in's folder in the local application data (made when missing) and, when it is
+    // there, its data folder: false, with which and why, when one cannot be made or read.
+    static bool CheckDataFolders(pgx::FolderFailure& failure);
     static int32 GetTolvaDataFolderIDFile(IDFile& folderOut);
     static int32 GetTolvaDataParentFolderIDFile(IDFile& folderOut);
     // A data folder missing because its update was killed half-way is put back (the old or
@@ -152,7 +156,9 @@ public:
 
     // --- Chunk files ---------------------------------------------------------------------
     static PMString CreateChunkFileName(uint64 chunkNumber);
-    static int32 CreateUniqueChunkedFileFolder(const std::string& prefix, IDFile& folderOut);
+    // failure (when given) names the folder that could not be made and why.
+    static int32 CreateUniqueChunkedFileFolder(const std::string& prefix, IDFile& folderOut,
+                                               pgx::FolderFailure* failure = nullptr);
     static int32 GetUniqueRandomFolder(const IDFile& folder, const std::string& prefix, IDFile& folderOut);
     static int32 SplitFile(const IDFile& source, const IDFile& destFolder, uint64 chunkSize, uint64& chunkCountOut);
 

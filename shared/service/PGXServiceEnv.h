@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "shared/PGXPathUtils.h"
 #include "host/HostTypes.h"
 #include "host/IDFile.h"
 #include "shared/request/PGXRequestCore.h"
@@ -60,7 +61,12 @@ struct PGXServiceEnv {
     std::function<void(PGXUploadSuccess, const std::string& pageURL)> uploadSuccessful;
     std::function<bool(const std::string&)> openURL;
     std::function<int32(const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count)> splitFile;
-    std::function<int32(const std::string& prefix, IDFile& folder)> createChunkFolder;
+    // Makes a new folder for one file's chunks: 0 done; otherwise failure names the folder that
+    // could not be made and the system's error number (an empty folder: no folder failed).
+    std::function<int32(const std::string& prefix, IDFile& folder, pgx::FolderFailure& failure)>
+        createChunkFolder;
+    // Tells the user that the files could not be prepared for upload: that folder could not be made.
+    std::function<void(const pgx::FolderFailure& failure)> filesNotPrepared;
     std::function<std::string()> createUUID;
     // A usage event (name, fields in order), sent only while usage events are on.
     std::function<void(const std::string&, const std::vector<std::pair<std::string, std::string>>&)> event;

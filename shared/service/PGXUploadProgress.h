@@ -13,7 +13,8 @@
 #include "shared/service/PGXServiceEnv.h"
 
 // How an upload ended, for callers that must tell a cancel from a success.
-enum class PGXUploadOutcome { kFailed, kCancelled, kProcessed, kUploadedNotProcessed };
+// kNotPrepared: the files could not be prepared for upload, and the user has been told why.
+enum class PGXUploadOutcome { kFailed, kCancelled, kProcessed, kUploadedNotProcessed, kNotPrepared };
 
 // The end of an upload whose files the service holds, as the user sees it once the wait for
 // its processing is over (processed: the service reported success; pageURL: the page's address

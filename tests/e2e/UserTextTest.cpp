@@ -411,4 +411,44 @@ TEST(UserTextTest, ADamagedProjectsFileIsToldOnceWhereItIsKept) {
     }
 }
 
+// "Projects..." when the plug-in's data folder cannot be made or read: an alert names the folder
+// with the system's reason, and no dialog opens. Root may write anywhere, so a file stands
+// where the folder belongs.
+TEST(UserTextTest, ADataFolderThatCannotBeMadeOrReadIsNamedWithTheSystemsReason) {
+    const struct {
+        const char* plugIn;
+        const char* folder;
+        const char* dataFolder;
+        const char* key;
+    } plugIns[] = {
+        {"leafcraft", "Leafcraft", "Tolva Data", "0x16f100kDataFolderUnusable"},
+        {"panelcraft", "Panelcraft", "Tolva Wall Art Data", "0x184600kDataFolderUnusable"},
+    };
+    for (const auto& p : plugIns) {
+        for (const bool dataFolder : {false, true}) {
+            SCOPED_TRACE(std::string(p.plugIn) + (dataFolder ? ": its data folder" : ": its own folder"));
+            testsupport::TempHome temp;
+            const fs::path home = temp.Root() / "h";
+            const fs::path support = home / ".local" / "share" / p.folder;
+            const fs::path named = dataFolder ? support / p.dataFolder : support;
+            testsupport::WriteFile(named, "a file where the folder belongs");
+            const fs::path session = temp.Root() / "s.json";
+            testsupport::WriteFile(session, std::string(R"({"steps": [
+                {"do": "action", "name": "Projects"},
+                {"do": "answer-alert", "button": "OK", "alert": ")") +
+                                                p.key + R"("}]})");
+            const HostRun r = HeadlessHost(
+                {"--home", home.string(), "--virtual-clock", "--plugin", p.plugIn, session.string()});
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_TRUE(Has(r.out,
+                            "The projects cannot be opened because this data folder could not be made or "
+                            "read: " +
+                                named.string() + "\\n\\nThe system's reason: Not a directory [OK]"))
+                << r.out;
+            EXPECT_FALSE(Has(r.out, "dialog: open VIEW 4900")) << r.out;
+            EXPECT_EQ(testsupport::ReadFile(named), "a file where the folder belongs");
+        }
+    }
+}
+
 }  // namespace

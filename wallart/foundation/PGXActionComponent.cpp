@@ -23,7 +23,8 @@ pgx::ActionEdition kPanelcraftActions{pgx::kPanelcraft,
                                       nullptr,
                                       &PGXDialogs::DoUpdaterUnexpectedErrorAlert,
                                       &KeepProjectDialog,
-                                      &PGXDialogs::DoProjectsFileUnreadableAlert};
+                                      &PGXDialogs::DoProjectsFileUnreadableAlert,
+                                      &PGXDialogs::DoDataFolderUnusableAlert};
 
 // The application observer reacts to nothing in the wall-art plug-in: it has no reminder.
 const pgx::AboutEdition kPanelcraftAbout{pgx::kPanelcraft, &AboutVersionText};

@@ -65,6 +65,8 @@ public:
     bool GetKVRNDialogState() const override;
     int64 GetServerTimeOffset() const override { return fServerTimeOffset; }
     void SetServerTimeOffset(int64 seconds) override { fServerTimeOffset = seconds; }
+    bool GetProjectsFileNotSavedTold() const override { return fProjectsFileNotSavedTold; }
+    void SetProjectsFileNotSavedTold(bool told) override { fProjectsFileNotSavedTold = told; }
 
     KVRNWallArtItemDataMgr* GetWallArtItemDataMgr() const override { return fWallArtItemDataMgr; }
     PMString& GetLocaleSizeStringFromSizeCode(PMString& out, const std::string& sizeCode, int units) const override;
@@ -100,6 +102,7 @@ private:
     int64 fSpareValue = 0;
     IDialog* fKVRNDialog = nullptr;  // not owned
     int64 fServerTimeOffset = 0;
+    bool fProjectsFileNotSavedTold = false;
     KVRNWallArtItemDataMgr* fWallArtItemDataMgr = nullptr;
     std::map<std::string, WideString> fInchTexts, fCentimetreTexts, fComboTexts;
 };

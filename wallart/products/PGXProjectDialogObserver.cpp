@@ -250,7 +250,6 @@ void PGXProjectDialogObserver::HandleListAddButton() {
         t.projects->RemoveNthWallArtItem(0);
         LogMessage("Failed to save the projects file; no project was added. "
                    "[PGXProjectDialogObserver::HandleListAddButton]");
-        PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
         UpdateControlsEnableSettings();
         return;
     }
@@ -287,7 +286,6 @@ void PGXProjectDialogObserver::HandleListRemoveButton() {
                 t.ctl->Select(selected.front(), true, false);
                 LogMessage("Failed to save the projects file; the project was not removed. "
                            "[PGXProjectDialogObserver::HandleListRemoveButton]");
-                PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
             }
         }
     }
@@ -393,7 +391,6 @@ void PGXProjectDialogObserver::ModifyListItem(PMString, std::string utf8Title) {
                     LogMessage("Failed to save the projects file; the title is kept as it was. "
                                "[PGXProjectDialogObserver::ModifyListItem]");
                     SetTitleText(pgx::DataText(before));
-                    PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
                 }
                 t.mgr->ChangeRoot(true);  // the row shows the new title
             }

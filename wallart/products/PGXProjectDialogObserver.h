@@ -116,6 +116,7 @@ public:
     int HandleUploadButtonClicked();
     int DoPreflightAndUpload(WallArtItem* item);
     int CreatePreflightScriptData(WallArtItem* item, std::string& text, IDFile& jpegFile, IDFile& xmlFile);
+    // 0 uploaded; 2 the files could not be prepared (the user was told why); 1 any other failure.
     int DoUploadWallArtFiles(const IDFile& jpegFile, const IDFile& xmlFile, WallArtItem* item);
 
 private:

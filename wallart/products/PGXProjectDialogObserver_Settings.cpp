@@ -94,7 +94,6 @@ void PGXProjectDialogObserver::HandleMaterialChanged() {
                        "was. [PGXProjectDialogObserver::HandleMaterialChanged]");
             controller->SetMaterialDropDownByTypeCode(item->GetMaterialCode());
             controller->SetSizeDropDownByTypeCode(item->GetSizeCode());
-            PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
         }
     }
     UpdateControlsEnableSettings();
@@ -127,7 +126,6 @@ void PGXProjectDialogObserver::HandleSizeChanged() {
         }
         if (!CommitRecord("the size", [](WallArtItem& r, const std::string& v) { r.SetSizeCode(v); }, size)) {
             controller->SetSizeDropDownByTypeCode(item->GetSizeCode());
-            PGXDialogs::DoMessageAlert(Key("ProjectsFileNotSaved"));
         }
     }
     UpdateControlsEnableSettings();

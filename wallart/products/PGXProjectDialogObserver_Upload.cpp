@@ -162,9 +162,10 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
         PGXDialogs::DoUploadFailedAlert();
         return 1;
     }
-    if (DoUploadWallArtFiles(jpeg, report, item) != 0) {
+    if (const int uploaded = DoUploadWallArtFiles(jpeg, report, item); uploaded != 0) {
         LogMessage("DoUploadWallArtFiles() failed in PGXProjectDialogObserver::DoPreflightAndUpload().");
-        PGXDialogs::DoUploadFailedAlert();
+        // Files that could not be prepared were told with their reason: the network is not to blame.
+        if (uploaded != 2) PGXDialogs::DoUploadFailedAlert();
         return 1;
     }
     if (!fLoadingProject) tree.projects->SaveProjectsFile();
@@ -270,6 +271,7 @@ int PGXProjectDialogObserver::DoUploadWallArtFiles(const IDFile& jpegFile, const
     request.title = item->GetTitle();
     PGXUploadOutcome outcome = PGXUploadOutcome::kFailed;
     const int32 result = upload(request, outcome);
+    if (outcome == PGXUploadOutcome::kNotPrepared) return 2;
     if (result != 0 || outcome == PGXUploadOutcome::kFailed) return 1;
     return 0;
 }

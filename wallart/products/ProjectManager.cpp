@@ -3,6 +3,7 @@
 #include <set>
 
 #include "shared/foundation/PGXFoundation.h"
+#include "wallart/foundation/PGXDialogs.h"
 #include "wallart/foundation/PGXFileUtils.h"
 
 namespace {
@@ -15,7 +16,9 @@ PMString HostText(const std::string& utf8) {
 }
 }  // namespace
 
-ProjectManager::ProjectManager() : ProjectList(&Log) {}
+ProjectManager::ProjectManager() : ProjectList(&Log) {
+    pgx::SetProjectsFileNotWrittenHandler(&PGXDialogs::DoProjectsFileNotSavedAlert);
+}
 
 int ProjectManager::LoadProjectsFromFilePath(const std::string& path, bool createIfMissing) {
     return LoadProjects(

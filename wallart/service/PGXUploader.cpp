@@ -328,8 +328,13 @@ std::string PGXUploader::UploadWallArtFilesChunked(std::string sessionID, const 
         return text;
     }
     IDFile folder;
-    if (!fEnv.createChunkFolder || fEnv.createChunkFolder("ChunkedUploads", folder) != 0) {
-        return "Failed to create chunked file folder in PGXUploader::UploadWallArtFilesChunked().";
+    pgx::FolderFailure failure;
+    if (!fEnv.createChunkFolder || fEnv.createChunkFolder("ChunkedUploads", folder, failure) != 0) {
+        if (failure.folder.empty() || !fEnv.filesNotPrepared)
+            return "Failed to create chunked file folder in PGXUploader::UploadWallArtFilesChunked().";
+        Log("Failed to create chunked file folder in PGXUploader::UploadWallArtFilesChunked().");
+        fEnv.filesNotPrepared(failure);
+        return "notPrepared";
     }
     uint64 count = 0;
     if (!fEnv.splitFile || fEnv.splitFile(file, folder, fEnv.limits.chunkSize, count) != 0) {

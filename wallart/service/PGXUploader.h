@@ -37,7 +37,8 @@ public:
                                        std::string& reply);
 
     // One file: empty when every chunk was sent and the file finished (or no finish URL was
-    // given); otherwise "cancel", "timeout" or a message.
+    // given); otherwise "cancel", "timeout", "notPrepared" (the chunk folder could not be made:
+    // the user was told why) or a message.
     std::string UploadWallArtFilesChunked(std::string sessionID, const IDFile& file, std::string taskText,
                                           bool barFlag, const std::string& chunkURL,
                                           const std::string& finishURL);

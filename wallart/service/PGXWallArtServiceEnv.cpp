@@ -23,7 +23,8 @@ PGXServiceEnv PGXMakeWallArtServiceEnv() {
     };
     PGXSetServiceAlerts(
         env, {&PGXDialogs::DoUploadSuccessfulAlert, &PGXDialogs::DoNoInternetConnectionAlert,
-              &PGXDialogs::DoUnknownServerLoginErrorAlert, &PGXDialogs::DoUnknownInternalLoginErrorAlert});
+              &PGXDialogs::DoUnknownServerLoginErrorAlert, &PGXDialogs::DoUnknownInternalLoginErrorAlert,
+              &PGXDialogs::DoUploadFilesNotPreparedAlert});
     env.event = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields) {
         PGXWallArtEvents::Send(name, fields);
     };

@@ -222,6 +222,7 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
             *outcome = PGXUploadOutcome::kCancelled;
             return 0;
         }
+        if (result == "notPrepared") *outcome = PGXUploadOutcome::kNotPrepared;
         run.Event(PGXWallArtEvents::UploadFailed(product.projectID, UploadFile::kJPEG));
         run.Log("Error uploading JPEG. Error: \"" + result + "\".");
         return 1;
@@ -239,6 +240,7 @@ int32 PGXUploadWallArtFiles(const PGXServiceEnv& env, const std::string& session
             *outcome = PGXUploadOutcome::kCancelled;
             return 1;
         }
+        if (result == "notPrepared") *outcome = PGXUploadOutcome::kNotPrepared;
         run.Event(PGXWallArtEvents::UploadFailed(product.projectID, UploadFile::kReport));
         run.Log("Error uploading preflight data. Error: \"" + result + "\".");
         return 1;

@@ -20,6 +20,8 @@ namespace platform {
 // created: nothing when it is missing. Nothing when HOME is unset or a folder cannot be made.
 enum class SpecialFolder { LocalAppData, RoamingAppData, Desktop };
 std::optional<std::filesystem::path> GetSpecialFolder(SpecialFolder which);
+// Where that folder is or belongs, without making it; empty when HOME is unset.
+std::filesystem::path SpecialFolderPath(SpecialFolder which);
 
 // --- Text-mode files ---------------------------------------------------------------------
 // The bytes a Windows text-mode stream writes and reads: LF -> CR LF on write;
@@ -38,8 +40,9 @@ bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, uns
 // or put in place. The old file is untouched after any of them, except when the new file was
 // put in place but its folder could not be flushed (Rename as well).
 enum class AtomicWriteFailure { None, CreateAside, Write, Rename };
+// error (when given) receives the system's error number of the call that failed, 0 when none did.
 bool WriteFileAtomic(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
-                     AtomicWriteFailure* failed);
+                     AtomicWriteFailure* failed, int* error = nullptr);
 
 // A file written in pieces (a download) and put in place only when whole, the same way:
 // the bytes go to a locked file aside (".<name>.XXXXXX") that Commit flushes and renames.
@@ -63,6 +66,8 @@ public:
     bool Commit();
     // The first step that failed, or None.
     AtomicWriteFailure Failure() const { return fFailed; }
+    // The system's error number of the call that failed first (errno), 0 when none did.
+    int Error() const { return fError; }
 
 private:
     struct Aside;
@@ -71,6 +76,7 @@ private:
     std::filesystem::path fTarget;
     std::unique_ptr<Aside> fAside;
     AtomicWriteFailure fFailed = AtomicWriteFailure::None;
+    int fError = 0;
     bool fCommitted = false;
     bool fStopped = false;
 };

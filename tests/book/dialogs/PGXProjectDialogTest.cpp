@@ -264,6 +264,36 @@ TEST_F(ProjectDialogTest, AddRenameSetEveryFieldAndRemoveWithTheFileCheckedAfter
     EXPECT_FALSE(Enabled(kSize));
 }
 
+// A projects file that cannot be written: the user is told once a session which file and why,
+// and the dialog goes on. A folder has taken the file's name, which no one may write over, not
+// even root.
+TEST_F(ProjectDialogTest, AProjectsFileThatCannotBeWrittenIsToldOnceWithTheSystemsReason) {
+    ASSERT_NE(Open(), nullptr);
+    Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "Holiday")});
+    std::filesystem::remove(projectsFile);
+    std::filesystem::create_directories(projectsFile / "in the way");
+    const auto alerts = [this] { return session.GetTranscript().Texts("alert"); };
+    const size_t before = alerts().size();
+    AnswerAlert("OK");
+    Do({host::steps::SetText(kAuthor, "Ada Lovelace")});
+    Do({host::steps::SetText(kAuthor, "Ada"), host::steps::SetText(kPageCount, "24"),
+        host::steps::SetText(kTitle, "Summer")});
+    EXPECT_FALSE(session.User().HasNext()) << "the one answer was taken";
+    const auto all = alerts();
+    std::vector<std::string> told;
+    for (size_t i = before; i < all.size(); ++i)
+        if (all[i].find(projectsFile.string()) != std::string::npos) told.push_back(all[i]);
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(all);
+    EXPECT_NE(told[0].find("the projects file could not be written: " + projectsFile.string()),
+              std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find("The system's reason: Is a directory"), std::string::npos) << told[0];
+    // The dialog went on with every change.
+    EXPECT_EQ(Text(kAuthor), "Ada");
+    EXPECT_EQ(Text(kPageCount), "24");
+    EXPECT_EQ(Text(kTitle), "Summer");
+}
+
 TEST_F(ProjectDialogTest, RefusedValuesAreNeitherStoredNorKept) {
     ASSERT_NE(Open(), nullptr);
     Do({host::steps::Press(kAdd), host::steps::Choose(kSize, kSquare), host::steps::Choose(kPaper, "Standard"),

@@ -75,6 +75,7 @@ public:
     using SignedDataSession::Do;
     using SignedDataSession::docs;
     using SignedDataSession::Sign;
+    using SignedDataSession::support;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SignedDataSession::SetUp());
@@ -247,7 +248,7 @@ struct StopCase {
     const char* name;
     std::function<void(UploadRoadTest&)> arrange;
     std::vector<host::UserStep> user;  // answers after the Upload press
-    std::vector<std::string> told;     // texts the alerts hold, in order
+    std::vector<std::string> told;     // texts the alerts hold, in order ("{support}": the support folder)
     const char* event;                 // the road's usage event ("" none)
     int newBooks, finishes;            // what reached the service
     bool pageOpened;                   // the book's page went to the browser
@@ -407,6 +408,19 @@ const std::vector<StopCase>& StopCases() {
          1,
          0,
          false},
+        {"the chunk folder cannot be made",
+         [](UploadRoadTest& t) {
+             // A file where the folder belongs: no one can make it, not even root.
+             testsupport::WriteFile(t.support / "CC19" / "Tolva_TemporaryItems" / "ChunkedUploads", "x");
+         },
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported",
+          "The files could not be prepared for upload because this folder could not be made: "
+          "{support}/CC19/Tolva_TemporaryItems/ChunkedUploads\n\nThe system's reason: Not a directory"},
+         "",
+         1,
+         0,
+         false},
         {"chunk upload cancelled",
          nullptr,
          Join(UpToTheService(), {CancelProgress()}),
@@ -463,8 +477,12 @@ TEST_P(RoadStops, TellsTheUserSendsItsEventAndAsksTheServiceNoMore) {
     const auto all = AlertTexts();
     std::vector<std::string> alerts(all.begin() + static_cast<long>(alertsBefore), all.end());
     ASSERT_EQ(alerts.size(), c.told.size()) << ::testing::PrintToString(alerts) << Log();
-    for (size_t i = 0; i < c.told.size(); ++i)
-        EXPECT_NE(alerts[i].find(c.told[i]), std::string::npos) << alerts[i];
+    for (size_t i = 0; i < c.told.size(); ++i) {
+        std::string text = c.told[i];
+        if (const size_t at = text.find("{support}"); at != std::string::npos)
+            text.replace(at, 9, support.string());
+        EXPECT_NE(alerts[i].find(text), std::string::npos) << alerts[i];
+    }
 
     const auto events = RoadEvents();
     if (*c.event) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <regex>
 
 #include "FoundationTestKit.h"
@@ -129,6 +130,32 @@ TEST(SplitFileTest, Failures) {
         "Couldn't open new chunkFile in SplitFile().",
     };
     EXPECT_EQ(LogMessages(home), expected);
+}
+
+// A chunk folder that cannot be made names the folder and the system's reason (a file where a
+// folder belongs: root may write anywhere else).
+TEST(ChunkFolderTest, AFolderThatCannotBeMadeIsNamedWithTheSystemsReason) {
+    const auto chunks = [](const testsupport::TempHome& home) {
+        return SupportFolder(home) / "CC19" / "Tolva_TemporaryItems" / "ChunkedUploads";
+    };
+    const struct {
+        const char* what;
+        std::function<std::filesystem::path(const testsupport::TempHome&)> file;  // made a file
+    } cases[] = {
+        {"caches folder is a file",
+         [](const testsupport::TempHome& home) { return SupportFolder(home) / "CC19"; }},
+        {"chunk folders' parent is a file", chunks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempHome home;
+        testsupport::WriteFile(c.file(home), "x");
+        IDFile folder;
+        pgx::FolderFailure failure;
+        EXPECT_NE(0, PGXFileUtils::CreateUniqueChunkedFileFolder("guts", folder, &failure));
+        EXPECT_EQ(failure.folder, chunks(home));
+        EXPECT_EQ(pgx::SystemErrorText(failure.error), "Not a directory");
+    }
 }
 
 TEST(ChunkFolderTest, FreshMachineGetsEveryLevel) {

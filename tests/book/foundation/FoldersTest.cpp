@@ -70,6 +70,49 @@ TEST(FolderGetterTest, SupportFolderIsMadeOnAFreshMachine) {
     EXPECT_EQ(0, PGXFileUtils::GetPGXSupportFolder(nullptr, nullptr));
 }
 
+bool FailAsOnAReadOnlyFileSystem(const std::string&) {
+    errno = EROFS;
+    return false;
+}
+
+// The project action's look at its folders: one that cannot be made or read is named with the
+// system's reason. Root may write anywhere, so the folders are made unusable by a file where a
+// folder belongs, or by a folder maker that fails as a read-only file system makes it fail.
+TEST(FolderGetterTest, DataFoldersThatCannotBeMadeOrReadAreNamedWithTheSystemsReason) {
+    struct Case {
+        const char* what;
+        const char* file;                 // below the home: a file where a folder belongs ("" none)
+        PGXFileUtils::FolderMaker maker;  // nullptr: the real one
+        const char* folder;               // below the support folder's parent ("": usable)
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fresh machine", "", nullptr, "", ""},
+        {"data folder there", ".local/share/Leafcraft/Tolva Data/version.txt", nullptr, "", ""},
+        {"read-only file system", "", &FailAsOnAReadOnlyFileSystem, "Leafcraft", "Read-only file system"},
+        {"support folder is a file", ".local/share/Leafcraft", nullptr, "Leafcraft", "Not a directory"},
+        {"its parent is a file", ".local", nullptr, "Leafcraft", "Not a directory"},
+        {"data folder is a file", ".local/share/Leafcraft/Tolva Data", nullptr, "Leafcraft/Tolva Data",
+         "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempHome home;
+        if (*c.file) testsupport::WriteFile(home.Root() / c.file, "x");
+        PGXFileUtils::SetFolderMakerForTesting(c.maker);
+        pgx::FolderFailure failure;
+        const bool usable = PGXFileUtils::CheckDataFolders(failure);
+        PGXFileUtils::SetFolderMakerForTesting(nullptr);
+        EXPECT_EQ(usable, !*c.folder);
+        if (!*c.folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(SupportFolder(home)));
+            continue;
+        }
+        EXPECT_EQ(failure.folder, home.LocalAppData() / c.folder);
+        EXPECT_EQ(pgx::SystemErrorText(failure.error), c.reason);
+    }
+}
+
 TEST(FolderGetterTest, SupportFolderCannotBeHad) {
     testsupport::TempHome home;
     testsupport::WriteFile(SupportFolder(home), "a file where the folder belongs");

@@ -210,6 +210,42 @@ TEST(PDFExportTest, RefusesWhatCannotBeAPdfAndKeepsTheOldFile) {
     EXPECT_EQ(testsupport::ReadFile(pdf), "old");
 }
 
+// An export that cannot be written says which file and why, as the system said it: a folder
+// that is a file, a file name taken by a folder (both refuse root too).
+TEST(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
+    testsupport::TempHome home;
+    testsupport::WriteFile(home.Root() / "plain", "a file where a folder belongs");
+    auto doc = Document::MakeNew(612, 792, 1);
+    const struct {
+        const char* kind;
+        std::function<bool(const std::filesystem::path&, std::string*)> exportTo;
+    } kinds[] = {
+        {"PDF",
+         [&](const std::filesystem::path& out, std::string* err) { return ExportPDF(*doc, out, {}, err); }},
+        {"JPEG",
+         [&](const std::filesystem::path& out, std::string* err) { return ExportJPEG(*doc, out, {}, err); }},
+    };
+    const struct {
+        const char* what;
+        std::filesystem::path out;
+        const char* reason;
+    } cases[] = {
+        {"its folder is a file", home.Root() / "plain" / "x.out", "Not a directory"},
+        {"its name is a folder's", home.Root() / "taken", "Is a directory"},
+    };
+    std::filesystem::create_directories(home.Root() / "taken" / "inside");
+    for (const auto& k : kinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(k.kind) + ": " + c.what);
+            std::string err;
+            EXPECT_FALSE(k.exportTo(c.out, &err));
+            EXPECT_EQ(err, "cannot write " + c.out.string() + ": " + c.reason);
+        }
+    }
+    for (const std::string& name : FileNames(home.Root()))
+        EXPECT_NE(name.rfind(".taken.", 0), 0u) << "nothing is left aside: " << name;
+}
+
 TEST(PDFExportPresetTest, ReadsTheBleedSettings) {
     const struct {
         const char* name;

@@ -515,7 +515,8 @@ TEST_F(WallArtDialog, ARefusedTitleHoldsBackTheNextUploadPressOnly) {
     EXPECT_EQ(std::count(gTrace.begin(), gTrace.end(), "handle upload"), 1);
 }
 
-// The save that a change needs fails: the project stays as the file has it, and the user is told.
+// The save that a change needs fails: the project stays as the file has it, and the user is told
+// once a session which file could not be written.
 TEST_F(WallArtDialog, AFailedSaveKeepsTheProjectAsTheFileHasIt) {
     ASSERT_NE(Open(), nullptr);
     Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "Lake")});
@@ -523,7 +524,9 @@ TEST_F(WallArtDialog, AFailedSaveKeepsTheProjectAsTheFileHasIt) {
     platform::SetCrashHook([](platform::CrashPoint p, const fs::path& target) {
         return p == platform::CrashPoint::AsideCreated && target.filename() == "Projects.xml";
     });
-    const std::string notSaved = Translated("0x184600kProjectsFileNotSaved");
+    std::string notSaved = Translated("0x184600kProjectsFileNotSaved");
+    notSaved = notSaved.substr(0, notSaved.find("^1")) + (support / "Projects.xml").string();
+    size_t told = 0;
     const struct {
         const char* what;
         std::function<void()> step;
@@ -540,7 +543,7 @@ TEST_F(WallArtDialog, AFailedSaveKeepsTheProjectAsTheFileHasIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t alerts = Alerts().size();
-        AnswerAlert("1");
+        if (told == 0) AnswerAlert("1");
         c.step();
         platform::SetCrashHook(nullptr);
         // Whatever the dialog holds now is what the next save writes: it must be the old state.
@@ -555,10 +558,8 @@ TEST_F(WallArtDialog, AFailedSaveKeepsTheProjectAsTheFileHasIt) {
                 fs::remove(f.path());  // what the stopped write left aside
         EXPECT_EQ(File(), before);
         const auto texts = Alerts();
-        ASSERT_GT(texts.size(), alerts);
-        bool told = false;
-        for (size_t i = alerts; i < texts.size(); ++i) told = told || texts[i].find(notSaved) != std::string::npos;
-        EXPECT_TRUE(told);
+        for (size_t i = alerts; i < texts.size(); ++i) told += texts[i].find(notSaved) != std::string::npos;
+        EXPECT_EQ(told, 1u) << "told at the first failed save, and only then";
         platform::SetCrashHook([](platform::CrashPoint p, const fs::path& target) {
             return p == platform::CrashPoint::AsideCreated && target.filename() == "Projects.xml";
         });

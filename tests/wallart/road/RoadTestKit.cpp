@@ -151,6 +151,7 @@ void RoadTest::Reset() {
     host::ScriptArgs::Instance().Reset();
     SignScripts();
     fs::remove(projectsFile);
+    PGXFileUtils::DeleteTempItemsFolder();  // as each start does: no chunks of a case before
     fs::remove_all(docs);
     fs::create_directories(docs);
     standIn.Service().ClearMisbehaviour();

@@ -234,6 +234,7 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         const char* alert;                             // a part of an alert shown; "" none
         std::vector<std::string> wirePrefixes;         // first words of what the stand-in received
         bool pageOpened;
+        const char* absent = "";                       // a part of an alert not shown; "" any
     };
     const std::vector<Case> cases = {
         {"success", 300, nullptr, {}, {"uploadClicked", "uploadSuccess"}, "", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, true},
@@ -266,6 +267,15 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
          {"uploadClicked", "userCancelledUpload"}, "", {"ids", "start"}, false},
         {"report upload cancelled", 300, [this] { cancelBar = 1; }, {st::AnswerAlert("OK")},
          {"uploadClicked", "userCancelledUpload"}, "upload failed", {"ids", "start", "chunk image", "finish image"}, false},
+        {"chunk folder cannot be made", 300,
+         [this] {
+             // A file where the folder belongs: no one can make it, not even root.
+             testsupport::WriteFile(support / "CC19" / "Tolva_TemporaryItems" / "ChunkedFiles", "x");
+         },
+         {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"},
+         "The files could not be prepared for upload because this folder could not be made: "
+         "{support}/CC19/Tolva_TemporaryItems/ChunkedFiles\n\nThe system's reason: Not a directory",
+         {"ids", "start"}, false, "upload failed"},
         {"chunk upload failed", 300,
          [this] { standIn.Service().SetMisbehaviour("wallart_chunk", {.status = 400}); },
          {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"}, "upload failed", {"ids", "start", "chunk image"}, false},
@@ -308,7 +318,12 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         const auto all = Alerts();
         const std::vector<std::string> shown(all.begin() + static_cast<long>(before), all.end());
         if (*c.alert) {
-            EXPECT_TRUE(Has(shown, c.alert)) << (shown.empty() ? "no alert" : shown.back());
+            std::string alert = c.alert;
+            if (const size_t at = alert.find("{support}"); at != std::string::npos) alert.replace(at, 9, support.string());
+            EXPECT_TRUE(Has(shown, alert)) << (shown.empty() ? "no alert" : shown.back());
+            if (*c.absent) {
+                EXPECT_FALSE(Has(shown, c.absent)) << c.absent;
+            }
         } else {
             EXPECT_TRUE(shown.empty()) << shown.front();
         }

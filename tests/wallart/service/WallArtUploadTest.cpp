@@ -461,7 +461,8 @@ TEST(WallArtServiceEnvTest, TheProductionSetUpIsComplete) {
     const PGXServiceEnv env = PGXMakeWallArtServiceEnv();
     EXPECT_TRUE(env.log && env.translate && env.bookData && env.caFile && env.debugFileExists &&
                 env.debugProxy && env.now && env.sleepMs && env.progress && env.alert && env.openURL &&
-                env.splitFile && env.createChunkFolder && env.createUUID && env.event);
+                env.splitFile && env.createChunkFolder && env.filesNotPrepared && env.createUUID &&
+                env.event);
     EXPECT_EQ(env.creationTool, "Tolva Indesign Plugin");
     EXPECT_NE(env.creationToolVersion.find("_2024w"), std::string::npos);
     EXPECT_EQ(env.bookData(), nullptr);  // no session data in this session
@@ -474,7 +475,8 @@ TEST(WallArtServiceEnvTest, TheProductionSetUpIsComplete) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("Panelcraft"), std::string::npos) << lines.front();
     IDFile folder;
-    EXPECT_EQ(env.createChunkFolder("ChunkedUploads", folder), 0);
+    pgx::FolderFailure failure;
+    EXPECT_EQ(env.createChunkFolder("ChunkedUploads", folder, failure), 0);
     EXPECT_NE(folder.GetPath().string().find("ChunkedFiles"), std::string::npos) << folder.GetPath();
 }
 
