@@ -63,6 +63,10 @@ Session::Session(SessionSettings settings) : fSettings(std::move(settings)), fSt
         });
         fOpenerReplaced = true;
     }
+    if (fSettings.virtualClock) {
+        fPreviousSleeper = platform::SetSleeper([](int64_t) {});
+        fSleeperReplaced = true;
+    }
 }
 
 Session::~Session() {
@@ -72,6 +76,7 @@ Session::~Session() {
     fIApplication = nullptr;
     fISession = nullptr;
     if (fOpenerReplaced) platform::SetOpener(std::move(fPreviousOpener));
+    if (fSleeperReplaced) platform::SetSleeper(std::move(fPreviousSleeper));
     if (gCurrent == this) gCurrent = fPrevious;
 }
 
