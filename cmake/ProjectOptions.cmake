@@ -61,7 +61,13 @@ function(pgx_test name)
   if(PGX_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM pgx_processhome)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # The end-to-end tests start first when tests run side by side (a higher cost): they are the
+  # longest, one of them (the demo's transcript) runs the demo in real time.
+  set(_cost 1)
+  if("e2e" IN_LIST T_LABELS)
+    set(_cost 10)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" COST ${_cost})
 endfunction()
 
 # pgx_add_subdirs(): adds every direct sub-folder that has a CMakeLists.txt, so that
