@@ -59,7 +59,10 @@ function(pgx_test name)
   # compiled once for all of them).
   target_link_libraries(${name} PRIVATE ${T_LIBS} pgx_processhome pgx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(PGX_TEST_PCH)
+    # A test program compiled with options other than the header's compiles without it (with a
+    # warning) instead of failing.
     target_precompile_headers(${name} REUSE_FROM pgx_processhome)
+    target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
   endif()
   # The end-to-end tests start first when tests run side by side (a higher cost): they are the
   # longest, one of them (the demo's transcript) runs the demo in real time.
