@@ -23,8 +23,8 @@ if(PGX_HAVE_LLD)
 endif()
 
 # The test programs share one precompiled header (GoogleTest and the standard headers most tests
-# use; tests/support/CMakeLists.txt). Off when a compiler cache is in use: the cache cannot keep
-# what is compiled with a precompiled header, and it saves more.
+# use), made by pgx_processhome in tests/CMakeLists.txt. Off when a compiler cache is in use: the
+# cache cannot keep what is compiled with a precompiled header, and it saves more.
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(_pgx_test_pch_default OFF)
 else()
