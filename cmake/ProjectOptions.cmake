@@ -14,6 +14,24 @@ if(PGX_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Links with lld when the compiler can use it (scripts/bootstrap installs it): the test programs
+# are many and large, and lld links them in a fraction of the default linker's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" PGX_HAVE_LLD)
+if(PGX_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The test programs share one precompiled header (GoogleTest and the standard headers most tests
+# use), made by pgx_processhome in tests/CMakeLists.txt. Off when a compiler cache is in use: the
+# cache cannot keep what is compiled with a precompiled header, and it saves more.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(_pgx_test_pch_default OFF)
+else()
+  set(_pgx_test_pch_default ON)
+endif()
+option(PGX_TEST_PCH "Compile the test programs with one shared precompiled header" ${_pgx_test_pch_default})
+
 # pgx_code(target): warnings as errors and hidden visibility for a target of ours.
 function(pgx_code target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -32,14 +50,27 @@ endfunction()
 add_custom_target(tsan_tests)
 function(pgx_test name)
   cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
-  # Each test program gets a home folder of its own (tests/support/ProcessHome.cpp).
-  add_executable(${name} ${T_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/support/ProcessHome.cpp)
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   if("tsan" IN_LIST T_LABELS)
     add_dependencies(tsan_tests ${name})
   endif()
   pgx_code(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} pgx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # Each test program gets a home folder of its own (pgx_processhome: tests/support/ProcessHome.cpp,
+  # compiled once for all of them).
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pgx_processhome pgx_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(PGX_TEST_PCH)
+    # A test program compiled with options other than the header's compiles without it (with a
+    # warning) instead of failing.
+    target_precompile_headers(${name} REUSE_FROM pgx_processhome)
+    target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
+  endif()
+  # The end-to-end tests start first when tests run side by side (a higher cost): they are the
+  # longest, one of them (the demo's transcript) runs the demo in real time.
+  set(_cost 1)
+  if("e2e" IN_LIST T_LABELS)
+    set(_cost 10)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" COST ${_cost})
 endfunction()
 
 # pgx_add_subdirs(): adds every direct sub-folder that has a CMakeLists.txt, so that

@@ -73,4 +73,5 @@ void PlugIn::AttachHost(const host::HostLink& link) {
             return session->RecordOpened(kind, target);
         });
     }
+    if (link.virtualClock) platform::SetSleeper([](int64_t) {});
 }

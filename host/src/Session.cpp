@@ -65,6 +65,10 @@ Session::Session(SessionSettings settings) : fSettings(std::move(settings)), fSt
         });
         fOpenerReplaced = true;
     }
+    if (fSettings.virtualClock) {
+        fPreviousSleeper = platform::SetSleeper([](int64_t) {});
+        fSleeperReplaced = true;
+    }
 }
 
 Session::~Session() {
@@ -75,6 +79,7 @@ Session::~Session() {
     fISession = nullptr;
     if (fOpenerReplaced) platform::SetOpener(std::move(fPreviousOpener));
     platform::SetFolderSyncNotice(std::move(fPreviousFolderNotice));
+    if (fSleeperReplaced) platform::SetSleeper(std::move(fPreviousSleeper));
     if (gCurrent == this) gCurrent = fPrevious;
 }
 

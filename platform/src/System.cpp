@@ -2,10 +2,44 @@
 #include <sys/utsname.h>
 
 #include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "platform/Platform.h"
 
 namespace platform {
+
+namespace {
+
+void SleepInRealTime(int64_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::mutex gSleeperMutex;
+Sleeper& CurrentSleeper() {
+    static Sleeper sleeper = SleepInRealTime;
+    return sleeper;
+}
+
+}  // namespace
+
+void SleepMs(int64_t ms) {
+    if (ms <= 0) return;
+    Sleeper sleeper;
+    {
+        std::lock_guard<std::mutex> lock(gSleeperMutex);
+        sleeper = CurrentSleeper();
+    }
+    sleeper(ms);
+}
+
+Sleeper SetSleeper(Sleeper sleeper) {
+    std::lock_guard<std::mutex> lock(gSleeperMutex);
+    Sleeper previous = std::move(CurrentSleeper());
+    CurrentSleeper() = sleeper ? std::move(sleeper) : Sleeper(SleepInRealTime);
+    return previous;
+}
 
 bool RandomBytes(void* out, std::size_t n) {
     auto* p = static_cast<unsigned char*>(out);

@@ -1,11 +1,9 @@
 #include "shared/foundation/PGXFoundationServiceEnv.h"
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
-#include <thread>
 
 #include "platform/Platform.h"
 #include "shared/foundation/PGXFoundation.h"
@@ -44,7 +42,7 @@ PGXServiceEnv PGXMakeFoundationServiceEnv() {
         return line;
     };
     env.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
-    env.sleepMs = [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    env.sleepMs = [](int64_t ms) { platform::SleepMs(ms); };
     env.progress = &PGXMakeHostProgressBar;
     env.openURL = [](const std::string& url) { return PGXSharedFileUtils::OpenURLInBrowser(url); };
     env.splitFile = [](const IDFile& source, const IDFile& folder, uint64 chunkSize, uint64& count) {

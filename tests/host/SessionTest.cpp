@@ -3,10 +3,15 @@
 
 #include <cstdlib>
 
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
 #include "host/Actions.h"
 #include "host/CAlert.h"
 #include "host/HostSession.h"
 #include "host/Session.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -240,6 +245,45 @@ TEST(SessionLoadTest, AMissingOrBrokenLibraryIsAClearError) {
     EXPECT_EQ(err, "cannot load plug-in /nonexistent/libNope.so: no such file");
     EXPECT_FALSE(s.LoadPlugIn(PGX_SOURCE_DIR "/CMakeLists.txt", err));
     EXPECT_NE(err.find("cannot load plug-in"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The pauses a plug-in makes (platform::SleepMs) with and without the session's own clock:
+// the session and a library attached to it let them pass at once, and the session's end gives
+// the real-time pauses back. The sleeper in use before the session stands in for the real one.
+TEST(SessionClockTest, TheVirtualClockLetsThePlugInsPausesPassAtOnce) {
+    std::vector<int64_t> slept;
+    const platform::Sleeper before = platform::SetSleeper([&slept](int64_t ms) { slept.push_back(ms); });
+    for (const bool virtualClock : {false, true}) {
+        SCOPED_TRACE(virtualClock ? "virtual clock" : "real time");
+        slept.clear();
+        {
+            host::SessionSettings settings;
+            settings.virtualClock = virtualClock;
+            host::Session session(settings);
+            EXPECT_EQ(session.Link().virtualClock, virtualClock);
+            platform::SleepMs(3600000);
+            // What a library's copy of the code is told when it is attached.
+            PlugIn plugIn;
+            plugIn.AttachHost(session.Link());
+            platform::SleepMs(2000);
+            platform::SleepMs(0);
+            EXPECT_EQ(slept, virtualClock ? std::vector<int64_t>{} : (std::vector<int64_t>{3600000, 2000}));
+        }
+        // The session has gone: pauses take real time again.
+        slept.clear();
+        platform::SleepMs(5);
+        EXPECT_EQ(slept, std::vector<int64_t>{5});
+    }
+    // An empty sleeper gives the real-time sleep back.
+    platform::SetSleeper({});
+    const auto start = std::chrono::steady_clock::now();
+    platform::SleepMs(20);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    platform::SetSleeper(before);
 }
 
 }  // namespace

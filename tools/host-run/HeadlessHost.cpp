@@ -59,7 +59,8 @@ options:
   --idle-ms N              lets idle tasks run for N ms of real time before shutting down
                            (0 to 2147483647)
   --virtual-clock          --idle-ms and the session file's wait steps move the idle tasks' clock
-                           forward at once instead of waiting in real time
+                           forward at once instead of waiting in real time, and the plug-ins'
+                           pauses (between upload status polls, before a resend) pass at once
   --standin                starts the local stand-in service (HTTPS on 127.0.0.1) and points the
                            plug-in at it with the URL override file on DIR's Desktop (needs --home)
   --verbose                prints every registration record (else one line counts them)
@@ -444,6 +445,7 @@ int main(int argc, char** argv) {
 
     host::SessionSettings settings;
     if (!file.uiLanguage.empty()) settings.uiLanguage = file.uiLanguage;
+    settings.virtualClock = virtualClock;
     int status = 0;
     std::map<fs::path, LogMark> logsBefore;
     std::map<fs::path, uintmax_t> logsAfter;

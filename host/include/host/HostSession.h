@@ -33,6 +33,9 @@ struct SessionSettings {
     int32 appBuildNumber = 1;
     // URLs and files the plug-ins open are recorded in the transcript, not handed to the desktop.
     bool recordOpenedURLs = true;
+    // The session's clock is its own (headless-host --virtual-clock): the pauses the plug-ins
+    // make (platform::SleepMs, e.g. between upload status polls) pass at once.
+    bool virtualClock = false;
 };
 
 struct ActionDef {
@@ -142,7 +145,7 @@ public:
     // What a plug-in library's copy of the host code is pointed at when it is attached.
     HostLink Link() {
         fSlots = OfferLinkSlots();
-        return HostLink{1, this, fStrings, fSettings.recordOpenedURLs, &fSlots};
+        return HostLink{1, this, fStrings, fSettings.recordOpenedURLs, &fSlots, fSettings.virtualClock};
     }
 
 private:
@@ -172,6 +175,8 @@ private:
     bool fOpenerReplaced = false;
     std::function<bool(const std::string&, const std::string&)> fPreviousOpener;
     std::function<void(const std::filesystem::path&, const std::string&)> fPreviousFolderNotice;
+    bool fSleeperReplaced = false;
+    std::function<void(int64_t)> fPreviousSleeper;
 };
 
 }  // namespace host

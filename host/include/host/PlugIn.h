@@ -33,6 +33,9 @@ struct HostLink {
     // of the desktop.
     bool recordOpenedURLs = false;
     const LinkSlots* slots = nullptr;
+    // Whether the library's pauses (platform::SleepMs) pass at once: the session keeps its own
+    // clock.
+    bool virtualClock = false;
 };
 }  // namespace host
 

@@ -145,6 +145,15 @@ bool RandomBytes(void* out, std::size_t n);
 // "Linux <release>" style text of the running system.
 std::string SystemVersion();
 
+// --- Pauses --------------------------------------------------------------------------------
+// Pauses the calling thread for ms milliseconds (nothing for 0 or less) with the sleeper in
+// use: by default the thread sleeps in real time.
+void SleepMs(int64_t ms);
+// The sleeper SleepMs uses; an empty one restores the real-time sleep. Returns the previous
+// one. A host that keeps its own clock (headless-host --virtual-clock) lets pauses pass at once.
+using Sleeper = std::function<void(int64_t ms)>;
+Sleeper SetSleeper(Sleeper sleeper);
+
 // --- Opening URLs and files ---------------------------------------------------------------
 // Opens an http or https URL in the user's browser (xdg-open with an argument vector, no
 // shell). Anything else is refused with false. Tests and the headless host replace the opener.

@@ -99,6 +99,9 @@ public:
             opened.push_back(kind + " " + target);
             return onOpen ? onOpen(kind, target) : true;
         });
+        // The status poll's pauses pass at once, as on the host's virtual clock: the stand-in
+        // answers by the number of polls, not by the time between them.
+        previousSleeper = platform::SetSleeper([](int64_t) {});
         previousQuick = PGXProjectDialogObserver::SetQuickPreflight(
             [this](const std::string& target, const IDFile&,
                    PGXProjectDialogObserver::QuickPreflightFindings& f) {
@@ -123,6 +126,7 @@ public:
         PGXFileUtils::CleanUpTolvaEventMgr();
         PGXProjectDialogObserver::SetQuickPreflight(std::move(previousQuick));
         platform::SetOpener(std::move(previousOpener));
+        platform::SetSleeper(std::move(previousSleeper));
         SignedDataSession::TearDown();
     }
 
@@ -209,6 +213,7 @@ public:
 
     printservice::testing::StandIn standIn;
     platform::Opener previousOpener;
+    platform::Sleeper previousSleeper;
     PGXProjectDialogObserver::QuickPreflightFn previousQuick;
     std::vector<std::string> opened;
     std::function<bool(const std::string&, const std::string&)> onOpen;
