@@ -55,6 +55,14 @@ protected:
     void Answer(host::UserStep step) { session.User().Append(std::move(step)); }
     // A new selected project with a title, acrylic_gloss in the first size the list offers.
     void AddProject(const std::string& title);
+    // Links file to the selected project with the Link button: the user picks it and takes
+    // both questions ("Link", "OK").
+    void Link(const fs::path& file) {
+        Answer(host::steps::PickFile(file));
+        Answer(host::steps::AnswerAlert("Link"));
+        Answer(host::steps::AnswerAlert("OK"));
+        Do({host::steps::Press(kvrndlg::kLinkDocument)});
+    }
     // The project's record as "Projects.xml" holds it (n from 0).
     std::string StoredPath(int n);
     std::string Text(uint32 widget);

@@ -202,10 +202,7 @@ TEST_F(RoadTest, OpenButtonOpensTheLinkedDocumentOrSaysItIsMissing) {
     const printservice::WallArtSize& size = FirstSize();
     const fs::path file =
         PrintFile("Open me.indd", static_cast<double>(size.trimWidth), static_cast<double>(size.trimHeight), 9, 150);
-    Answer(st::PickFile(file));
-    Answer(st::AnswerAlert("Link"));
-    Answer(st::AnswerAlert("OK"));
-    Do({st::Press(kLinkDocument)});
+    Link(file);
     ASSERT_EQ(StoredPath(0), file.string());
     host::DocumentList::GetAppDocumentList()->CloseAll();
     Do({st::Press(kOpenDocument)});
@@ -303,10 +300,7 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         const printservice::WallArtSize& size = FirstSize();
         const fs::path file = PrintFile("Dawn.indd", static_cast<double>(size.trimWidth),
                                         static_cast<double>(size.trimHeight), static_cast<double>(size.bleed), c.ppi);
-        Answer(st::PickFile(file));
-        Answer(st::AnswerAlert("Link"));
-        Answer(st::AnswerAlert("OK"));
-        Do({st::Press(kLinkDocument)});
+        Link(file);
         ASSERT_EQ(StoredPath(0), file.string());
         LogIn();
         events.clear();
@@ -351,10 +345,7 @@ TEST_F(RoadTest, UploadSendsTheJPEGOfThePrintThatTheStandInAccepts) {
                                     static_cast<double>(size.trimHeight), static_cast<double>(size.bleed), 200);
     // A JPEG of that name is there already: the new one gets a free name.
     testsupport::WriteFile(docs / "Tolva JPEGs For Upload" / "Checked.jpg", "old");
-    Answer(st::PickFile(file));
-    Answer(st::AnswerAlert("Link"));
-    Answer(st::AnswerAlert("OK"));
-    Do({st::Press(kLinkDocument)});
+    Link(file);
     LogIn();
     Do({st::Press(kUpload)});
     ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Log());
@@ -389,10 +380,7 @@ TEST_F(RoadTest, AControlCharacterInTheTitleLeavesEveryXMLFileWellFormed) {
     const fs::path file =
         PrintFile("Seaside.indd", static_cast<double>(size.trimWidth), static_cast<double>(size.trimHeight),
                   static_cast<double>(size.bleed), 200);
-    Answer(st::PickFile(file));
-    Answer(st::AnswerAlert("Link"));
-    Answer(st::AnswerAlert("OK"));
-    Do({st::Press(kLinkDocument)});
+    Link(file);
     std::string why;
     const std::string projects = testsupport::ReadFile(projectsFile);
     EXPECT_TRUE(testsupport::StrictWellFormedXml(projects, &why)) << why << "\n" << projects;
@@ -429,10 +417,7 @@ TEST_F(RoadTest, AJPEGNameThatCannotBeMadeIsAnErrorNamingIt) {
     fs::rename(PrintFile("Long.indd", static_cast<double>(size.trimWidth),
                          static_cast<double>(size.trimHeight), static_cast<double>(size.bleed), 200),
                file);
-    Answer(st::PickFile(file));
-    Answer(st::AnswerAlert("Link"));
-    Answer(st::AnswerAlert("OK"));
-    Do({st::Press(kLinkDocument)});
+    Link(file);
     LogIn();
     Do({st::Press(kUpload)});
     ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Log());
