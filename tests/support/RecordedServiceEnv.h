@@ -72,7 +72,7 @@ struct LongChunkSend {
     size_t leastMoves;       // the bar moves at least this often (each move an hour after the last)
 };
 
-// The limits the Parts give one kind of request (libcurl's long options; 0: none).
+// The limits one kind of request must be sent with (libcurl's long options; 0: none).
 struct RequestLimits {
     const char* kind;
     std::string address;  // a part of the request's address

@@ -182,8 +182,8 @@ TEST_F(UploadTest, AChunkIsWaitedForHoweverLongItTakesAfterItsFirstByte) {
         [this] { return fOutcome; });
 }
 
-// With the Part's limits, a chunk that has sent no byte for 180 s ends the file at once: its
-// resend window has passed too.
+// A chunk that has sent no byte for 180 s, the stall limit, ends the file at once: its resend
+// window has passed too.
 TEST_F(UploadTest, AChunkWithNoByteForTheStallLimitEndsTheFileInTimeout) {
     CheckStalledChunk(fEnv, "/part/", "resultStr: \"timeout\"",
                       [this] { return Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)); });
