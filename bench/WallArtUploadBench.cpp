@@ -3,9 +3,12 @@
 // status; in pairs with the reference that does the same work without the plug-in: after
 // the same upload IDs and announcement, libcurl on one connection splits both files into
 // 5 MiB chunk files on disk, sends them through the wall-art chunk endpoint in order and calls
-// finish. Every run is checked: the driver's outcome is success and the stand-in holds both
-// files with the sources' sizes and hashes. The driver runs in a process of its own (this
-// program, started again with --upload); its peak resident memory is printed.
+// finish. Both sides keep their chunk files through the timed run (the plug-in keeps them until
+// its next start); both sides' chunk folders are removed after it. Every run is checked: the
+// driver's outcome is success and the stand-in holds both files with the sources' sizes and
+// hashes. The driver runs in a process of its own (this program, started again with
+// --upload); its peak resident memory is printed, and so is the data the kernel had not yet
+// written to disk at the end of the timed runs (Dirty), which weighs on both sides alike.
 //
 //   scripts/bench upload-wallart              (300 MiB; PGX_BENCH_UPLOAD_MIB=1024 for 1 GiB)
 #include <jansson.h>
@@ -21,6 +24,7 @@
 #include "PrintService.h"
 #include "UploadBenchKit.h"
 #include "UrlOverrides.h"
+#include "shared/Edition.h"
 #include "endpoints/WallArtService.h"
 #include "testing/StandIn.h"
 #include "tests/support/DataBoss.h"
@@ -77,6 +81,7 @@ struct World {
     SourceFile jpeg, report;
     std::string session;
     long peakRSSKiB = 0;
+    long projectDirtyKiB = 0, referenceDirtyKiB = 0;  // the most seen at the end of a timed run
 
     World() {
         standIn = std::make_unique<printservice::testing::StandInProcess>(home.Root() / "standin");
@@ -109,6 +114,11 @@ struct World {
         const benchkit::ChildRun run = benchkit::RunProgram(
             {benchkit::SelfPath(), "--upload", session, jpeg.path.string(), report.path.string()});
         const double seconds = benchkit::RequireUploadRun(run);
+        projectDirtyKiB = std::max(projectDirtyKiB, benchkit::DirtyKiB());
+        // The chunk files the plug-in keeps until its next start, removed as the reference's are.
+        const pgx::Edition& e = pgx::kPanelcraft;
+        std::filesystem::remove_all(home.LocalAppData() / e.productFolder / e.cachesFolderName /
+                                    e.tempItemsFolderName / e.chunkParentFolder);
         benchkit::RequireStoredCopy(uploads, jpeg, "the JPEG");
         benchkit::RequireStoredCopy(uploads, report, "the report");
         peakRSSKiB = std::max(peakRSSKiB, run.peakRSSKiB);
@@ -127,7 +137,6 @@ struct World {
                             chunkURL + "?" + uploadbench::SignedQuery(session) + "&chunkNumber=" +
                                 std::to_string(i) + "&flowChunkNumber=" + std::to_string(i + 1),
                             chunks[i]);
-            std::filesystem::remove(chunks[i]);
         }
         const std::string reply = connection.Post(finishURL, uploadbench::SignedQuery(session),
                                                   "application/x-www-form-urlencoded");
@@ -185,6 +194,7 @@ struct World {
         }
         json_decref(start);
         const double seconds = sw.Seconds();
+        referenceDirtyKiB = std::max(referenceDirtyKiB, benchkit::DirtyKiB());
         std::filesystem::remove_all(folder);
         benchkit::RequireStoredCopy(uploads, jpeg, "the JPEG (reference)");
         benchkit::RequireStoredCopy(uploads, report, "the report (reference)");
@@ -204,6 +214,9 @@ void Bench() {
                      [bytes](double s) { return uploadbench::Throughput(s, bytes); });
     std::printf("peak RSS of the wall-art uploading process, %s: %.1f MiB\n",
                 uploadbench::SizeText(w.mib).c_str(), static_cast<double>(w.peakRSSKiB) / 1024.0);
+    std::printf("data not yet written to disk (Dirty) at the end of a timed run, most seen: project %.1f MiB, "
+                "reference %.1f MiB\n",
+                static_cast<double>(w.projectDirtyKiB) / 1024.0, static_cast<double>(w.referenceDirtyKiB) / 1024.0);
 }
 
 }  // namespace

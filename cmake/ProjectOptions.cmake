@@ -32,13 +32,17 @@ else()
 endif()
 option(PGX_TEST_PCH "Compile the test programs with one shared precompiled header" ${_pgx_test_pch_default})
 
-# pgx_code(target): warnings as errors and hidden visibility for a target of ours.
+# pgx_code(target): warnings (errors with PGX_WERROR) and hidden visibility for a target of ours.
 function(pgx_code target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-  # GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string concatenation at -O3
-  # (fixed in GCC 13); it fires in the library's header, not in our code.
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(PGX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # GCC 12 reports false -Wrestrict overlaps and false -Warray-bounds reads inside libstdc++'s
+  # string copies and concatenation in optimised builds (fixed in GCC 13); they fire in the
+  # library's header, not in our code.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-array-bounds)
   endif()
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden

@@ -236,6 +236,18 @@ void EmptyFolder(const fs::path& folder) {
     }
 }
 
+long DirtyKiB() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long kib = 0;
+    std::string unit;
+    while (in >> key >> kib) {
+        std::getline(in, unit);
+        if (key == "Dirty:") return kib;
+    }
+    return -1;
+}
+
 // ---- The checks of each bench -----------------------------------------------------------
 
 void RequireUploadProcessed(int rc, PGXUploadOutcome outcome) {

@@ -107,6 +107,9 @@ std::vector<std::filesystem::path> FilesOfSize(const std::filesystem::path& fold
 // Removes everything inside folder (the folder stays).
 void EmptyFolder(const std::filesystem::path& folder);
 
+// The data written but not yet on disk ("Dirty" in /proc/meminfo), in KiB; -1 when unknown.
+long DirtyKiB();
+
 // ---- The checks of each bench -----------------------------------------------------------
 
 // An upload driver's end: 0 is not enough (a cancel and a status time-out return 0 too);
