@@ -20,8 +20,9 @@
 //                              "<name> (ISBN).indd"; with a template the cover is first fitted
 //                              as "resize" fits it.
 //                              <name> is the document's name without the note " (resized...)"
-//                              or " (ISBN...)" an earlier run left, cut to fit a file name;
-//                              a name taken gets a number: "<name> (resized 2).indd".
+//                              or " (ISBN...)" an earlier run left, cut so that the copy's PDFs,
+//                              up to "<copy> 100000.pdf", fit a file name; a name taken gets a
+//                              number: "<name> (resized 2).indd".
 // Answer: "Tolva_resize_scriptResult": empty when done, "cancelled" when the user stopped,
 //         else the error; "Tolva_resize_resizedFilePathURI": the new file ("resize", "isbn");
 //         "Tolva_resize_scriptArgLogList": log texts separated by TAB.
@@ -96,6 +97,8 @@
 
     // A file name takes at most 255 bytes of UTF-8.
     var NAME_MAX_BYTES = 255;
+    // The longest ending the upload puts in place of a document's ".indd": its numbered PDF.
+    var LONGEST_PDF_END = " 100000.pdf";
     // The note an earlier run of ours left at the end of a name: " (resized)", " (ISBN 2)", ...
     var OUR_NOTE = / \((?:resized|ISBN)(?: [0-9]+)?\)$/;
 
@@ -137,15 +140,18 @@
     // A free file name next to path: "<base> (<note>).indd", then "<base> (<note> 2).indd", ...
     // <base> is the document's name without ".indd" and without the notes earlier runs left
     // (a cover fitted twice is "<name> (resized 2).indd", never "<name> (resized) (resized).indd"),
-    // cut between characters so that the whole name, its number and ending fit in a file name.
+    // cut between characters so that the copy's name without ".indd" leaves room for the longest
+    // ending its PDFs take, as names made from titles do: the upload writes "<copy>.pdf", then
+    // "<copy> 2.pdf", ... up to "<copy> 100000.pdf".
     function freeName(path, note) {
         var slash = path.lastIndexOf("/");
         var folder = path.substring(0, slash + 1);
         var base = path.substring(slash + 1).replace(/\.indd$/i, "");
         while (OUR_NOTE.test(base)) base = base.replace(OUR_NOTE, "");
         function named(n) {
-            var tail = " (" + note + (n > 1 ? " " + n : "") + ").indd";
-            return folder + cutToBytes(base, NAME_MAX_BYTES - utf8Length(tail)) + tail;
+            var noted = " (" + note + (n > 1 ? " " + n : "") + ")";
+            var room = NAME_MAX_BYTES - utf8Length(noted) - utf8Length(LONGEST_PDF_END);
+            return folder + cutToBytes(base, room) + noted + ".indd";
         }
         var candidate = named(1);
         for (var n = 2; new File(candidate).exists; n++) candidate = named(n);

@@ -237,8 +237,9 @@ std::string PagesScript(int n) {
 // The cover of a 2,000-byte title, made for 168 pages on a hardcover whose spine grows with the
 // pages, is fitted to the book by the data folder's resize script whenever the page count moves
 // its spine: fitted, then fitted again; or given its ISBN area, then fitted. Each copy is saved
-// under a name that fits (the earlier note goes: "<name> (resized 2).indd", never
-// "<name> (resized) (resized).indd"), and the next Upload takes it to the book's page.
+// under a name that fits with its numbered PDFs (the earlier note goes: "<name> (resized 2).indd",
+// never "<name> (resized) (resized).indd"; the longer note takes its room from the name), and
+// the next Upload takes it to the book's page.
 TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUploaded) {
     const std::string title = "Sea " + Repeat(kWave, 499);  // 2,000 bytes
     const std::string stem = title.substr(0, 228) + " Cover";
@@ -302,7 +303,7 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
     } cases[] = {
         {"fitted, fitted again",
          start + fit(140) + fit(160) + upload(false),
-         {stem + " (resized).indd", stem + " (resized 2).indd"}},
+         {stem + " (resized).indd", stem.substr(0, 232) + " (resized 2).indd"}},
         {"ISBN area, then fitted",
          start + isbn + fit(140) + upload(true),
          {stem + " (ISBN).indd", stem + " (resized).indd"}},
@@ -344,6 +345,7 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
         const std::vector<std::string> names = Names(home);
         for (const std::string& copy : c.copies) {
             EXPECT_LE(copy.size(), 255u);
+            EXPECT_LE(copy.size() - 5 + std::string(" 100000.pdf").size(), 255u) << "its numbered PDFs fit";
             EXPECT_NE(std::find(names.begin(), names.end(), copy), names.end()) << copy << "\n" << r.out;
         }
         // The project holds the last copy, and its PDF is the one exported for the upload.

@@ -596,7 +596,8 @@ TEST_F(TemplatesTest, AFittedCoverTakesTheTemplatesSpine) {
 
 // The names the resize script gives its copies: a note an earlier run left (" (resized)",
 // " (ISBN 2)", ...) goes before the new one is added, a name taken gets the next number, and a
-// long name is cut between characters so that the copy's name fits in 255 bytes.
+// long name is cut between characters so that the copy's name fits in 255 bytes with every PDF
+// name the upload makes from it, "<copy>.pdf" to "<copy> 100000.pdf", as names made from titles do.
 TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
     const std::string& wave = testsupport::kWaveEmoji;
     const std::string accented = testsupport::AccentedTitle(126).substr(0, 249);  // "x" and 124 letters
@@ -631,32 +632,34 @@ TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
          {},
          "resize",
          "Book (resized) draft (resized).indd"},
-        {"255 bytes", a(250) + ".indd", {}, "resize", a(240) + " (resized).indd"},
+        {"255 bytes", a(250) + ".indd", {}, "resize", a(234) + " (resized).indd"},
+        {"a 241-byte name", a(241) + ".indd", {}, "resize", a(234) + " (resized).indd"},
+        {"a name that fits whole", a(234) + ".indd", {}, "resize", a(234) + " (resized).indd"},
         {"255 bytes, the cut name taken",
          a(250) + ".indd",
-         {a(240) + " (resized).indd"},
+         {a(234) + " (resized).indd"},
          "resize",
-         a(238) + " (resized 2).indd"},
+         a(232) + " (resized 2).indd"},
         {"an emoji at the cut goes whole",
-         a(237) + wave + "b.indd",
+         a(231) + wave + "b.indd",
          {},
          "resize",
-         a(237) + " (resized).indd"},
+         a(231) + " (resized).indd"},
         {"an emoji before the cut stays",
-         a(236) + wave + "b.indd",
+         a(230) + wave + "b.indd",
          {},
          "resize",
-         a(236) + wave + " (resized).indd"},
+         a(230) + wave + " (resized).indd"},
         {"cut inside a two-byte letter",
          accented + ".indd",
          {},
          "resize",
-         accented.substr(0, 239) + " (resized).indd"},
+         accented.substr(0, 233) + " (resized).indd"},
         {"the ISBN copy is cut as well",
          accented + ".indd",
          {},
          "isbn",
-         accented.substr(0, 243) + " (ISBN).indd"},
+         accented.substr(0, 237) + " (ISBN).indd"},
     };
     auto tmpl = host::Document::MakeNew(504, 504, 20);
     ASSERT_TRUE(tmpl->SaveAs(IDFile(docs / "template.indd")));
@@ -681,7 +684,9 @@ TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
         args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
         ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "scrres.jsx"), 0);
         EXPECT_EQ(args.GetUTF8("Tolva_resize_scriptResult"), "");
-        EXPECT_LE(c.expected.size(), 255u);
+        const std::string stem = c.expected.substr(0, c.expected.size() - 5);
+        for (const char* tail : {".indd", ".pdf", " 2.pdf", " 100000.pdf"})
+            EXPECT_LE((stem + tail).size(), 255u) << tail;
         EXPECT_EQ(args.GetUTF8("Tolva_resize_resizedFilePathURI"), (folder / c.expected).string());
         EXPECT_TRUE(host::Document::Load(IDFile(folder / c.expected))) << "the copy was saved";
         for (const std::string& other : c.others) EXPECT_EQ(testsupport::ReadFile(folder / other), "other");
