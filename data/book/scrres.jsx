@@ -13,12 +13,16 @@
 //         "pre-add-isbn-open"  asks the user before an ISBN area is added to the cover;
 //         "resize"             saves the document as "<name> (resized).indd", its pages and
 //                              bleed the template's (without a template, a cover is sized by
-//                              the cover rule of swc.jsx with the given spine width);
+//                              the cover rule of swc.jsx with the given spine width); a cover
+//                              also takes the template's spine: spine frames and guides (label
+//                              "spine") that wide and centred, back and front moved outwards;
 //         "isbn"               adds the ISBN area to the cover's back panel and saves it as
-//                              "<name> (ISBN).indd".
+//                              "<name> (ISBN).indd"; with a template the cover is first fitted
+//                              as "resize" fits it.
 //                              <name> is the document's name without the note " (resized...)"
-//                              or " (ISBN...)" an earlier run left, cut to fit a file name;
-//                              a name taken gets a number: "<name> (resized 2).indd".
+//                              or " (ISBN...)" an earlier run left, cut so that the copy's PDFs,
+//                              up to "<copy> 100000.pdf", fit a file name; a name taken gets a
+//                              number: "<name> (resized 2).indd".
 // Answer: "Tolva_resize_scriptResult": empty when done, "cancelled" when the user stopped,
 //         else the error; "Tolva_resize_resizedFilePathURI": the new file ("resize", "isbn");
 //         "Tolva_resize_scriptArgLogList": log texts separated by TAB.
@@ -93,6 +97,8 @@
 
     // A file name takes at most 255 bytes of UTF-8.
     var NAME_MAX_BYTES = 255;
+    // The longest ending the upload puts in place of a document's ".indd": its numbered PDF.
+    var LONGEST_PDF_END = " 100000.pdf";
     // The note an earlier run of ours left at the end of a name: " (resized)", " (ISBN 2)", ...
     var OUR_NOTE = / \((?:resized|ISBN)(?: [0-9]+)?\)$/;
 
@@ -134,15 +140,18 @@
     // A free file name next to path: "<base> (<note>).indd", then "<base> (<note> 2).indd", ...
     // <base> is the document's name without ".indd" and without the notes earlier runs left
     // (a cover fitted twice is "<name> (resized 2).indd", never "<name> (resized) (resized).indd"),
-    // cut between characters so that the whole name, its number and ending fit in a file name.
+    // cut between characters so that the copy's name without ".indd" leaves room for the longest
+    // ending its PDFs take, as names made from titles do: the upload writes "<copy>.pdf", then
+    // "<copy> 2.pdf", ... up to "<copy> 100000.pdf".
     function freeName(path, note) {
         var slash = path.lastIndexOf("/");
         var folder = path.substring(0, slash + 1);
         var base = path.substring(slash + 1).replace(/\.indd$/i, "");
         while (OUR_NOTE.test(base)) base = base.replace(OUR_NOTE, "");
         function named(n) {
-            var tail = " (" + note + (n > 1 ? " " + n : "") + ").indd";
-            return folder + cutToBytes(base, NAME_MAX_BYTES - utf8Length(tail)) + tail;
+            var noted = " (" + note + (n > 1 ? " " + n : "") + ")";
+            var room = NAME_MAX_BYTES - utf8Length(noted) - utf8Length(LONGEST_PDF_END);
+            return folder + cutToBytes(base, room) + noted + ".indd";
         }
         var candidate = named(1);
         for (var n = 2; new File(candidate).exists; n++) candidate = named(n);
@@ -171,11 +180,38 @@
                         g.projPaperTypeCode);
     }
 
-    // The page size and bleed (top, left, bottom, right) the document takes.
+    // The spine frames and guides of a cover: its items labelled "spine" (what the preflight
+    // measures).
+    function spineItems(doc) {
+        var found = [];
+        var items = doc.allPageItems;
+        for (var i = 0; i < items.length; i++)
+            if (items[i].label === "spine") found.push(items[i]);
+        return found;
+    }
+
+    // The spine width a cover was made with: its spine frame's, else the "spineWidth" label the
+    // template builder leaves; -1 when it has neither.
+    function spineWidthOf(doc) {
+        var spines = spineItems(doc);
+        if (spines.length) {
+            var b = spines[0].geometricBounds;
+            return b[3] - b[1];
+        }
+        var labelled = parseFloat(doc.extractLabel("spineWidth"));
+        return isFinite(labelled) && labelled > 0 ? labelled : -1;
+    }
+
+    // The page size, bleed (top, left, bottom, right) and, for a cover, spine width (-1: not
+    // known) the document takes. The hidden template is built for the book's page count, so its
+    // spine is the book's; the spine the plug-in hands over is only a whole number of points.
     function targetSize(g) {
         if (g.templateFilePath) {
-            var t = app.open(new File(g.templateFilePath), false).documentPreferences;
-            return { width: t.pageWidth, height: t.pageHeight,
+            var tmpl = app.open(new File(g.templateFilePath), false);
+            var t = tmpl.documentPreferences;
+            var spine = g.targetType === "cover" ? spineWidthOf(tmpl) : -1;
+            if (spine <= 0 && g.targetType === "cover" && g.spineWidthPts > 0) spine = g.spineWidthPts;
+            return { width: t.pageWidth, height: t.pageHeight, spine: spine,
                      bleed: [t.documentBleedTopOffset, t.documentBleedInsideOrLeftOffset,
                              t.documentBleedBottomOffset, t.documentBleedOutsideOrRightOffset] };
         }
@@ -185,15 +221,28 @@
                 !coverFits(cover.width, cover.height, g.coverWidthPts, g.coverHeightPts))
                 throw new Error("the cover size given (" + g.coverWidthPts + " x " + g.coverHeightPts +
                                 " pt) is not the product's " + coverText(cover));
-            return { width: cover.pageWidth, height: cover.pageHeight,
+            return { width: cover.pageWidth, height: cover.pageHeight, spine: cover.spine,
                      bleed: [cover.bleed, cover.bleed, cover.bleed, cover.bleed] };
         }
         throw new Error("no template was given");
     }
 
-    function resize(g) {
-        var doc = openDoc(g.resizeDocFilePath);
-        var size = targetSize(g);
+    // Gives the document the target's page size and bleed. A cover also gets the target's spine:
+    // its spine frames and guides take the new width, centred on the new page, and what lies on
+    // the back and the front moves outwards by half the page's change each (the back stays with
+    // the left edge, the front with the right edge; what lies on the spine stays centred; an
+    // item across the spine stretches with it). The cover's old spine is its spine frame's, else
+    // its label's, else what the page leaves beside the target's panels.
+    function fitDocument(doc, g, size) {
+        var oldWidth = doc.pages[0].width;
+        var oldSpine = -1;
+        var cover = g.targetType === "cover";
+        if (cover && size.spine > 0) {
+            oldSpine = spineWidthOf(doc);
+            if (oldSpine < 0) oldSpine = Math.min(Math.max(oldWidth - (size.width - size.spine), 0), oldWidth);
+        } else if (cover && g.resizeSpineInTemplate === true) {
+            throw new Error("the book's spine width is not known, so the cover's spine cannot be fitted");
+        }
         var p = doc.documentPreferences;
         p.pageWidth = size.width;
         p.pageHeight = size.height;
@@ -201,18 +250,50 @@
         p.documentBleedInsideOrLeftOffset = size.bleed[1];
         p.documentBleedBottomOffset = size.bleed[2];
         p.documentBleedOutsideOrRightOffset = size.bleed[3];
+        if (oldSpine < 0) return null;
+
+        var EDGE_PT = 0.01;
+        var change = size.width - oldWidth;
+        var spineLeft = (oldWidth - oldSpine) / 2, spineRight = (oldWidth + oldSpine) / 2;
+        function moved(x) {
+            if (x <= spineLeft + EDGE_PT) return x;
+            if (x >= spineRight - EDGE_PT) return x + change;
+            return x + change / 2;
+        }
+        var newLeft = (size.width - size.spine) / 2, newRight = (size.width + size.spine) / 2;
+        var items = doc.allPageItems;
+        for (var i = 0; i < items.length; i++) {
+            var b = items[i].geometricBounds;
+            if (items[i].label === "spine")
+                items[i].geometricBounds = [b[0], newLeft, b[2], newRight];
+            else
+                items[i].geometricBounds = [b[0], moved(b[1]), b[2], moved(b[3])];
+        }
+        if (doc.extractLabel("spineWidth") !== "") doc.insertLabel("spineWidth", String(size.spine));
+        log("cover spine " + Math.round(oldSpine * 1000) / 1000 + " pt fitted to " + size.spine + " pt");
+        return { left: newLeft, right: newRight };
+    }
+
+    function resize(g) {
+        var doc = openDoc(g.resizeDocFilePath);
+        var size = targetSize(g);
+        fitDocument(doc, g, size);
         var target = freeName(g.resizeDocFilePath, "resized");
         doc.save(new File(target));
         log(g.targetType + " resized to " + size.width + " x " + size.height + " pt: " + target);
         return target;
     }
 
+    // The ISBN area goes on the back panel next to the spine. With a template the cover is
+    // first fitted as "resize" fits it: a cover that needs both gets only this copy.
     function addISBN(g) {
         var doc = openDoc(g.resizeDocFilePath);
+        var spineEdge = null;
+        if (g.templateFilePath) spineEdge = fitDocument(doc, g, targetSize(g));
         var page = doc.pages[0];
         var h = page.height, w = page.width;
         var spine = g.spineWidthPts > 0 ? g.spineWidthPts : 0;
-        var back = (w - spine) / 2;
+        var back = spineEdge ? spineEdge.left : (w - spine) / 2;
         page.rectangles.add({ geometricBounds: [h - 108, back - 180, h - 36, back - 36],
                               name: "ISBN", label: "isbn" });
         var target = freeName(g.resizeDocFilePath, "ISBN");

@@ -4,7 +4,7 @@
 // (template made, linked, found at Upload, exported, on the product's page; its name in
 // "Projects.xml" the same bytes as the file on disk, the title as typed with each control
 // character a blank, the file well-formed XML), a long title's cover fitted to the book again
-// and again, and a damaged projects file, which the user hears about once when the project
+// and again, a cover fitted to a book of more pages, and a damaged projects file, which the user hears about once when the project
 // dialog opens.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/Document.h"
 #include "support/HostRun.h"
 #include "support/StrictXml.h"
 #include "support/TempHome.h"
@@ -236,8 +237,9 @@ std::string PagesScript(int n) {
 // The cover of a 2,000-byte title, made for 168 pages on a hardcover whose spine grows with the
 // pages, is fitted to the book by the data folder's resize script whenever the page count moves
 // its spine: fitted, then fitted again; or given its ISBN area, then fitted. Each copy is saved
-// under a name that fits (the earlier note goes: "<name> (resized 2).indd", never
-// "<name> (resized) (resized).indd"), and the next Upload takes it to the book's page.
+// under a name that fits with its numbered PDFs (the earlier note goes: "<name> (resized 2).indd",
+// never "<name> (resized) (resized).indd"; the longer note takes its room from the name), and
+// the next Upload takes it to the book's page.
 TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUploaded) {
     const std::string title = "Sea " + Repeat(kWave, 499);  // 2,000 bytes
     const std::string stem = title.substr(0, 228) + " Cover";
@@ -301,7 +303,7 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
     } cases[] = {
         {"fitted, fitted again",
          start + fit(140) + fit(160) + upload(false),
-         {stem + " (resized).indd", stem + " (resized 2).indd"}},
+         {stem + " (resized).indd", stem.substr(0, 232) + " (resized 2).indd"}},
         {"ISBN area, then fitted",
          start + isbn + fit(140) + upload(true),
          {stem + " (ISBN).indd", stem + " (resized).indd"}},
@@ -343,6 +345,7 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
         const std::vector<std::string> names = Names(home);
         for (const std::string& copy : c.copies) {
             EXPECT_LE(copy.size(), 255u);
+            EXPECT_LE(copy.size() - 5 + std::string(" 100000.pdf").size(), 255u) << "its numbered PDFs fit";
             EXPECT_NE(std::find(names.begin(), names.end(), copy), names.end()) << copy << "\n" << r.out;
         }
         // The project holds the last copy, and its PDF is the one exported for the upload.
@@ -354,6 +357,137 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
         const std::string pdf = last.substr(0, last.size() - 5) + ".pdf";
         const std::vector<std::string> prints = Names(home / "Tolva PDF Files For Upload");
         EXPECT_NE(std::find(prints.begin(), prints.end(), pdf), prints.end()) << pdf << "\n" << r.out;
+    }
+}
+
+// The width of the spine frame (the item labelled "spine") of the document file at path; -1
+// when it has none.
+double SpineFrameWidth(const fs::path& path) {
+    const auto doc = host::Document::Load(IDFile(path));
+    if (!doc) return -1;
+    for (const host::Page& page : doc->Pages())
+        for (const host::PageItem& item : page.items)
+            if (item.label == "spine") return item.bounds.Width();
+    return -1;
+}
+
+// A cover made for fewer pages than the book has at Upload: the page count is taken by the
+// dialog (typed, or from the pages document through its open button), the Upload offers the
+// fit, and after the fit the cover has the book's spine and the next Upload reaches the book's
+// page. A photo hardcover grown from 20 to 240 pages, a trade softcover typed from 300 to 320
+// (a count its cover's spine range takes, though the spine is 2.5 pt narrower). A fit to fewer
+// pages is the test above.
+TEST(UserTextTest, ACoverFittedToMorePagesTakesTheBooksSpineAndIsUploaded) {
+    const std::string header = R"J({"steps": [
+        {"do": "action", "name": "Projects"},
+        {"do": "answer-alert", "button": "0x16f100kUpdate", "alert": "0x16f100kWantToUpdateDataFiles"},
+        {"do": "press", "widget": "0x16F15C"},
+        {"do": "set-text", "widget": "0x16F141", "text": "Grown"},
+        {"do": "set-text", "widget": "0x16F16F", "text": "Ada Lovelace"},)J";
+    // Both templates built, the dialog closed, the designer's pages document given n pages.
+    // A trade book's pages template first asks about the ISBN the book always carries.
+    auto templates = [](bool trade) {
+        return R"J(
+        {"do": "press", "widget": "0x16F159"},)J" +
+               std::string(trade ? R"J(
+        {"do": "answer-alert", "button": "Continue"},)J"
+                                 : "") +
+               R"J(
+        {"do": "pick-file", "file": "~"},
+        {"do": "press", "widget": "0x16F15A"},
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText"},
+        {"do": "pick-file", "file": "~"},
+        {"do": "cancel-dialog"},
+        {"do": "run-script", "file": "pages.jsx"},
+        {"do": "action", "name": "Projects"},)J";
+    };
+    const std::string fitted = R"J(
+        {"do": "press", "widget": "0x16F165"},
+        {"do": "answer-alert", "button": "Continue", "alert": "The document does not fit the product."},
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText",
+         "alert": "0x16f100kCoverDocumentFittedUploadStopped"},)J";
+    auto upload = [](bool withISBN) {
+        const std::string confirm = R"J(
+        {"do": "answer-alert", "button": "Continue", "alert": "0x16f100kConfirmAddingISBN1"},)J";
+        return R"J(
+        {"do": "press", "widget": "0x16F165"},)J" +
+               (withISBN ? confirm : std::string()) + R"J(
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText", "alert": "Your print files have been exported"},
+        {"do": "press", "widget": "1538"},
+        {"do": "set-text", "widget": "0x16F12F", "text": "reader@tolva.test"},
+        {"do": "set-text", "widget": "0x16F130", "text": "open sesame"},
+        {"do": "press", "widget": "1538"},
+        {"do": "cancel-dialog"}]})J";
+    };
+    const struct {
+        const char* name;
+        int pages;  // the book's page count at Upload
+        std::string steps;
+        double spine;  // the book's spine, in points
+    } cases[] = {
+        {"photo hardcover, 20 to 240 pages", 240,
+         header + R"J(
+        {"do": "choose", "widget": "0x16F171", "item": "Small Square, 7 x 7 in (18 x 18 cm)"},
+        {"do": "choose", "widget": "0x16F172", "item": "ProLine Pearl Photo"},
+        {"do": "choose", "widget": "0x16F173", "item": "Hardcover, ImageWrap"},)J" +
+             templates(false) + R"J(
+        {"do": "press", "widget": "0x16F16D"},)J" +
+             fitted + upload(false),
+         64.63},
+        {"trade softcover, 300 to 320 pages", 320,
+         header + R"J(
+        {"do": "choose", "widget": "0x16F171", "item": "Trade, 6 x 9 in (15 x 23 cm)"},
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText"},
+        {"do": "choose", "widget": "0x16F172", "item": "Black & White, White Paper"},
+        {"do": "choose", "widget": "0x16F173", "item": "Softcover"},
+        {"do": "set-text", "widget": "0x16F174", "text": "300"},)J" +
+             templates(true) + R"J(
+        {"do": "set-text", "widget": "0x16F174", "text": "320"},)J" +
+             fitted + upload(true),
+         42.24},
+    };
+    struct Run {
+        fs::path home;
+        HostRun result;
+    };
+    testsupport::TempHome temp;
+    std::vector<Run> runs;
+    for (size_t i = 0; i < std::size(cases); ++i) runs.push_back({temp.Root() / std::to_string(i), {}});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run& run = runs[i];
+        fs::create_directories(run.home / "h");
+        testsupport::WriteFile(run.home / "pages.jsx", PagesScript(cases[i].pages));
+        const fs::path session = run.home / "s.json";
+        testsupport::WriteFile(session, cases[i].steps);
+        threads.emplace_back([&run, session] {
+            run.result = HeadlessHost({"--home", (run.home / "h").string(), "--standin", "--virtual-clock",
+                                       "--plugin", "leafcraft", session.string()});
+        });
+    }
+    for (std::thread& t : threads) t.join();
+
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& c = cases[i];
+        const HostRun& r = runs[i].result;
+        const fs::path home = runs[i].home / "h";
+        SCOPED_TRACE(c.name);
+        if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
+        // Every step was taken: the fit was offered once, and the next Upload reached the page.
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_FALSE(Has(r.out, "The cover's spine is")) << r.out;
+        EXPECT_TRUE(Has(r.out, "url: https://127.0.0.1:")) << r.out;
+        EXPECT_TRUE(Has(r.out, "/books/")) << r.out;
+        // The project holds the fitted copy, whose spine frame is the book's.
+        const fs::path copy = home / "Grown Cover (resized).indd";
+        const std::string projects =
+            testsupport::ReadFile(home / ".local" / "share" / "Leafcraft" / "Projects.xml");
+        const std::string element = "<INDDCoverFilePath>" + copy.string() + "</INDDCoverFilePath>";
+        EXPECT_TRUE(Has(projects, element)) << element << "\n" << projects;
+        EXPECT_TRUE(Has(projects, "<PageCount>" + std::to_string(c.pages) + "</PageCount>")) << projects;
+        EXPECT_NEAR(SpineFrameWidth(copy), c.spine, 0.01);
+        EXPECT_NEAR(SpineFrameWidth(home / "Grown Cover.indd"), c.pages == 240 ? 36 : 39.69, 0.01)
+            << "the cover made first is left as it was";
     }
 }
 

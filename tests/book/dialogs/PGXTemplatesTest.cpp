@@ -2,6 +2,7 @@
 // replace buttons driven by the scripted user, with the files on disk, the project record and
 // the transcript checked afterwards.
 #include <filesystem>
+#include <map>
 
 #include "ScriptHeaderCheck.h"
 #include "DialogTestKit.h"
@@ -464,9 +465,139 @@ TEST_F(TemplatesTest, ResizeScriptRunModes) {
     }
 }
 
+// A cover fitted by the resize script takes the spine of the hidden template, the book's: its
+// spine frame and guides take the template's width, centred on the new page; the back stays
+// with the left edge, the front moves with the right edge, what lies on the spine stays
+// centred on it and what lies across it stretches with it. The ISBN phase's copy is fitted the
+// same way and gets its area next to the new spine. Covers of 522 pt panels, as the small
+// square book's.
+TEST_F(TemplatesTest, AFittedCoverTakesTheTemplatesSpine) {
+    constexpr double kPanel = 522, kHeight = 522, kBleed = 9;
+    auto item = [](const char* name, const char* label, host::Bounds b, bool guide = false) {
+        host::PageItem i;
+        i.name = name;
+        i.label = label;
+        i.bounds = b;
+        i.nonprinting = guide;
+        return i;
+    };
+    // A cover of the given page width whose spine frame is spineFrame wide, centred.
+    auto cover = [&](double width, double spineFrame) {
+        const double left = (width - spineFrame) / 2, right = (width + spineFrame) / 2, mid = width / 2;
+        auto doc = host::Document::MakeNew(width, kHeight, 1);
+        doc->SetBleed({kBleed, kBleed, kBleed, kBleed});
+        doc->Pages()[0].items = {
+            item("Spine", "spine", {0, left, kHeight, right}, true),
+            item("Back cover", "back", {0, 0, kHeight, left}),
+            item("Back photo", "", {50, 50, 400, 400}),
+            item("Front photo", "", {50, right + 50, 400, right + 400}),
+            item("Wrap", "", {-kBleed, -kBleed, kHeight + kBleed, width + kBleed}),
+            item("Spine title", "", {100, mid - 10, 400, mid + 10}),
+            item("Spine fold", "spine", {0, left, kHeight, right}, true),
+        };
+        doc->Labels()["spineWidth"] = std::to_string(spineFrame);
+        return doc;
+    };
+    const struct {
+        const char* name;
+        const char* mode;
+        double oldSpine;   // the cover's page holds panels and this spine
+        double oldFrame;   // its spine frame's width
+        double bookSpine;  // the template's
+        bool spineOnly;    // the plug-in's resizeSpineInTemplate
+    } cases[] = {
+        {"grown from 20 to 240 pages", "resize", 36, 36, 64.63, false},
+        {"grown from 168 to 180 pages", "resize", 43.2, 43.2, 45.07, false},
+        {"trade grown from 300 to 320 pages", "resize", 39.69, 39.69, 42.24, false},
+        {"shrunk from 168 to 140 pages", "resize", 43.2, 43.2, 38.83, false},
+        {"only the spine frame out of place", "resize", 36, 18, 36, true},
+        {"grown, with the ISBN area", "isbn", 36, 36, 64.63, false},
+    };
+    const std::string script = testsupport::ReadFile(data / "scrres.jsx");
+    auto& args = host::ScriptArgs::Instance();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::DocumentList::GetAppDocumentList()->CloseAll();
+        const std::filesystem::path folder = docs / ("spine" + std::to_string(++n));
+        std::filesystem::create_directories(folder);
+        const double oldWidth = 2 * kPanel + c.oldSpine, newWidth = 2 * kPanel + c.bookSpine;
+        const auto old = cover(oldWidth, c.oldFrame);
+        ASSERT_TRUE(old->SaveAs(IDFile(folder / "Cover.indd")));
+        const auto tmpl = cover(newWidth, c.bookSpine);
+        tmpl->Pages()[0].items.resize(1);  // the template builder's spine frame
+        ASSERT_TRUE(tmpl->SaveAs(IDFile(folder / "template.indd")));
+
+        PGXResizeValues v;
+        v.runMode = c.mode;
+        v.targetType = "cover";
+        v.rootDataPath = data.string();
+        v.resizeDocFilePath = (folder / "Cover.indd").string();
+        v.templateFilePath = (folder / "template.indd").string();
+        v.resizeSpineInTemplate = c.spineOnly;
+        args.SetUTF8("Tolva_resize_gData", PGXResizeScriptText(v));
+        args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
+        ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "scrres.jsx"), 0);
+        ASSERT_EQ(args.GetUTF8("Tolva_resize_scriptResult"), "");
+        const auto fitted = host::Document::Load(IDFile(args.GetUTF8("Tolva_resize_resizedFilePathURI")));
+        ASSERT_TRUE(fitted);
+        const host::Page& page = fitted->Pages()[0];
+        EXPECT_NEAR(page.width, newWidth, 1e-6);
+        EXPECT_NEAR(page.height, kHeight, 1e-6);
+
+        const double change = newWidth - oldWidth, oldRight = (oldWidth + c.oldFrame) / 2;
+        const std::map<std::string, host::Bounds> expected = {
+            {"Spine", {0, kPanel, kHeight, kPanel + c.bookSpine}},
+            {"Spine fold", {0, kPanel, kHeight, kPanel + c.bookSpine}},
+            {"Back cover", {0, 0, kHeight, (oldWidth - c.oldFrame) / 2}},
+            {"Back photo", {50, 50, 400, 400}},
+            {"Front photo", {50, oldRight + 50 + change, 400, oldRight + 400 + change}},
+            {"Wrap", {-kBleed, -kBleed, kHeight + kBleed, newWidth + kBleed}},
+            {"Spine title", {100, newWidth / 2 - 10, 400, newWidth / 2 + 10}},
+            {"ISBN", {kHeight - 108, kPanel - 180, kHeight - 36, kPanel - 36}},
+        };
+        size_t seen = 0;
+        for (const host::PageItem& i : page.items) {
+            SCOPED_TRACE(i.name);
+            const auto want = expected.find(i.name);
+            ASSERT_NE(want, expected.end());
+            ++seen;
+            EXPECT_NEAR(i.bounds.top, want->second.top, 1e-6);
+            EXPECT_NEAR(i.bounds.left, want->second.left, 1e-6);
+            EXPECT_NEAR(i.bounds.bottom, want->second.bottom, 1e-6);
+            EXPECT_NEAR(i.bounds.right, want->second.right, 1e-6);
+        }
+        EXPECT_EQ(seen, std::string(c.mode) == "isbn" ? 8u : 7u);
+        EXPECT_NEAR(std::stod(fitted->Labels().at("spineWidth")), c.bookSpine, 1e-6);
+    }
+
+    // Asked to put the spine in place by a template that does not tell it: a message, no copy.
+    host::DocumentList::GetAppDocumentList()->CloseAll();
+    const std::filesystem::path folder = docs / "unknown spine";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(cover(2 * kPanel + 36, 18)->SaveAs(IDFile(folder / "Cover.indd")));
+    ASSERT_TRUE(
+        host::Document::MakeNew(2 * kPanel + 36, kHeight, 1)->SaveAs(IDFile(folder / "template.indd")));
+    PGXResizeValues v;
+    v.runMode = "resize";
+    v.targetType = "cover";
+    v.rootDataPath = data.string();
+    v.resizeDocFilePath = (folder / "Cover.indd").string();
+    v.templateFilePath = (folder / "template.indd").string();
+    v.resizeSpineInTemplate = true;
+    args.SetUTF8("Tolva_resize_gData", PGXResizeScriptText(v));
+    args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
+    ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "scrres.jsx"), 0);
+    EXPECT_NE(args.GetUTF8("Tolva_resize_scriptResult").find("spine"), std::string::npos)
+        << args.GetUTF8("Tolva_resize_scriptResult");
+    EXPECT_EQ(args.GetUTF8("Tolva_resize_resizedFilePathURI"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "Cover (resized).indd"));
+}
+
 // The names the resize script gives its copies: a note an earlier run left (" (resized)",
 // " (ISBN 2)", ...) goes before the new one is added, a name taken gets the next number, and a
-// long name is cut between characters so that the copy's name fits in 255 bytes.
+// long name is cut between characters so that the copy's name fits in 255 bytes with every PDF
+// name the upload makes from it, "<copy>.pdf" to "<copy> 100000.pdf", as names made from titles do.
 TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
     const std::string& wave = testsupport::kWaveEmoji;
     const std::string accented = testsupport::AccentedTitle(126).substr(0, 249);  // "x" and 124 letters
@@ -501,32 +632,34 @@ TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
          {},
          "resize",
          "Book (resized) draft (resized).indd"},
-        {"255 bytes", a(250) + ".indd", {}, "resize", a(240) + " (resized).indd"},
+        {"255 bytes", a(250) + ".indd", {}, "resize", a(234) + " (resized).indd"},
+        {"a 241-byte name", a(241) + ".indd", {}, "resize", a(234) + " (resized).indd"},
+        {"a name that fits whole", a(234) + ".indd", {}, "resize", a(234) + " (resized).indd"},
         {"255 bytes, the cut name taken",
          a(250) + ".indd",
-         {a(240) + " (resized).indd"},
+         {a(234) + " (resized).indd"},
          "resize",
-         a(238) + " (resized 2).indd"},
+         a(232) + " (resized 2).indd"},
         {"an emoji at the cut goes whole",
-         a(237) + wave + "b.indd",
+         a(231) + wave + "b.indd",
          {},
          "resize",
-         a(237) + " (resized).indd"},
+         a(231) + " (resized).indd"},
         {"an emoji before the cut stays",
-         a(236) + wave + "b.indd",
+         a(230) + wave + "b.indd",
          {},
          "resize",
-         a(236) + wave + " (resized).indd"},
+         a(230) + wave + " (resized).indd"},
         {"cut inside a two-byte letter",
          accented + ".indd",
          {},
          "resize",
-         accented.substr(0, 239) + " (resized).indd"},
+         accented.substr(0, 233) + " (resized).indd"},
         {"the ISBN copy is cut as well",
          accented + ".indd",
          {},
          "isbn",
-         accented.substr(0, 243) + " (ISBN).indd"},
+         accented.substr(0, 237) + " (ISBN).indd"},
     };
     auto tmpl = host::Document::MakeNew(504, 504, 20);
     ASSERT_TRUE(tmpl->SaveAs(IDFile(docs / "template.indd")));
@@ -551,7 +684,9 @@ TEST_F(TemplatesTest, ResizeScriptNamesDropEarlierNotesAndFit) {
         args.SetUTF8("Tolva_resize_resizedFilePathURI", "");
         ASSERT_EQ(host::ScriptEngine::Instance().RunUTF8(script, "scrres.jsx"), 0);
         EXPECT_EQ(args.GetUTF8("Tolva_resize_scriptResult"), "");
-        EXPECT_LE(c.expected.size(), 255u);
+        const std::string stem = c.expected.substr(0, c.expected.size() - 5);
+        for (const char* tail : {".indd", ".pdf", " 2.pdf", " 100000.pdf"})
+            EXPECT_LE((stem + tail).size(), 255u) << tail;
         EXPECT_EQ(args.GetUTF8("Tolva_resize_resizedFilePathURI"), (folder / c.expected).string());
         EXPECT_TRUE(host::Document::Load(IDFile(folder / c.expected))) << "the copy was saved";
         for (const std::string& other : c.others) EXPECT_EQ(testsupport::ReadFile(folder / other), "other");

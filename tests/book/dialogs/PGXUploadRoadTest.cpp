@@ -660,6 +660,34 @@ TEST_F(UploadRoadTest, APDFNameThatCannotBeMadeIsAnErrorNamingIt) {
     EXPECT_EQ(Sent("new_book"), 1);
 }
 
+// A linked document whose name takes 250 bytes and whose pages are a little too large: the
+// resize script's copy leaves room for the numbered PDFs, so the project is uploaded again and
+// again. Everything is the data folder's real scripts.
+TEST_F(UploadRoadTest, ALongLinkedNameFittedIsUploadedTwice) {
+    PGXProjectDialogObserver::SetQuickPreflight(nullptr);
+    Open();
+    ReadyProject("Book");
+    const std::string linked = std::string(245, 'l') + ".indd";
+    auto larger = host::Document::MakeNew(540, 540, 20);
+    ASSERT_TRUE(larger->SaveAs(IDFile(docs / linked)));
+    Answer({PickFile(docs / linked), AnswerAlert("Continue")});
+    Do({Press(kLinkPages)});
+    const std::string pagesPath = Record(0).GetINDDPagesFilePath();
+    const std::string copy = std::filesystem::path(pagesPath).filename().string();
+    ASSERT_NE(copy.find(" (resized).indd"), std::string::npos) << pagesPath << Log();
+    const std::string stem = copy.substr(0, copy.size() - 5);
+
+    Answer(UpToTheService());
+    Do({Press(kUpload)});
+    Answer({AnswerAlert("OK"), Press(kProofOK)});
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::exists(PDFFolder() / (stem + ".pdf"), ec)) << Log();
+    EXPECT_TRUE(std::filesystem::exists(PDFFolder() / (stem + " 2.pdf"), ec)) << ec.message();
+    EXPECT_EQ(Sent("new_book"), 2) << ::testing::PrintToString(AlertTexts()) << Log();
+}
+
 // The road's one usage event, "uploadSuccess", naming the first project's product.
 void TakeSuccessNamingTheProduct(UploadRoadTest& t, SentEvent& e) {
     BookItem record = t.Record(0);
