@@ -81,17 +81,42 @@
         app.scriptArgs.set("Tolva_resize_scriptArgLogList", logList.join("\t"));
     }
 
+    // What the user is shown, in the plug-in's language (localeName); English for any other.
     var texts = {
         enUS: { resize: "The document does not fit the product. Resize it to the product's size?",
                 isbn: "The cover has no area for the ISBN. Add one now?",
-                go: "Continue", stop: "Cancel", title: "Leafcraft" },
+                go: "Continue", stop: "Cancel", title: "Leafcraft",
+                save: "Save the converted document" },
         deDE: { resize: "Das Dokument passt nicht zum Produkt. Auf die Produktgröße anpassen?",
                 isbn: "Der Umschlag hat keinen Bereich für die ISBN. Jetzt hinzufügen?",
-                go: "Weiter", stop: "Abbrechen", title: "Leafcraft" }
+                go: "Weiter", stop: "Abbrechen", title: "Leafcraft",
+                save: "Konvertiertes Dokument speichern" },
+        frFR: { resize: "Le document ne correspond pas au produit. L'adapter à la taille du produit ?",
+                isbn: "La couverture n'a pas de zone pour l'ISBN. En ajouter une maintenant ?",
+                go: "Continuer", stop: "Annuler", title: "Leafcraft",
+                save: "Enregistrer le document converti" },
+        esES: { resize: "El documento no se ajusta al producto. ¿Ajustarlo al tamaño del producto?",
+                isbn: "La cubierta no tiene ninguna zona para el ISBN. ¿Añadir una ahora?",
+                go: "Continuar", stop: "Cancelar", title: "Leafcraft",
+                save: "Guardar el documento convertido" },
+        ptBR: { resize: "O documento não corresponde ao produto. Ajustá-lo ao tamanho do produto?",
+                isbn: "A capa não tem área para o ISBN. Adicionar uma agora?",
+                go: "Continuar", stop: "Cancelar", title: "Leafcraft",
+                save: "Salvar o documento convertido" },
+        nlNL: { resize: "Het document past niet bij het product. Aanpassen aan de grootte van het product?",
+                isbn: "De omslag heeft geen vak voor het ISBN. Nu een toevoegen?",
+                go: "Doorgaan", stop: "Annuleren", title: "Leafcraft",
+                save: "Het geconverteerde document bewaren" },
+        itIT: { resize: "Il documento non corrisponde al prodotto. Adattarlo alle dimensioni del prodotto?",
+                isbn: "La copertina non ha un'area per l'ISBN. Aggiungerne una ora?",
+                go: "Continua", stop: "Annulla", title: "Leafcraft",
+                save: "Salva il documento convertito" }
     };
 
+    function textsFor(g) { return texts[g.localeName] || texts.enUS; }
+
     function ask(g, which) {
-        var t = texts[g.localeName] || texts.enUS;
+        var t = textsFor(g);
         return app.askUser(t[which], [t.go, t.stop], t.title, 0) === 0;
     }
 
@@ -311,7 +336,7 @@
         switch (g.runMode) {
             case "save frontmost": {
                 var front = app.activeDocument;
-                var chosen = File.saveDialog("Save the converted document", front.name);
+                var chosen = File.saveDialog(textsFor(g).save, front.name);
                 if (!chosen) { answer("cancelled"); return; }
                 front.save(chosen);
                 answer("");

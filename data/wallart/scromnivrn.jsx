@@ -9,7 +9,7 @@
 // Checks: one page of pageWidth x pageHeight points (rounded), the bleed on every side, at
 //         least one placed picture, every picture's file present, every picture at least
 //         minWarningResolution ppi. A picture below minOKResolution ppi asks the user whether
-//         to export anyway.
+//         to export anyway. What the user is shown is in the language of localeName.
 // Answer: "Tolva_scriptResult" empty when nothing stops the upload, else the findings that
 //         stop it (one per line); the JPEG at jpegExportPath (page and bleed, at the
 //         resolution of Resources/Tolva_JPEG_Export.txt) and the report at xmlExportPath only
@@ -59,6 +59,120 @@
 
     function sameNumber(a, b) { return Math.round(a) === Math.round(b); }
 
+    // What the user is shown, in the plug-in's language (gData.localeName); English for any
+    // other. ^1, ^2, ... stand for the values; a number is written with the language's decimal
+    // mark, a list of numbers with its list separator. The log and the report keep the English
+    // text.
+    var texts = {
+        enUS: {
+            decimalMark: ".", listSeparator: ", ",
+            pages: "The document has ^1 pages; a wall-art print has one page.",
+            pageSize: "The page is ^1 x ^2 pt; this print needs ^3 x ^4 pt.",
+            bleed: "The document's bleed is ^1 pt; this print needs ^2 pt on every side.",
+            missing: "The picture ^1 is missing.",
+            tooLow: "The picture ^1 prints at ^2 ppi; at least ^3 ppi are needed.",
+            low: "The picture ^1 prints at ^2 ppi; ^3 ppi or more print best.",
+            noPicture: "There is no picture on the page.",
+            anyway: "Export the print anyway?", exportButton: "Export", cancelButton: "Cancel",
+            title: "Panelcraft preflight"
+        },
+        deDE: {
+            decimalMark: ",", listSeparator: "; ",
+            pages: "Das Dokument hat ^1 Seiten; ein Wandbild-Druck hat eine Seite.",
+            pageSize: "Die Seite ist ^1 x ^2 pt groß; dieser Druck braucht ^3 x ^4 pt.",
+            bleed: "Der Anschnitt des Dokuments ist ^1 pt; dieser Druck braucht ^2 pt auf jeder Seite.",
+            missing: "Das Bild ^1 fehlt.",
+            tooLow: "Das Bild ^1 wird mit ^2 ppi gedruckt; mindestens ^3 ppi sind nötig.",
+            low: "Das Bild ^1 wird mit ^2 ppi gedruckt; mit ^3 ppi oder mehr wird der Druck am besten.",
+            noPicture: "Auf der Seite ist kein Bild.",
+            anyway: "Den Druck trotzdem exportieren?", exportButton: "Exportieren", cancelButton: "Abbrechen",
+            title: "Panelcraft-Preflight"
+        },
+        frFR: {
+            decimalMark: ",", listSeparator: " ; ",
+            pages: "Le document compte ^1 pages ; une impression d'œuvre murale n'a qu'une page.",
+            pageSize: "La page mesure ^1 x ^2 pt ; cette impression demande ^3 x ^4 pt.",
+            bleed: "Le fond perdu du document est de ^1 pt ; cette impression demande ^2 pt de chaque côté.",
+            missing: "L'image ^1 est introuvable.",
+            tooLow: "L'image ^1 s'imprime à ^2 ppi ; il faut au moins ^3 ppi.",
+            low: "L'image ^1 s'imprime à ^2 ppi ; le meilleur résultat s'obtient à partir de ^3 ppi.",
+            noPicture: "La page ne contient aucune image.",
+            anyway: "Exporter l'impression quand même ?", exportButton: "Exporter", cancelButton: "Annuler",
+            title: "Contrôle en amont Panelcraft"
+        },
+        esES: {
+            decimalMark: ",", listSeparator: "; ",
+            pages: "El documento tiene ^1 páginas; un cuadro tiene una sola página.",
+            pageSize: "La página mide ^1 x ^2 pt; esta impresión necesita ^3 x ^4 pt.",
+            bleed: "El sangrado del documento es de ^1 pt; esta impresión necesita ^2 pt en cada lado.",
+            missing: "Falta la imagen ^1.",
+            tooLow: "La imagen ^1 se imprime a ^2 ppi; se necesitan al menos ^3 ppi.",
+            low: "La imagen ^1 se imprime a ^2 ppi; con ^3 ppi o más se obtiene la mejor impresión.",
+            noPicture: "No hay ninguna imagen en la página.",
+            anyway: "¿Exportar la impresión de todos modos?", exportButton: "Exportar", cancelButton: "Cancelar",
+            title: "Comprobación previa de Panelcraft"
+        },
+        ptBR: {
+            decimalMark: ",", listSeparator: "; ",
+            pages: "O documento tem ^1 páginas; um quadro tem uma só página.",
+            pageSize: "A página mede ^1 x ^2 pt; esta impressão precisa de ^3 x ^4 pt.",
+            bleed: "A sangria do documento é de ^1 pt; esta impressão precisa de ^2 pt em cada lado.",
+            missing: "A imagem ^1 está faltando.",
+            tooLow: "A imagem ^1 é impressa a ^2 ppi; são necessários pelo menos ^3 ppi.",
+            low: "A imagem ^1 é impressa a ^2 ppi; com ^3 ppi ou mais a impressão fica melhor.",
+            noPicture: "Não há nenhuma imagem na página.",
+            anyway: "Exportar a impressão mesmo assim?", exportButton: "Exportar", cancelButton: "Cancelar",
+            title: "Verificação prévia do Panelcraft"
+        },
+        nlNL: {
+            decimalMark: ",", listSeparator: "; ",
+            pages: "Het document heeft ^1 pagina's; een afdruk voor wanddecoratie heeft één pagina.",
+            pageSize: "De pagina is ^1 x ^2 pt; deze afdruk heeft ^3 x ^4 pt nodig.",
+            bleed: "De afloop van het document is ^1 pt; deze afdruk heeft aan elke kant ^2 pt nodig.",
+            missing: "De afbeelding ^1 ontbreekt.",
+            tooLow: "De afbeelding ^1 wordt met ^2 ppi afgedrukt; er is minstens ^3 ppi nodig.",
+            low: "De afbeelding ^1 wordt met ^2 ppi afgedrukt; met ^3 ppi of meer wordt de afdruk het mooist.",
+            noPicture: "Er staat geen afbeelding op de pagina.",
+            anyway: "De afdruk toch exporteren?", exportButton: "Exporteren", cancelButton: "Annuleren",
+            title: "Panelcraft-preflight"
+        },
+        itIT: {
+            decimalMark: ",", listSeparator: "; ",
+            pages: "Il documento ha ^1 pagine; un quadro ha una sola pagina.",
+            pageSize: "La pagina misura ^1 x ^2 pt; questa stampa richiede ^3 x ^4 pt.",
+            bleed: "L'abbondanza del documento è di ^1 pt; questa stampa richiede ^2 pt su ogni lato.",
+            missing: "Manca l'immagine ^1.",
+            tooLow: "L'immagine ^1 viene stampata a ^2 ppi; sono necessari almeno ^3 ppi.",
+            low: "L'immagine ^1 viene stampata a ^2 ppi; con ^3 ppi o più la stampa riesce meglio.",
+            noPicture: "Nella pagina non c'è nessuna immagine.",
+            anyway: "Esportare comunque la stampa?", exportButton: "Esporta", cancelButton: "Annulla",
+            title: "Verifica preliminare di Panelcraft"
+        }
+    };
+
+    // A finding: the key of its text and its values.
+    function finding(key, values) { return { key: key, values: values || [] }; }
+
+    // The text of finding f in the language of t.
+    function say(t, f) {
+        function value(v) {
+            return typeof v === "number" ? String(v).replace(".", t.decimalMark) : String(v);
+        }
+        return t[f.key].replace(/\^([1-9])/g, function (whole, n) {
+            var v = f.values[Number(n) - 1];
+            if (!(v instanceof Array)) return value(v);
+            var parts = [];
+            for (var i = 0; i < v.length; i++) parts.push(value(v[i]));
+            return parts.join(t.listSeparator);
+        });
+    }
+
+    function sayAll(t, findings) {
+        var out = [];
+        for (var i = 0; i < findings.length; i++) out.push(say(t, findings[i]));
+        return out;
+    }
+
     try {
         var header = app.scriptArgs.get("Tolva_gData_Panelcraft");
         if (!header) throw new Error("no data header");
@@ -67,6 +181,7 @@
         var g = gData;
         if (!g) throw new Error("the data header does not set gData");
         if (!g.jpegExportPath || !g.xmlExportPath) throw new Error("no output files named");
+        var t = texts[g.localeName] || texts.enUS;
 
         var doc = app.activeDocument;
         if (!doc || !doc.isValid || String(doc.fullName.fsName) !== String(g.templateFullPath)) {
@@ -78,20 +193,18 @@
         var pictures = [];
         var pages = doc.pages;
         if (pages.length !== 1) {
-            blocking.push("The document has " + pages.length + " pages; a wall-art print has one page.");
+            blocking.push(finding("pages", [pages.length]));
         }
         var page = pages[0];
         if (!sameNumber(page.width, g.pageWidth) || !sameNumber(page.height, g.pageHeight)) {
-            blocking.push("The page is " + page.width + " x " + page.height + " pt; this print needs " + g.pageWidth +
-                          " x " + g.pageHeight + " pt.");
+            blocking.push(finding("pageSize", [page.width, page.height, g.pageWidth, g.pageHeight]));
         }
         var p = doc.documentPreferences;
         var bleeds = [p.documentBleedTopOffset, p.documentBleedInsideOrLeftOffset, p.documentBleedBottomOffset,
                       p.documentBleedOutsideOrRightOffset];
         for (var b = 0; b < bleeds.length; b++) {
             if (!sameNumber(bleeds[b], g.bleed)) {
-                blocking.push("The document's bleed is " + bleeds.join(", ") + " pt; this print needs " + g.bleed +
-                              " pt on every side.");
+                blocking.push(finding("bleed", [bleeds, g.bleed]));
                 break;
             }
         }
@@ -107,33 +220,32 @@
                     var status = "ok";
                     if (!new File(link.filePath).exists) {
                         status = "missing";
-                        blocking.push("The picture " + link.name + " is missing.");
+                        blocking.push(finding("missing", [link.name]));
                     } else if (least < g.minWarningResolution) {
                         status = "too low";
-                        blocking.push("The picture " + link.name + " prints at " + Math.floor(least) + " ppi; at least " +
-                                      g.minWarningResolution + " ppi are needed.");
+                        blocking.push(finding("tooLow", [link.name, Math.floor(least), g.minWarningResolution]));
                     } else if (least < g.minOKResolution) {
                         status = "low";
-                        warnings.push("The picture " + link.name + " prints at " + Math.floor(least) + " ppi; " +
-                                      g.minOKResolution + " ppi or more print best.");
+                        warnings.push(finding("low", [link.name, Math.floor(least), g.minOKResolution]));
                     }
                     pictures.push({ name: link.name, path: link.filePath, ppi: Math.floor(least),
                                     pixels: gr.pixelSize.join(" x "), status: status });
                 }
             }
         }
-        if (pictures.length === 0) blocking.push("There is no picture on the page.");
+        if (pictures.length === 0) blocking.push(finding("noPicture"));
 
-        for (var f = 0; f < blocking.length; f++) log("scromnivrn.jsx: " + blocking[f]);
-        for (var v = 0; v < warnings.length; v++) log("scromnivrn.jsx: warning: " + warnings[v]);
+        var blockingText = sayAll(texts.enUS, blocking), warningText = sayAll(texts.enUS, warnings);
+        for (var f = 0; f < blocking.length; f++) log("scromnivrn.jsx: " + blockingText[f]);
+        for (var v = 0; v < warnings.length; v++) log("scromnivrn.jsx: warning: " + warningText[v]);
         if (blocking.length > 0) {
-            app.scriptArgs.set("Tolva_scriptResult", blocking.join("\n"));
+            app.scriptArgs.set("Tolva_scriptResult", sayAll(t, blocking).join("\n"));
             finish();
             return;
         }
         if (warnings.length > 0) {
-            var answer = app.askUser(warnings.join("\n") + "\n\nExport the print anyway?", ["Export", "Cancel"],
-                                     "Panelcraft preflight", 1);
+            var answer = app.askUser(sayAll(t, warnings).join("\n") + "\n\n" + t.anyway,
+                                     [t.exportButton, t.cancelButton], t.title, 1);
             if (answer !== 0) {
                 log("scromnivrn.jsx: the user did not export the print.");
                 finish();
@@ -168,7 +280,7 @@
                                                  status: pictures[q].status }) + "/>");
         }
         report.push("  </pictures>");
-        for (var w = 0; w < warnings.length; w++) report.push("  <warning>" + xml(warnings[w]) + "</warning>");
+        for (var w = 0; w < warnings.length; w++) report.push("  <warning>" + xml(warningText[w]) + "</warning>");
         report.push("</preflightReport>");
         var out = new File(g.xmlExportPath);
         if (!out.open("w")) throw new Error("cannot write the report " + g.xmlExportPath);

@@ -892,6 +892,99 @@ TEST_P(IncompleteProjects, AreNamedAndNothingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Table, IncompleteProjects, ::testing::Range<size_t>(0, IncompleteCases().size()));
 
+// --- The data folder's scripts in the user's language ----------------------------------------------
+
+// What the resize and preflight scripts show or hand back reaches the user in the UI language,
+// in one language with the plug-in's own words around it: the script is given the plug-in's
+// language code and answers in it (English for a language without texts of its own). Nothing
+// stands in for the data folder's scripts.
+struct SpokenCase {
+    const char* name;
+    const char* language;
+    std::function<void(UploadRoadTest&)> arrange;  // after the project is ready
+    std::vector<host::UserStep> user;              // answers after the Upload press
+    std::string alert;                             // the alert or question as shown
+};
+
+host::Document* OpenBookDocument(UploadRoadTest& t, const char* name) {
+    return host::DocumentList::GetAppDocumentList()->FindDoc(IDFile(t.docs / name));
+}
+
+const std::vector<SpokenCase>& SpokenCases() {
+    static const std::vector<SpokenCase> cases = {
+        {"the cover-fit question of scrres.jsx, in Portuguese",
+         "ptBR",
+         [](UploadRoadTest& t) {
+             // The quick preflight finds a cover 10 pt wider than the product's.
+             host::Document* cover = OpenBookDocument(t, "Book Cover.indd");
+             ASSERT_NE(cover, nullptr);
+             cover->Pages()[0].width += 10;
+             ASSERT_TRUE(host::DocumentList::GetAppDocumentList()->SaveDoc(cover));
+         },
+         {AnswerAlert("Cancelar")},
+         "script-dialog \"Leafcraft: O documento não corresponde ao produto. Ajustá-lo ao tamanho do "
+         "produto?\" [Continuar|Cancelar] -> Cancelar"},
+        {"the spine finding of scromni.jsx, in Dutch",
+         "nlNL",
+         [](UploadRoadTest& t) {
+             // The spine frame narrowed by hand to 30.5 pt; the book's 20 pages need 36 pt.
+             host::Document* cover = OpenBookDocument(t, "Book Cover.indd");
+             ASSERT_NE(cover, nullptr);
+             bool found = false;
+             for (host::PageItem& item : cover->Pages()[0].items)
+                 if (item.label == "spine") {
+                     item.bounds.right = item.bounds.left + 30.5;
+                     found = true;
+                 }
+             ASSERT_TRUE(found) << "the template's spine frame";
+         },
+         {AnswerAlert("OK")},
+         "\"Leafcraft\" De rug van de omslag is 30,5 pt breed; het boek heeft 36 pt nodig.\n\n"
+         "Het uploaden is gestopt. [OK]"},
+        {"the failed export of scromni.jsx, in Portuguese",
+         "ptBR",
+         [](UploadRoadTest&) {
+             std::filesystem::remove(host::PDFExportPresetFolder() / "Tolva_PDF_Export.joboptions");
+         },
+         {AnswerAlert("OK")},
+         "\"Leafcraft\" A predefinição de exportação PDF \"Tolva_PDF_Export\" não está instalada. [OK]"},
+        {"a language without texts of its own gets English",
+         "jaJP",
+         [](UploadRoadTest&) {
+             std::filesystem::remove(host::PDFExportPresetFolder() / "Tolva_PDF_Export.joboptions");
+         },
+         {AnswerAlert("OK")},
+         "\"Leafcraft\" The PDF export preset \"Tolva_PDF_Export\" is not installed. [OK]"},
+    };
+    return cases;
+}
+
+class SpokenLanguage : public UploadRoadTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SpokenLanguage, TheScriptsWordsAreTheUsersLanguage) {
+    const SpokenCase& c = SpokenCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    PGXProjectDialogObserver::SetQuickPreflight(nullptr);  // the data folder's scripts only
+    Open();
+    ReadyProject("Book");
+    ASSERT_NO_FATAL_FAILURE(c.arrange(*this));
+    ASSERT_TRUE(session.SetUILanguage(c.language));
+    const size_t alertsBefore = AlertTexts().size();
+    Answer(c.user);
+    Do({Press(kUpload)});
+    EXPECT_FALSE(session.User().HasNext()) << "every answer was taken";
+    const auto all = AlertTexts();
+    const std::vector<std::string> alerts(all.begin() + static_cast<long>(alertsBefore), all.end());
+    EXPECT_EQ(alerts, std::vector<std::string>{c.alert}) << Log();
+    EXPECT_EQ(Sent("new_book"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpokenLanguage, ::testing::Range<size_t>(0, SpokenCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(SpokenCases()[info.param].language) + "_" +
+                                    std::to_string(info.param);
+                         });
+
 // --- The PDF export -------------------------------------------------------------------------------
 
 using testsupport::ReadPdf;

@@ -337,6 +337,52 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
     }
 }
 
+// What the preflight script shows or hands back reaches the user in the UI language, in one
+// language with the plug-in's own words around it.
+TEST_F(RoadTest, ThePreflightScriptSpeaksTheUsersLanguage) {
+    const struct {
+        const char* name;
+        const char* language;
+        int ppi;
+        const char* answer;
+        std::string alert;  // the alert or question as shown ("{picture}": the picture's name)
+    } cases[] = {
+        {"the low-resolution question, in Dutch", "nlNL", 120, "Annuleren",
+         "script-dialog \"Panelcraft-preflight: De afbeelding {picture} wordt met 120 ppi afgedrukt; met "
+         "150 ppi of meer wordt de afdruk het mooist.\n\nDe afdruk toch exporteren?\" "
+         "[Exporteren|Annuleren] -> Annuleren"},
+        {"a picture below the limit, in Portuguese", "ptBR", 60, "OK",
+         "\"Panelcraft\" A verificação prévia interrompeu o envio desta impressão:\n\nA imagem {picture} é "
+         "impressa a 60 ppi; são necessários pelo menos 90 ppi.\n\nAltere o documento e clique em Enviar "
+         "novamente. [OK]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Open();
+        AddProject("Dawn");
+        const printservice::WallArtSize& size = FirstSize();
+        const fs::path file =
+            PrintFile("Dawn.indd", static_cast<double>(size.trimWidth), static_cast<double>(size.trimHeight),
+                      static_cast<double>(size.bleed), c.ppi);
+        Link(file);
+        LogIn();
+        ASSERT_TRUE(session.SetUILanguage(c.language));
+        Answer(st::AnswerAlert(c.answer));
+        const size_t before = Alerts().size();
+        Do({st::Press(kUpload)});
+        const auto all = Alerts();
+        std::vector<std::string> shown;
+        for (auto it = all.begin() + static_cast<long>(before); it != all.end(); ++it)
+            if (it->rfind("answer [", 0) != 0) shown.push_back(*it);
+        std::string alert = c.alert;
+        alert.replace(alert.find("{picture}"), 9, "Dawn.indd.png");
+        EXPECT_EQ(shown, std::vector<std::string>{alert});
+        EXPECT_TRUE(Wire().empty()) << "nothing reached the service";
+        ASSERT_TRUE(session.SetUILanguage("enUS"));
+    }
+}
+
 TEST_F(RoadTest, UploadSendsTheJPEGOfThePrintThatTheStandInAccepts) {
     Open();
     AddProject("Checked");
