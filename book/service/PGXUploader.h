@@ -38,9 +38,10 @@ public:
     int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID, std::string* message,
                        std::string* reply = nullptr, std::string* curlText = nullptr);
 
-    // Processing status: result "success", "cancel", "timeout" or "error". saidSuccess (when
-    // given): the last reply read said "success", also one that ended the poll as "timeout"
-    // because it came without a "book_url" text.
+    // Processing status: result "success", "cancel", "timeout" or "error" ("error" for every
+    // "failure" or "invalid", with or without a "book_url" text). saidSuccess (when given): the
+    // last reply read said "success", also one that ended the poll as "timeout" because it came
+    // without a "book_url" text.
     void GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL,
                                    bool* saidSuccess = nullptr);
 
