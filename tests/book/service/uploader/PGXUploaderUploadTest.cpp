@@ -216,6 +216,32 @@ TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
     EXPECT_EQ(fBars.aborted, 1);
 }
 
+// A file's finish has no time limit; its bar stays open at 100 % while the service puts the
+// file together, and a Cancel there ends the upload as a cancel, nothing more sent.
+TEST_F(UploadTest, CancelWhileTheServiceHoldsAFinishEndsTheUploadAsACancel) {
+    // The cover's finish is answered only after a long while (real time).
+    fStandIn.Service().SetMisbehaviour("finish", {.delayMs = 30000, .times = 1});
+    fBars.cancelBar = 0;  // the cover's bar, once the service holds its finish
+    fBars.cancelWhen = [this] { return fStandIn.Service().RequestCount("finish") > 0; };
+    testsupport::curlrecord::Clear();
+    EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kCancelled);
+    EXPECT_TRUE(Logged("CANCELLED: FinalizeAllChunksV2() user cancelled the cover file upload")) << AllLog();
+    EXPECT_EQ(Wire(), std::vector<std::string>{"part cover 1"});
+    EXPECT_EQ(fStandIn.Service().RequestCount("book_status"), 0);
+    EXPECT_TRUE(fAlerts.empty());
+    EXPECT_TRUE(fOpened.empty());
+    EXPECT_EQ(fBars.titles.size(), 1u);
+    ASSERT_FALSE(fBars.positions.empty());
+    EXPECT_EQ(fBars.positions.back(), 100);
+    EXPECT_EQ(fBars.aborted, 1);
+    const std::vector<testsupport::curlrecord::Transfer> finishes =
+        testsupport::curlrecord::TransfersTo("/pdf_books/finish/");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].result, CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_EQ(finishes[0].LimitsAfterConnecting(), "");  // still no time limit
+}
+
 // The plug-in's own environment shows the host's progress bar for every file and for the
 // status poll, and the user can cancel it.
 TEST_F(UploadTest, ThePlugInsProgressBarsAreTheHostsAndCanBeCancelled) {
