@@ -26,6 +26,8 @@ struct PGXChunkData {
     uint64 numChunks = 0;
     PGXReadContext read;   // the chunk file open during one transfer, and the read-error flag
     PGXFileUploadInfo* uploadData = nullptr;  // the file's part of the plan, not owned
+    // The file's progress bar: open from its first chunk until its finish has ended.
+    std::unique_ptr<PGXProgressBar> bar;
 };
 
 
@@ -38,9 +40,10 @@ public:
     int32 DoTolvaLogIn(std::string userName, std::string password, std::string* sessionID, std::string* message,
                        std::string* reply = nullptr, std::string* curlText = nullptr);
 
-    // Processing status: result "success", "cancel", "timeout" or "error". saidSuccess (when
-    // given): the last reply read said "success", also one that ended the poll as "timeout"
-    // because it came without a "book_url" text.
+    // Processing status: result "success", "cancel", "timeout" or "error" ("error" for every
+    // "failure" or "invalid", with or without a "book_url" text). saidSuccess (when given): the
+    // last reply read said "success", also one that ended the poll as "timeout" because it came
+    // without a "book_url" text.
     void GetBookStatusFromServerV2(std::string* result, std::string bookGUID, std::string* bookURL,
                                    bool* saidSuccess = nullptr);
 
@@ -62,10 +65,14 @@ public:
 
     // 0 split; 2 the chunk folder could not be made (the user was told why); 1 any other failure.
     int32 SplitFileForChunkUploadV2(PGXChunkData* chunkData);
+    // Every chunk of the file: empty when all were sent (the file's bar stays open for its
+    // finish), "cancel", "timeout" or an error text (the bar is closed).
     std::string UploadChunkedPDFFileV2(PGXChunkData* chunkData);
     std::string UploadOneChunkV2(PGXChunkData* chunkData, uint64 index, PGXUploadProgressData* progress);
     static int ProgressBarUploadCallback(void* progressData, curl_off_t dlTotal, curl_off_t dlNow,
                                          curl_off_t ulTotal, curl_off_t ulNow);
+    // The file's finish, with its bar at 100 % and no time limit: 0 when the service answered
+    // HTTP 200; 2 when the user cancelled on the bar; 1 otherwise. The bar is closed after it.
     int32 FinalizeAllChunksV2(PGXChunkData* chunkData);
 
     // The upload driver: 0 when the upload ran to its end or was cancelled, 1 on failure;

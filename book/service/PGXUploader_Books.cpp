@@ -69,6 +69,7 @@ void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string boo
     double t = 0.0;
     int c = 0;
     bool success = false;
+    bool noURL = false;  // the last reply read had no "book_url" text
     std::string status, lastURL;
     auto pause = [this] {
         if (fEnv.sleepMs) fEnv.sleepMs(fEnv.limits.statusPauseMs);
@@ -115,16 +116,26 @@ void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string boo
                     Log(pgxservice::Quoted("status") + " is not a string in PGXUploader::GetBookStatusFromServerV2().");
                     return;
                 }
-                json_t* u = json_object_get(root.get(), "book_url");
-                if (!json_is_string(u)) {
-                    Log(pgxservice::Quoted("book_url") + " is not a string in PGXUploader::GetBookStatusFromServerV2().");
-                    // The poll ends as "timeout", but the service had said the book is processed.
-                    *saidSuccess = std::string(json_string_value(s)) == "success";
-                    return;
-                }
                 status = json_string_value(s);
-                lastURL = json_string_value(u);
+                json_t* u = json_object_get(root.get(), "book_url");
+                noURL = !json_is_string(u);
+                if (noURL)
+                    Log(pgxservice::Quoted("book_url") + " is not a string in PGXUploader::GetBookStatusFromServerV2().");
+                lastURL = noURL ? std::string() : json_string_value(u);
             }
+        }
+        // The service's refusal is told as one, whatever else its reply holds and even when the
+        // user stopped waiting as it came.
+        if (status == "failure" || status == "invalid") {
+            Log("Book status == " + pgxservice::Quoted(status) +
+                " in PGXUploader::GetBookStatusFromServerV2(). Treating this as an error.");
+            *result = "error";
+            return;
+        }
+        if (noURL) {
+            // The poll ends as "timeout", but a service that said "success" had processed the book.
+            *saidSuccess = status == "success";
+            return;
         }
         if (bar && bar->WasCancelled(true)) {
             *result = "cancel";
@@ -133,12 +144,6 @@ void PGXUploader::GetBookStatusFromServerV2(std::string* result, std::string boo
         if (status == "success") {
             success = true;
             continue;
-        }
-        if (status == "failure" || status == "invalid") {
-            Log("Book status == " + pgxservice::Quoted(status) +
-                " in PGXUploader::GetBookStatusFromServerV2(). Treating this as an error.");
-            *result = "error";
-            return;
         }
         pause();
     } while (t < 60.0 && !success);

@@ -133,49 +133,63 @@ std::string PGXUploader::UploadOneChunkV2(PGXChunkData* chunkData, uint64 index,
 }
 
 std::string PGXUploader::UploadChunkedPDFFileV2(PGXChunkData* chunkData) {
-    std::string result;
-    std::unique_ptr<PGXProgressBar> bar;
+    chunkData->bar.reset();
     if (fEnv.progress) {
-        bar = fEnv.progress(Translate("0x16f100kUploadProgressBarTitle"),
-                            Translate(chunkData->fileKind == "guts" ? "0x16f100kUploadProgressBarTaskPagesText"
-                                                                    : "0x16f100kUploadProgressBarTaskCoverText"));
+        chunkData->bar = fEnv.progress(
+            Translate("0x16f100kUploadProgressBarTitle"),
+            Translate(chunkData->fileKind == "guts" ? "0x16f100kUploadProgressBarTaskPagesText"
+                                                    : "0x16f100kUploadProgressBarTaskCoverText"));
     }
+    PGXProgressBar* bar = chunkData->bar.get();
     PGXCurlHandle curl = PGXMakeCurlHandle();
     PGXUploadProgressData progress;
-    progress.progressBar = bar.get();
+    progress.progressBar = bar;
     std::error_code ec;
     progress.fileSize = static_cast<double>(std::filesystem::file_size(chunkData->pdfFile.GetPath(), ec));
     progress.env = &fEnv;
     progress.curl = curl.get();
 
-    for (uint64 i = 0; i < chunkData->numChunks; ++i) {
-        const int64_t firstTry = Now();
-        for (int tries = 1;; ++tries) {
-            // Every try starts with no result of an earlier try (and its own clock).
-            progress.resultText.clear();
-            const std::string r = UploadOneChunkV2(chunkData, i, &progress);
-            if (r.empty()) break;
-            if (r == "cancel") return "cancel";
-            if (r != "timeout") {
-                result = "Error result from UploadChunk(): " + pgxservice::Quoted(r) + ".";
-                Log(result);
-                return result;
+    auto sendAll = [&]() -> std::string {
+        for (uint64 i = 0; i < chunkData->numChunks; ++i) {
+            const int64_t firstTry = Now();
+            for (int tries = 1;; ++tries) {
+                // Every try starts with no result of an earlier try (and its own clock).
+                progress.resultText.clear();
+                const std::string r = UploadOneChunkV2(chunkData, i, &progress);
+                if (r.empty()) break;
+                if (r == "cancel") return "cancel";
+                if (r != "timeout") {
+                    const std::string result =
+                        "Error result from UploadChunk(): " + pgxservice::Quoted(r) + ".";
+                    Log(result);
+                    return result;
+                }
+                if (tries >= fEnv.limits.maxTries || Now() - firstTry > fEnv.limits.resendWindowSeconds) {
+                    Log("Chunk " + std::to_string(i + 1) + " timed out " + std::to_string(tries) +
+                        " times; giving up in PGXUploader::UploadChunkedPDFFileV2().");
+                    return "timeout";
+                }
+                Log("Resending chunk " + std::to_string(i + 1) +
+                    " in PGXUploader::UploadChunkedPDFFileV2().");
+                if (fEnv.sleepMs) fEnv.sleepMs(fEnv.limits.resendWaitMs);
+                if (bar && bar->WasCancelled(true)) return "cancel";
             }
-            if (tries >= fEnv.limits.maxTries || Now() - firstTry > fEnv.limits.resendWindowSeconds) {
-                Log("Chunk " + std::to_string(i + 1) + " timed out " + std::to_string(tries) +
-                    " times; giving up in PGXUploader::UploadChunkedPDFFileV2().");
-                return "timeout";
-            }
-            Log("Resending chunk " + std::to_string(i + 1) + " in PGXUploader::UploadChunkedPDFFileV2().");
-            if (fEnv.sleepMs) fEnv.sleepMs(fEnv.limits.resendWaitMs);
-            if (bar && bar->WasCancelled(true)) return "cancel";
         }
-    }
+        return {};
+    };
+    const std::string result = sendAll();
+    // The bar stays open for the file's finish only when every chunk went.
+    if (!result.empty()) chunkData->bar.reset();
     return result;
 }
 
 int32 PGXUploader::FinalizeAllChunksV2(PGXChunkData* chunkData) {
     static const char kPlace[] = "[PGXUploader::FinalizeAllChunksV2]";
+    // The file's bar closes once its finish has ended, however it ended.
+    struct CloseBar {
+        PGXChunkData* data;
+        ~CloseBar() { data->bar.reset(); }
+    } closeBar{chunkData};
     PGXFileUploadInfo* info = chunkData->uploadData;
     PGXJsonRef body(json_object());
     json_object_set_new(body.get(), "file_id", json_string(info->GetFileID().c_str()));
@@ -227,10 +241,19 @@ int32 PGXUploader::FinalizeAllChunksV2(PGXChunkData* chunkData) {
     curl_easy_setopt(curl.get(), CURLOPT_HEADER, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &PGXRequestCore::WriteCappedCallback);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    // The service may take long to put the file together: no limit on the whole request.
+    // The service may take long to put the file together: no limit on the whole request. The
+    // file's bar stays open at 100 %, and the user's cancel there ends the wait.
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 180L);
     PGXRequestCore::SetUpKeepAlive(curl.get());
+    PGXUploadProgressData progress;
+    progress.progressBar = chunkData->bar.get();
+    progress.env = &fEnv;
+    PGXStartFinishSend(curl.get(), &progress);
     const CURLcode rc = curl_easy_perform(curl.get());
+    if (progress.userCancelled) {
+        Log("User cancelled the finish of the file. " + std::string(kPlace));
+        return 2;
+    }
     if (rc != CURLE_OK) {
         if (pgxservice::IsTLSError(rc)) Log("Curl SSL failed in PGXUploader::FinalizeAllChunksV2().");
         Log("cURL result error = " + std::to_string(static_cast<int>(rc)) + ". error msg = " +
@@ -296,21 +319,34 @@ int32 PGXUploader::UploadBookFilesToServerV2(const std::string& sessionID, const
         const char* finalizeFailed;
         const char* cancelled;
         const char* failed;
+        const char* finalizeCancelled;
     };
     const Step steps[] = {
-        {&cover, "ERROR: FinalizeAllChunksV2() failed for the cover in PGXUploader::UploadBookFilesToServerV2()",
+        {&cover,
+         "ERROR: FinalizeAllChunksV2() failed for the cover in PGXUploader::UploadBookFilesToServerV2()",
          "CANCELLED: UploadChunkedPDFFileV2() user cancelled the cover file upload in "
          "PGXUploader::UploadBookFilesToServerV2()",
-         "ERROR: UploadChunkedPDFFileV2() for the cover failed in PGXUploader::UploadBookFilesToServerV2()."},
-        {&pages, "ERROR: FinalizeAllChunksV2() failed for the Guts in PGXUploader::UploadBookFilesToServerV2()",
+         "ERROR: UploadChunkedPDFFileV2() for the cover failed in PGXUploader::UploadBookFilesToServerV2().",
+         "CANCELLED: FinalizeAllChunksV2() user cancelled the cover file upload in "
+         "PGXUploader::UploadBookFilesToServerV2()"},
+        {&pages,
+         "ERROR: FinalizeAllChunksV2() failed for the Guts in PGXUploader::UploadBookFilesToServerV2()",
          "CANCELLED: UploadChunkedPDFFileV2() user cancelled the guts file upload in "
          "PGXUploader::UploadBookFilesToServerV2()",
-         "ERROR: UploadChunkedPDFFileV2() for the guts failed in PGXUploader::UploadBookFilesToServerV2()."},
+         "ERROR: UploadChunkedPDFFileV2() for the guts failed in PGXUploader::UploadBookFilesToServerV2().",
+         "CANCELLED: FinalizeAllChunksV2() user cancelled the guts file upload in "
+         "PGXUploader::UploadBookFilesToServerV2()"},
     };
     for (const Step& s : steps) {
         const std::string r = UploadChunkedPDFFileV2(s.data);
         if (r.empty()) {
-            if (FinalizeAllChunksV2(s.data) != 0) {
+            const int32 finished = FinalizeAllChunksV2(s.data);
+            if (finished == 2) {
+                Log(s.finalizeCancelled);
+                *outcome = PGXUploadOutcome::kCancelled;
+                return 0;
+            }
+            if (finished != 0) {
                 Log(s.finalizeFailed);
                 return 1;
             }

@@ -11,6 +11,22 @@ int64_t Now(const PGXServiceEnv& env) {
     return env.now ? env.now() : static_cast<int64_t>(std::time(nullptr));
 }
 
+// The user's cancel on the file's bar: logLine (when given) is logged, the bar is stopped and
+// the transfer is to be aborted.
+bool TakeCancel(PGXUploadProgressData* d, const char* logLine = nullptr) {
+    if (!d->progressBar || !d->progressBar->WasCancelled(true)) return false;
+    if (logLine && d->env && d->env->log) d->env->log(logLine);
+    d->progressBar->Abort();
+    d->userCancelled = true;
+    d->resultText = "User cancelled";
+    return true;
+}
+
+// CURLOPT_XFERINFOFUNCTION of a finish: 2 after a cancel, else 0 however long it takes.
+int FinishProgressCallback(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return TakeCancel(static_cast<PGXUploadProgressData*>(p)) ? 2 : 0;
+}
+
 }  // namespace
 
 void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress) {
@@ -28,19 +44,20 @@ void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress) {
     PGXRequestCore::SetUpKeepAlive(curl);
 }
 
+void PGXStartFinishSend(CURL* curl, PGXUploadProgressData* progress) {
+    if (progress->progressBar) progress->progressBar->SetPosition(100);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FinishProgressCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
+}
+
 int PGXUploadProgressCallback(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) {
     auto* d = static_cast<PGXUploadProgressData*>(p);
     const PGXServiceEnv& env = *d->env;
     auto log = [&env](const std::string& l) {
         if (env.log) env.log(l);
     };
-    if (d->progressBar && d->progressBar->WasCancelled(true)) {
-        log("Upload cancelled by the user. [PGXUploader::ProgressBarUploadCallback()]");
-        d->progressBar->Abort();
-        d->userCancelled = true;
-        d->resultText = "User cancelled";
-        return 2;
-    }
+    if (TakeCancel(d, "Upload cancelled by the user. [PGXUploader::ProgressBarUploadCallback()]")) return 2;
     const int64_t now = Now(env);
     if (d->lastBytesSent == 0 && now - d->lastProgressTime > env.limits.stallSeconds) {
         log("Chunk upload timed out. Chunk will need to be resent. "

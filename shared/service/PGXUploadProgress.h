@@ -43,6 +43,12 @@ struct PGXUploadProgressData {
 // speed. Every chunk send of both plug-ins calls this, after its other options.
 void PGXStartChunkSend(CURL* curl, PGXUploadProgressData* progress);
 
+// Sets up the request that finishes a file whose chunks were all sent, on curl: the file's
+// bar stands at 100 % and the user's cancel there aborts the request (userCancelled), as during
+// a chunk send. No limit is put on the request's time: the service may take long to put the
+// file together.
+void PGXStartFinishSend(CURL* curl, PGXUploadProgressData* progress);
+
 // CURLOPT_XFERINFOFUNCTION with a PGXUploadProgressData: 2 after a cancel; 1 after a stall
 // (the current send has reported no byte sent for more than the stall limit; result
 // "timeout"); 0 to go on, however long the send takes once a byte has gone. Moves the bar to

@@ -137,13 +137,12 @@ protected:
     // the page in the browser, or the upload-successful alert in its form (with the page's
     // address when the browser did not open it), and notOpenedLog when a processed upload's
     // page did not open. prepare readies the stand-in for an end; upload runs one upload and
-    // checks its result and outcome; the page's address starts with pagePrefix().
-    // withoutPageMember: the edition tells a "success" whose reply has no page address member
-    // as complete (else that end is left out: it is a failure there).
+    // checks its result and outcome; the page's address starts with pagePrefix(). A "success"
+    // whose reply has no page address member is told as complete, as one with an empty address.
     void CheckUploadEnds(PGXServiceEnv& env, const std::string& notOpenedLog,
                          const std::function<void(const UploadEnd&)>& prepare,
                          const std::function<void(const UploadEnd&)>& upload,
-                         const std::function<std::string()>& pagePrefix, bool withoutPageMember = false) {
+                         const std::function<std::string()>& pagePrefix) {
         const UploadEnd ends[] = {
             {"page opened", true, false, false, false, false},       // no alert
             {"page not opened", false, false, false, false, false},  // complete, and the page's address
@@ -153,7 +152,6 @@ protected:
             {"wait cancelled", true, false, true, true, false},                       // still being processed
         };
         for (const UploadEnd& e : ends) {
-            if (e.noPageMember && !withoutPageMember) continue;
             SCOPED_TRACE(e.name);
             prepare(e);
             std::vector<std::string> tried;

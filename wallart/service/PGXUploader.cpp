@@ -488,7 +488,11 @@ int32 PGXUploader::GoToOrderPageAfterUpload(const std::string& sessionID, const 
                         if (!json_is_string(u)) {
                             Log("\"printable_product_url\" is not a string in "
                                 "PGXUploader::GoToOrderPageAfterUpload().");
-                            error = true;
+                            // A final status decides by itself: a "success" without a page
+                            // address is complete (the product is in the user's account).
+                            pageURL.clear();
+                            if (status != "success" && status != "failure" && status != "invalid")
+                                error = true;
                         } else {
                             pageURL = json_string_value(u);
                         }

@@ -454,6 +454,19 @@ const std::vector<StopCase>& StopCases() {
          1,
          2,
          false},
+        {"processing fails with no page address member",
+         [](UploadRoadTest& t) {
+             auto s = printservice::GetBookServiceSettings(t.standIn.Service());
+             s.finalStatus = "failure";
+             s.bookURLForm = printservice::PageAddressForm::kOmitted;
+             printservice::SetBookServiceSettings(t.standIn.Service(), s);
+         },
+         Join(UpToTheService(), {AnswerAlert("OK")}),
+         {"Your print files have been exported", "The upload failed."},
+         "",
+         1,
+         2,
+         false},
         {"uploaded and processed",
          nullptr,
          UpToTheService(),

@@ -587,7 +587,9 @@ TEST_F(WallArtTest, StatusEndsAsSwitchedAndChecksTheFiles) {
         bool http;
         std::string status;
         bool url;
+        printservice::PageAddressForm form = printservice::PageAddressForm::kText;
     };
+    using Form = printservice::PageAddressForm;
     const std::vector<Row> rows = {
         {"success", "success", kJPEG, kXML, false, "success", true},
         {"success on an http page", "success", kJPEG, kXML, true, "success", true},
@@ -595,6 +597,8 @@ TEST_F(WallArtTest, StatusEndsAsSwitchedAndChecksTheFiles) {
         {"invalid", "invalid", kJPEG, kXML, false, "invalid", false},
         {"image is no JPEG", "success", "GIF89a" + std::string(50, 'g'), kXML, false, "invalid", false},
         {"report is no XML", "success", kJPEG, "not xml", false, "invalid", false},
+        {"success, page address left out", "success", kJPEG, kXML, false, "success", false, Form::kOmitted},
+        {"failure, page address a number", "failure", kJPEG, kXML, false, "failure", false, Form::kNumber},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -602,6 +606,7 @@ TEST_F(WallArtTest, StatusEndsAsSwitchedAndChecksTheFiles) {
             s.pollsBeforeFinal = 0;
             s.finalStatus = r.finalStatus;
             s.productURLIsHttp = r.http;
+            s.productURLForm = r.form;
         });
         const std::string id = NewPiece(session);
         const Urls urls = Start(session, id, r.image.size(), r.xml.size());
@@ -611,7 +616,10 @@ TEST_F(WallArtTest, StatusEndsAsSwitchedAndChecksTheFiles) {
         ASSERT_EQ(Finish(urls.xmlFinish, session).status, 200);
         Json reply = Parse(Status(session, id).body);
         EXPECT_EQ(Str(reply.get(), "status"), r.status);
-        const std::string url = Str(reply.get(), "printable_product_url");
+        json_t* member = json_object_get(reply.get(), "printable_product_url");
+        EXPECT_EQ(member == nullptr, r.form == Form::kOmitted);
+        EXPECT_EQ(json_is_integer(member), r.form == Form::kNumber);
+        const std::string url = json_is_string(member) ? json_string_value(member) : "";
         EXPECT_EQ(!url.empty(), r.url) << url;
         if (r.url) {
             EXPECT_EQ(url.rfind(r.http ? "http://127.0.0.1:" : "https://127.0.0.1:", 0), 0u) << url;

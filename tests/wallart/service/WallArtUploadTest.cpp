@@ -165,7 +165,11 @@ TEST_F(WallArtUploadTest, TheEndOfTheWaitIsToldAsItHappened) {
         [this](const testsupport::UploadEnd& e) {
             auto s = Settings();
             s.pollsBeforeFinal = e.neverFinal ? 100 : 0;
-            s.rawStatus = e.noPageAddress ? R"({"status":"success","printable_product_url":""})" : "";
+            s.rawStatus = e.noPageAddress && !e.noPageMember
+                              ? R"({"status":"success","printable_product_url":""})"
+                              : "";
+            s.productURLForm = e.noPageMember ? printservice::PageAddressForm::kOmitted
+                                              : printservice::PageAddressForm::kText;
             Set(s);
         },
         [this](const testsupport::UploadEnd& e) {
@@ -196,12 +200,15 @@ TEST_F(WallArtUploadTest, ChunkCountsAtTheChunkBoundaries) {
 }
 
 TEST_F(WallArtUploadTest, EachFinalStatus) {
+    using Form = printservice::PageAddressForm;
+    const std::string complete = UploadSuccessful(PGXUploadSuccess::kNoPageAddress);
+    const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
     const struct {
         const char* name;
         std::string finalStatus;
         bool jpeg;  // the image is a JPEG (the stand-in calls anything else "invalid")
         int pollsBeforeFinal;
-        std::string rawStatus;  // every status reply, when set
+        Form productURL;  // how the final status carries "printable_product_url"
         int32 result;
         PGXUploadOutcome outcome;
         size_t opened;
@@ -209,26 +216,60 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         int polls;          // status requests the stand-in received
         bool successEvent;  // "uploadSuccess" is sent only once the wait has ended well
     } cases[] = {
-        {"success", "success", true, 0, "", 0, PGXUploadOutcome::kProcessed, 1, {}, 1, true},
-        {"failure", "failure", true, 1, "", 1, PGXUploadOutcome::kFailed, 0, {}, 2, false},
-        {"invalid", "success", false, 0, "", 1, PGXUploadOutcome::kFailed, 0, {}, 1, false},
-        // A final "success" whose page address is no text ends the wait at once, as a failure.
-        {"success without a page address member",
+        {"success", "success", true, 0, Form::kText, 0, PGXUploadOutcome::kProcessed, 1, {}, 1, true},
+        {"failure", "failure", true, 1, Form::kText, 1, PGXUploadOutcome::kFailed, 0, {}, 2, false},
+        {"invalid", "success", false, 0, Form::kText, 1, PGXUploadOutcome::kFailed, 0, {}, 1, false},
+        // The final status decides, whatever else the reply holds: a "success" without a page
+        // address is told complete (the product is in the user's account), at once.
+        {"success with no page address member",
          "success",
          true,
          0,
-         R"({"status":"success"})",
+         Form::kOmitted,
+         0,
+         PGXUploadOutcome::kUploadedNotProcessed,
+         0,
+         {complete},
+         1,
+         true},
+        {"success with a page address that is a number",
+         "success",
+         true,
+         0,
+         Form::kNumber,
+         0,
+         PGXUploadOutcome::kUploadedNotProcessed,
+         0,
+         {complete},
+         1,
+         true},
+        {"failure with no page address member",
+         "failure",
+         true,
+         0,
+         Form::kOmitted,
          1,
          PGXUploadOutcome::kFailed,
          0,
          {},
          1,
          false},
-        {"success with a page address that is a number",
+        {"invalid with no page address member",
          "success",
+         false,
+         0,
+         Form::kOmitted,
+         1,
+         PGXUploadOutcome::kFailed,
+         0,
+         {},
+         1,
+         false},
+        {"failure with a page address that is a number",
+         "failure",
          true,
          0,
-         R"({"status":"success","printable_product_url":7})",
+         Form::kNumber,
          1,
          PGXUploadOutcome::kFailed,
          0,
@@ -239,11 +280,11 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
          "success",
          true,
          100,
-         "",
+         Form::kText,
          0,
          PGXUploadOutcome::kUploadedNotProcessed,
          0,
-         {UploadSuccessful(PGXUploadSuccess::kNotFinal)},
+         {notFinal},
          30,
          true},
     };
@@ -252,7 +293,7 @@ TEST_F(WallArtUploadTest, EachFinalStatus) {
         auto s = Settings();
         s.finalStatus = c.finalStatus;
         s.pollsBeforeFinal = c.pollsBeforeFinal;
-        s.rawStatus = c.rawStatus;
+        s.productURLForm = c.productURL;
         Set(s);
         fOpened.clear();
         fAlerts.clear();

@@ -209,6 +209,7 @@ Reply Status(const Call& c) {
     if (!bookservice::SignatureValid(c, bookservice::Query(c.req, "sig"), s.signatureMaxAge, s.signatureWindow)) return Error(401, "signature invalid");
     std::string status = "processing";
     std::string url;
+    PageAddressForm form = PageAddressForm::kText;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         auto it = state.books.find(guid);
@@ -221,6 +222,7 @@ Reply Status(const Call& c) {
             status = "waiting for files";
         } else if (polls > s.pollsBeforeFinal) {
             status = s.finalStatus;
+            form = s.bookURLForm;
             // The files are looked at once, when the book is first processed.
             if (it->second.filesFit < 0) {
                 bool fit = true;
@@ -236,9 +238,7 @@ Reply Status(const Call& c) {
             }
         }
     }
-    if (status == "success" && s.omitBookURL)
-        return JsonReply(200, json_pack("{s:s}", "status", status.c_str()));
-    return JsonReply(200, json_pack("{s:s,s:s}", "status", status.c_str(), "book_url", url.c_str()));
+    return JsonReply(200, StatusReply(status, "book_url", url, form));
 }
 
 }  // namespace

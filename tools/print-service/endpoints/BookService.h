@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "PageAddressForm.h"
+
 namespace httplib {
 struct Request;
 }
@@ -45,7 +47,8 @@ struct BookServiceSettings {
     std::string finalStatus = "success";
     bool bookURLIsHttp = false;  // the book page's address uses plain http
     bool noBookURL = false;      // "success" comes with an empty "book_url"
-    bool omitBookURL = false;    // "success" comes with no "book_url" member at all
+    // How every final status carries "book_url" (left out, or a number, in place of its text).
+    PageAddressForm bookURLForm = PageAddressForm::kText;
     // Part uploads answer without an "ETag" header.
     bool omitETag = false;
     // Start upload: the plan lists one part too many for this kind ("guts"/"cover").

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../PrintService.h"
+#include "PageAddressForm.h"
 
 namespace printservice {
 
@@ -28,6 +29,15 @@ inline Reply JsonReply(int status, json_t* value) {
 
 inline Reply Error(int status, const std::string& message) {
     return JsonReply(status, json_pack("{s:s}", "error", message.c_str()));
+}
+
+// A processing status reply: {"status": status, member: the page's address in its form}.
+inline json_t* StatusReply(const std::string& status, const char* member, const std::string& pageURL,
+                           PageAddressForm form) {
+    json_t* reply = json_pack("{s:s}", "status", status.c_str());
+    if (form == PageAddressForm::kText) json_object_set_new(reply, member, json_string(pageURL.c_str()));
+    if (form == PageAddressForm::kNumber) json_object_set_new(reply, member, json_integer(7));
+    return reply;
 }
 
 }  // namespace printservice

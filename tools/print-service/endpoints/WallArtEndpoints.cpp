@@ -358,6 +358,7 @@ Reply Status(const Call& c) {
     if (const std::string refusal = SignedRequestRefusal(c); !refusal.empty()) return Error(401, refusal);
     std::string status = "processing";
     std::string url;
+    PageAddressForm form = PageAddressForm::kText;
     std::lock_guard<std::mutex> lock(state.mutex);
     auto it = state.pieces.find(id);
     if (it == state.pieces.end()) return Error(404, "no such printable product");
@@ -383,14 +384,15 @@ Reply Status(const Call& c) {
     // Polls count once both files are finalized.
     if (finalized == 2 && ++it->second.polls > s.pollsBeforeFinal) {
         status = s.finalStatus;
+        form = s.productURLForm;
         if (status == "success" && !contentOK) status = "invalid";
         if (status == "success") {
             url = (s.productURLIsHttp ? "http://127.0.0.1:" + std::to_string(c.service.Port()) : c.service.BaseUrl()) +
                   "/printable_products/" + id;
         }
     }
-    // "printable_product_url" is always a string (empty until there is a page).
-    return JsonReply(200, json_pack("{s:s,s:s}", "status", status.c_str(), "printable_product_url", url.c_str()));
+    // "printable_product_url" is a string (empty until there is a page) unless a test says otherwise.
+    return JsonReply(200, StatusReply(status, "printable_product_url", url, form));
 }
 
 }  // namespace

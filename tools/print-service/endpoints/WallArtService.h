@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "PageAddressForm.h"
+
 namespace printservice {
 
 class PrintService;
@@ -21,6 +23,9 @@ struct WallArtServiceSettings {
     int pollsBeforeFinal = 2;
     std::string finalStatus = "success";
     bool productURLIsHttp = false;  // the printable product's page uses plain http
+    // How every final status carries "printable_product_url" (left out, or a number, in place
+    // of its text).
+    PageAddressForm productURLForm = PageAddressForm::kText;
     // The next this many chunk requests are answered 503 without storing anything, so the
     // client sends them again.
     int busyChunks = 0;

@@ -216,6 +216,32 @@ TEST_F(UploadTest, CancelInTheCoverIsNeitherSuccessNorFailure) {
     EXPECT_EQ(fBars.aborted, 1);
 }
 
+// A file's finish has no time limit; its bar stays open at 100 % while the service puts the
+// file together, and a Cancel there ends the upload as a cancel, nothing more sent.
+TEST_F(UploadTest, CancelWhileTheServiceHoldsAFinishEndsTheUploadAsACancel) {
+    // The cover's finish is answered only after a long while (real time).
+    fStandIn.Service().SetMisbehaviour("finish", {.delayMs = 30000, .times = 1});
+    fBars.cancelBar = 0;  // the cover's bar, once the service holds its finish
+    fBars.cancelWhen = [this] { return fStandIn.Service().RequestCount("finish") > 0; };
+    testsupport::curlrecord::Clear();
+    EXPECT_EQ(Upload(MakeFile("c.pdf", 100), MakeFile("p.pdf", 100)), 0) << AllLog();
+    EXPECT_EQ(fOutcome, PGXUploadOutcome::kCancelled);
+    EXPECT_TRUE(Logged("CANCELLED: FinalizeAllChunksV2() user cancelled the cover file upload")) << AllLog();
+    EXPECT_EQ(Wire(), std::vector<std::string>{"part cover 1"});
+    EXPECT_EQ(fStandIn.Service().RequestCount("book_status"), 0);
+    EXPECT_TRUE(fAlerts.empty());
+    EXPECT_TRUE(fOpened.empty());
+    EXPECT_EQ(fBars.titles.size(), 1u);
+    ASSERT_FALSE(fBars.positions.empty());
+    EXPECT_EQ(fBars.positions.back(), 100);
+    EXPECT_EQ(fBars.aborted, 1);
+    const std::vector<testsupport::curlrecord::Transfer> finishes =
+        testsupport::curlrecord::TransfersTo("/pdf_books/finish/");
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0].result, CURLE_ABORTED_BY_CALLBACK);
+    EXPECT_EQ(finishes[0].LimitsAfterConnecting(), "");  // still no time limit
+}
+
 // The plug-in's own environment shows the host's progress bar for every file and for the
 // status poll, and the user can cancel it.
 TEST_F(UploadTest, ThePlugInsProgressBarsAreTheHostsAndCanBeCancelled) {
@@ -285,6 +311,7 @@ TEST_F(UploadTest, UnsoundPlansSendNothing) {
 }
 
 TEST_F(UploadTest, ProcessingOutcomes) {
+    using Form = printservice::PageAddressForm;
     struct Row {
         const char* name;
         std::string finalStatus;
@@ -295,6 +322,8 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         PGXUploadOutcome outcome;
         std::vector<std::string> alerts;  // a success without a final status promises no page
         int statusRequests;  // -1: not checked
+        Form bookURL = Form::kText;  // how the final status carries "book_url"
+        bool cancelWait = false;     // the user cancels the wait as the final status comes
     };
     const std::string notFinal = UploadSuccessful(PGXUploadSuccess::kNotFinal);
     const std::vector<Row> rows = {
@@ -304,16 +333,86 @@ TEST_F(UploadTest, ProcessingOutcomes) {
         {"not a PDF", "success", 0, false, 0, 1, PGXUploadOutcome::kFailed, {}, 1},
         {"never final", "success", 1000, true, 0, 0, PGXUploadOutcome::kUploadedNotProcessed, {notFinal}, 15},
         {"HTTP 503", "success", 0, true, 503, 1, PGXUploadOutcome::kFailed, {}, 1},
+        // The status decides, whatever else the reply holds.
+        {"failure with no page address member",
+         "failure",
+         0,
+         true,
+         0,
+         1,
+         PGXUploadOutcome::kFailed,
+         {},
+         1,
+         Form::kOmitted},
+        {"invalid with no page address member",
+         "invalid",
+         1,
+         true,
+         0,
+         1,
+         PGXUploadOutcome::kFailed,
+         {},
+         2,
+         Form::kOmitted},
+        {"failure with a page address that is a number",
+         "failure",
+         0,
+         true,
+         0,
+         1,
+         PGXUploadOutcome::kFailed,
+         {},
+         1,
+         Form::kNumber},
+        {"not a PDF, with no page address member",
+         "success",
+         0,
+         false,
+         0,
+         1,
+         PGXUploadOutcome::kFailed,
+         {},
+         1,
+         Form::kOmitted},
+        // A refusal that comes as the user stops waiting is still a refusal.
+        {"failure as the wait is cancelled",
+         "failure",
+         0,
+         true,
+         0,
+         1,
+         PGXUploadOutcome::kFailed,
+         {},
+         1,
+         Form::kText,
+         true},
+        {"success as the wait is cancelled",
+         "success",
+         0,
+         true,
+         0,
+         0,
+         PGXUploadOutcome::kUploadedNotProcessed,
+         {notFinal},
+         1,
+         Form::kText,
+         true},
     };
     for (const auto& r : rows) {
         auto s = Settings();
         s.finalStatus = r.finalStatus;
         s.pollsBeforeFinal = r.pollsBeforeFinal;
+        s.bookURLForm = r.bookURL;
         SetSettings(s);
         fStandIn.Service().ClearMisbehaviour();
         if (r.statusCode) fStandIn.Service().SetMisbehaviour("book_status", {.status = r.statusCode});
         fAlerts.clear();
         fOpened.clear();
+        fBars = BarScript{};
+        if (r.cancelWait) {
+            fBars.cancelBar = 2;  // the two files' bars, then the wait's
+            fBars.cancelAtCall = 1;
+        }
         // A fresh book each time, so its poll count starts at 0.
         ASSERT_NO_FATAL_FAILURE(NewBook());
         const int before = fStandIn.Service().RequestCount("book_status");
@@ -354,7 +453,8 @@ TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
         [this](const testsupport::UploadEnd& e) {
             auto s = Settings();
             s.noBookURL = e.noPageAddress && !e.noPageMember;
-            s.omitBookURL = e.noPageMember;
+            s.bookURLForm = e.noPageMember ? printservice::PageAddressForm::kOmitted
+                                           : printservice::PageAddressForm::kText;
             s.pollsBeforeFinal = e.neverFinal ? 1000 : 0;
             SetSettings(s);
             NewBook();
@@ -364,7 +464,7 @@ TEST_F(UploadTest, TheEndOfTheWaitIsToldAsItHappened) {
             EXPECT_EQ(fOutcome,
                       e.neverFinal ? PGXUploadOutcome::kUploadedNotProcessed : PGXUploadOutcome::kProcessed);
         },
-        [this] { return fStandIn.Url() + "/books/" + fGUID; }, true);
+        [this] { return fStandIn.Url() + "/books/" + fGUID; });
 }
 
 TEST_F(UploadTest, HttpBookPageGoesToTheBrowserOnly) {
