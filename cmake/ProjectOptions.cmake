@@ -38,11 +38,12 @@ function(pgx_code target)
   if(PGX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
-  # GCC 12 reports false -Wrestrict overlaps and false -Warray-bounds reads inside libstdc++'s
+  # GCC 12 reports false overlaps, out-of-bounds reads and overflowing copies inside libstdc++'s
   # string copies and concatenation in optimised builds (fixed in GCC 13); they fire in the
-  # library's header, not in our code.
+  # library's header, not in our code. At -O0 these warnings find nothing anyway.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-array-bounds)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread)
   endif()
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
