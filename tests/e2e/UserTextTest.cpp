@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -234,6 +235,33 @@ std::string PagesScript(int n) {
            "})();\n";
 }
 
+// One book session a case, run side by side in the headless host with the stand-in, each in a
+// home folder of its own ("<root>/<i>/h"); prepare(i, folder) first writes what case i needs
+// into "<root>/<i>", beside the session file.
+struct BookRun {
+    fs::path home;
+    HostRun result;
+};
+std::vector<BookRun> RunBookSessions(const fs::path& root, const std::vector<std::string>& sessions,
+                                     const std::function<void(size_t, const fs::path&)>& prepare) {
+    std::vector<BookRun> runs(sessions.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const fs::path folder = root / std::to_string(i);
+        runs[i].home = folder / "h";
+        fs::create_directories(runs[i].home);
+        prepare(i, folder);
+        const fs::path session = folder / "s.json";
+        testsupport::WriteFile(session, sessions[i]);
+        threads.emplace_back([&run = runs[i], session] {
+            run.result = HeadlessHost({"--home", run.home.string(), "--standin", "--virtual-clock", "--plugin",
+                                       "leafcraft", session.string()});
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    return runs;
+}
+
 // The cover of a 2,000-byte title, made for 168 pages on a hardcover whose spine grows with the
 // pages, is fitted to the book by the data folder's resize script whenever the page count moves
 // its spine: fitted, then fitted again; or given its ISBN area, then fitted. Each copy is saved
@@ -308,33 +336,18 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
          start + isbn + fit(140) + upload(true),
          {stem + " (ISBN).indd", stem + " (resized).indd"}},
     };
-    struct Run {
-        fs::path home;
-        HostRun result;
-    };
     testsupport::TempHome temp;
-    std::vector<Run> runs;
-    for (size_t i = 0; i < std::size(cases); ++i) runs.push_back({temp.Root() / std::to_string(i), {}});
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        Run& run = runs[i];
-        fs::create_directories(run.home / "h");
+    std::vector<std::string> sessions;
+    for (const auto& c : cases) sessions.push_back(c.steps);
+    const std::vector<BookRun> runs = RunBookSessions(temp.Root(), sessions, [](size_t, const fs::path& folder) {
         for (int pages : {140, 160})
-            testsupport::WriteFile(run.home / ("pages-" + std::to_string(pages) + ".jsx"),
-                                   PagesScript(pages));
-        const fs::path session = run.home / "s.json";
-        testsupport::WriteFile(session, cases[i].steps);
-        threads.emplace_back([&run, session] {
-            run.result = HeadlessHost({"--home", (run.home / "h").string(), "--standin", "--virtual-clock",
-                                       "--plugin", "leafcraft", session.string()});
-        });
-    }
-    for (std::thread& t : threads) t.join();
+            testsupport::WriteFile(folder / ("pages-" + std::to_string(pages) + ".jsx"), PagesScript(pages));
+    });
 
     for (size_t i = 0; i < runs.size(); ++i) {
         const auto& c = cases[i];
         const HostRun& r = runs[i].result;
-        const fs::path home = runs[i].home / "h";
+        const fs::path home = runs[i].home;
         SCOPED_TRACE(c.name);
         if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
         // Every step was taken: each fit saved its copy and the last Upload went on.
@@ -446,31 +459,17 @@ TEST(UserTextTest, ACoverFittedToMorePagesTakesTheBooksSpineAndIsUploaded) {
              fitted + upload(true),
          42.24},
     };
-    struct Run {
-        fs::path home;
-        HostRun result;
-    };
     testsupport::TempHome temp;
-    std::vector<Run> runs;
-    for (size_t i = 0; i < std::size(cases); ++i) runs.push_back({temp.Root() / std::to_string(i), {}});
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        Run& run = runs[i];
-        fs::create_directories(run.home / "h");
-        testsupport::WriteFile(run.home / "pages.jsx", PagesScript(cases[i].pages));
-        const fs::path session = run.home / "s.json";
-        testsupport::WriteFile(session, cases[i].steps);
-        threads.emplace_back([&run, session] {
-            run.result = HeadlessHost({"--home", (run.home / "h").string(), "--standin", "--virtual-clock",
-                                       "--plugin", "leafcraft", session.string()});
-        });
-    }
-    for (std::thread& t : threads) t.join();
+    std::vector<std::string> sessions;
+    for (const auto& c : cases) sessions.push_back(c.steps);
+    const std::vector<BookRun> runs = RunBookSessions(temp.Root(), sessions, [&cases](size_t i, const fs::path& folder) {
+        testsupport::WriteFile(folder / "pages.jsx", PagesScript(cases[i].pages));
+    });
 
     for (size_t i = 0; i < runs.size(); ++i) {
         const auto& c = cases[i];
         const HostRun& r = runs[i].result;
-        const fs::path home = runs[i].home / "h";
+        const fs::path home = runs[i].home;
         SCOPED_TRACE(c.name);
         if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
         // Every step was taken: the fit was offered once, and the next Upload reached the page.
