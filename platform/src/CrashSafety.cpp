@@ -142,7 +142,10 @@ int RemoveAsideFiles(const std::filesystem::path& folder) {
 namespace detail {
 
 bool LockHeldFile(int fd, const std::string& path, bool wait) {
-    if (gAsideLockRefused) return false;  // tests: a file system without locks
+    if (gAsideLockRefused) {  // tests: a file system without locks
+        errno = ENOLCK;
+        return false;
+    }
     int rc;
     while ((rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
     }
@@ -256,7 +259,10 @@ bool SyncFolder(const std::filesystem::path& folder) {
     }
     // Some file systems keep no folder entries to flush (POSIX lets fsync refuse a folder).
     const char* reason = NothingToFlushReason(error);
-    if (!reason) return false;
+    if (!reason) {
+        errno = error;  // the caller tells why
+        return false;
+    }
     TellFolderNotFlushed(where, reason);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -157,21 +158,22 @@ TEST_F(CrashSafetyTest, ATargetWithoutAFileNameLeavesNothingAside) {
     EXPECT_EQ(Names(fDir), std::vector<std::string>{});
 }
 
-// A step the file system refuses is told as the step that failed, and leaves no file aside:
-// a file aside that cannot be locked is removed at once (it may be in a folder no sweep
-// visits); a folder that cannot be flushed after the rename makes the write a failure, though
-// the new file is in place.
+// A step the file system refuses is told as the step that failed, with the system's error of
+// that step, and leaves no file aside: a file aside that cannot be locked is removed at once
+// (it may be in a folder no sweep visits); a folder that cannot be flushed after the rename
+// (a failing disk) makes the write a failure, though the new file is in place.
 TEST_F(CrashSafetyTest, AStepTheFileSystemRefusesIsToldAndLeavesNothingAside) {
     const struct {
         const char* name;
         void (*refuse)(bool);
         platform::AtomicWriteFailure failure;
+        int error;
         const char* expected;
     } rows[] = {
         {"no lock", &platform::SetAsideLockRefusedForTesting, platform::AtomicWriteFailure::CreateAside,
-         "old"},
+         ENOLCK, "old"},
         {"no folder flush", &platform::SetFolderSyncRefusedForTesting, platform::AtomicWriteFailure::Rename,
-         "new"},
+         EIO, "new"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -181,9 +183,12 @@ TEST_F(CrashSafetyTest, AStepTheFileSystemRefusesIsToldAndLeavesNothingAside) {
         ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
         r.refuse(true);
         platform::AtomicWriteFailure step{};
-        EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 0644, &step));
+        int error = -1;
+        errno = 0;  // no earlier call's error may stand in for the step's
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 0644, &step, &error));
         r.refuse(false);
         EXPECT_EQ(step, r.failure);
+        EXPECT_EQ(error, r.error) << std::strerror(error);
         EXPECT_EQ(testsupport::ReadFile(file), r.expected);
         EXPECT_EQ(Names(fDir), std::vector<std::string>{"Book Pages.indd"});
     }
@@ -353,8 +358,11 @@ TEST_F(CrashSafetyTest, AFolderWithNothingToFlushIsToldOnceAndTheWriteSucceeds) 
         platform::SetFolderSyncErrorForTesting(r.error);
         for (const fs::path& file : {fDir / "a.pdf", fDir / "a.pdf", other / "b.pdf"}) {
             platform::AtomicWriteFailure step{};
-            EXPECT_EQ(platform::WriteFileAtomic(file, "new", 0644, &step), r.ok);
+            int error = -1;
+            errno = 0;
+            EXPECT_EQ(platform::WriteFileAtomic(file, "new", 0644, &step, &error), r.ok);
             EXPECT_EQ(step, r.ok ? platform::AtomicWriteFailure::None : platform::AtomicWriteFailure::Rename);
+            EXPECT_EQ(error, r.ok ? 0 : r.error) << "the flush's own error";
             EXPECT_EQ(testsupport::ReadFile(file), "new");
         }
         platform::SetFolderSyncErrorForTesting(0);

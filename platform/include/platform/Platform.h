@@ -71,7 +71,7 @@ public:
 
 private:
     struct Aside;
-    void Fail(AtomicWriteFailure step);
+    void Fail(AtomicWriteFailure step, int error);
     void Stop(AtomicWriteFailure step);
     std::filesystem::path fTarget;
     std::unique_ptr<Aside> fAside;
@@ -112,7 +112,8 @@ FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::fi
 // Flushes a folder's entries, so that renames in it survive a power loss. A file system that
 // refuses to flush a folder (EINVAL, ENOTSUP/EOPNOTSUPP, EROFS: some network and FUSE mounts,
 // a read-only mount) has nothing to flush there: that counts as flushed, and the notice (if
-// one is set) is told once per folder. Any other error is a failure.
+// one is set) is told once per folder. Any other error is a failure, with errno the error of
+// the call that failed.
 bool SyncFolder(const std::filesystem::path& folder);
 // Told the first time a folder's flush is refused as above, with the system's reason.
 // Returns the previous notice; setting one starts the once-per-folder count afresh.
