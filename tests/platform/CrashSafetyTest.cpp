@@ -268,6 +268,10 @@ TEST_F(CrashSafetyTest, TheSweepOfTheNotesTakesOnlyWhatAWholeUnheldNoteNames) {
         {"a note without its length", aside.string(), false, false, true, false},
         {"a note naming the user's file", note(users), false, false, true, false},
         {"a note whose file is gone", note(fDir / ".Gone.indd.AAAAAA"), false, false, true, false},
+        {"a note whose file's folder is away", note(fHome.Root() / "away" / ".Gone.indd.AAAAAA"), false,
+         false, true, true},
+        {"a note whose file's folder is a file now", note(aside / ".Gone.indd.AAAAAA"), false, false, true,
+         true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -294,6 +298,33 @@ TEST_F(CrashSafetyTest, TheSweepOfTheNotesTakesOnlyWhatAWholeUnheldNoteNames) {
         EXPECT_EQ(fs::exists(notePath), r.noteStays);
         EXPECT_EQ(testsupport::ReadFile(users), "mine");
     }
+}
+
+// A write killed during an export leaves its file aside; at the next start the export folder
+// is away (moved, or its drive not mounted): the note waits, and the start after the folder is
+// back takes the file aside and the note.
+TEST_F(CrashSafetyTest, ANoteWaitsWhileItsFilesFolderIsAway) {
+    const fs::path file = fDir / "Book Pages.pdf";
+    const fs::path away = fHome.Root() / "box moved";
+    fs::create_directories(fDir);
+    ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+    platform::SetCrashHook(
+        [](platform::CrashPoint p, const fs::path&) { return p == platform::CrashPoint::AsideWritten; });
+    EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
+    platform::SetCrashHook(nullptr);
+    ASSERT_EQ(Names(fDir).size(), 2u);
+    ASSERT_EQ(Notes().size(), 1u);
+
+    fs::rename(fDir, away);
+    EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), 0);
+    EXPECT_EQ(Notes().size(), 1u) << "the note waits for its folder";
+    EXPECT_EQ(Names(away).size(), 2u);
+
+    fs::rename(away, fDir);
+    EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), 1);
+    EXPECT_EQ(Names(fDir), std::vector<std::string>{"Book Pages.pdf"});
+    EXPECT_EQ(testsupport::ReadFile(file), "old");
+    EXPECT_EQ(Notes(), std::vector<std::string>{});
 }
 
 // Writers of one file at once, in two processes and in two threads of one: each write is

@@ -128,10 +128,11 @@ void SetFolderSyncRefusedForTesting(bool refused);
 void SetFolderSyncErrorForTesting(int error);
 
 // The files aside that atomic writes noted and that no running write holds, wherever they
-// are: each is removed and its note dropped. A note whose file is gone, or names no file
-// aside, is dropped; one that a running write holds stays. A file that no note names is
-// never touched. The notes are kept in "pgx-platform/aside-notes" under the local
-// application data. Returns how many files went.
+// are: each is removed and its note dropped. A note whose file is gone from its folder, or
+// names no file aside, is dropped; one that a running write holds stays, and so does one whose
+// file's folder is not there (moved away, or on a drive not mounted) until the folder is back.
+// A file that no note names is never touched. The notes are kept in "pgx-platform/aside-notes"
+// under the local application data. Returns how many files went.
 int RemoveNotedInterruptedWrites();
 // Files aside in one of our own folders that writes from before the notes left: every
 // unlocked regular file ".<name>.XXXXXX" there. Only for folders that hold nothing but our
