@@ -13,7 +13,9 @@
 // Answer: "Tolva_scriptResult" empty when nothing stops the upload, else the findings that
 //         stop it (one per line); the JPEG at jpegExportPath (page and bleed, at the
 //         resolution of Resources/Tolva_JPEG_Export.txt) and the report at xmlExportPath only
-//         when the print may be uploaded; neither when the user declines the export.
+//         when the print may be uploaded; neither when the user declines the export. A JPEG or
+//         report that cannot be written ends the run with an error, "Tolva_scriptResult" then
+//         "%LOCALIZED%" and the message for the user (the file and the system's reason).
 //         "Tolva_scriptArgLogList", the log lines (TAB-separated).
 (function () {
     var logLines = [];
@@ -58,6 +60,14 @@
     }
 
     function sameNumber(a, b) { return Math.round(a) === Math.round(b); }
+
+    function messageOf(e) { return e && e.message ? e.message : String(e); }
+
+    // A file that cannot be written ends the run: the user is told which and why.
+    function notWritten(text) {
+        app.scriptArgs.set("Tolva_scriptResult", "%LOCALIZED%" + text);
+        throw new Error(text);
+    }
 
     try {
         var header = app.scriptArgs.get("Tolva_gData_Panelcraft");
@@ -148,7 +158,11 @@
         jp.jpegQuality = qualityOf(settings.quality);
         jp.jpegExportRange = ExportRangeOrAllPages.EXPORT_ALL;
         jp.useDocumentBleeds = true;
-        doc.exportFile(ExportFormat.JPG, new File(g.jpegExportPath));
+        try {
+            doc.exportFile(ExportFormat.JPG, new File(g.jpegExportPath));
+        } catch (e) {
+            notWritten("The JPEG could not be written: " + messageOf(e));
+        }
         var pixelW = Math.round((g.pageWidth + 2 * g.bleed) * resolution / 72);
         var pixelH = Math.round((g.pageHeight + 2 * g.bleed) * resolution / 72);
         log("scromnivrn.jsx: JPEG " + pixelW + " x " + pixelH + " px at " + resolution + " ppi.");
@@ -171,11 +185,12 @@
         for (var w = 0; w < warnings.length; w++) report.push("  <warning>" + xml(warnings[w]) + "</warning>");
         report.push("</preflightReport>");
         var out = new File(g.xmlExportPath);
-        if (!out.open("w")) throw new Error("cannot write the report " + g.xmlExportPath);
+        var why = "cannot write " + g.xmlExportPath;
+        if (!out.open("w")) notWritten("The preflight report could not be written: " + (out.error || why));
         out.write(report.join("\n") + "\n");
-        if (!out.close()) throw new Error("cannot write the report " + g.xmlExportPath);
+        if (!out.close()) notWritten("The preflight report could not be written: " + (out.error || why));
     } catch (e) {
-        log("scromnivrn.jsx: " + (e && e.message ? e.message : String(e)));
+        log("scromnivrn.jsx: " + messageOf(e));
         finish();
         throw e;
     }

@@ -121,6 +121,17 @@ inline int16 DoDeleteProjectItemConfirmAlert() {
 inline void DoPreflightErrorAlert() {
     ShowCatalogueRow("PreflightError");
 }
+// A data-folder script's answer that is a message for the user as it stands: "%LOCALIZED%"
+// and the text (a file the script could not write, with the system's reason). It is shown in
+// one alert and the answer is true; any other answer shows nothing and is false.
+inline bool DoScriptMessageAlert(const std::string& scriptResult) {
+    static constexpr char kLocalized[] = "%LOCALIZED%";
+    if (scriptResult.rfind(kLocalized, 0) != 0) return false;
+    DoAlert(pgx::DataText(scriptResult.substr(sizeof kLocalized - 1)), PMString(), PMString(), PMString(),
+            PMString(), 0, pgx::TranslatableKey(PlugInEdition().prefix, pgx::alertrows::kStandardTitle),
+            pgx::kAlertIconWarning);
+    return true;
+}
 inline void DoUnknownServerLoginErrorAlert() {
     ShowCatalogueRow("UnknownServerLoginError");
 }
