@@ -94,6 +94,11 @@ inline void DoDataFolderUnusableAlert(PMString folder, PMString reason) {
     ShowCatalogueRow("DataFolderUnusable",
                      {pgx::AlertText(std::move(folder)), pgx::AlertText(std::move(reason))});
 }
+// The same for a folder of ours that a data update could not make or write.
+inline void DoDataFolderUnusableAlert(const pgx::FolderFailure& unusable) {
+    DoDataFolderUnusableAlert(pgx::DataText(unusable.folder.string()),
+                              pgx::DataText(pgx::SystemErrorText(unusable.error)));
+}
 // A write of the projects file failed: the user hears it once per session (the session data
 // keeps that they did), with the file and the system's reason; what they were doing goes on.
 inline void DoProjectsFileNotSavedAlert(const std::string& file, int error) {
