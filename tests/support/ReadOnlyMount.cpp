@@ -17,11 +17,11 @@ bool OwnMountNamespace(std::string& why) {
         why = std::string("no mount namespace of its own: ") + std::strerror(errno);
         return false;
     }
-    own = true;
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         why = std::string("the mounts cannot be made private: ") + std::strerror(errno);
         return false;
     }
+    own = true;
     return true;
 }
 
