@@ -27,7 +27,6 @@ using namespace pgxdlg;
 namespace {
 
 constexpr char kPDFFolder[] = "Tolva PDF Files For Upload";
-constexpr char kLocalized[] = "%LOCALIZED%";
 
 std::string Arg(const char* name) {
     return host::ScriptArgs::Instance().GetUTF8(name);
@@ -177,11 +176,7 @@ int32 PGXProjectDialogObserver::DoPreflightAndUpload(std::string pagesDocPath, s
         return stopped("fullPreflightScriptError", "JavaScript error.");
     }
     const std::string result = Arg("Tolva_scriptResult");
-    if (result.rfind(kLocalized, 0) == 0) {
-        PMString message(result.substr(sizeof(kLocalized) - 1));
-        message.SetTranslatable(false);
-        PGXDialogs::DoCustomAlert(message, PMString(), PMString(), PMString(), PMString(), 0,
-                                  Key("AlertDialogTitleKey"), 23016);
+    if (PGXDialogs::DoScriptMessageAlert(result)) {
         LogMessage("Preflight script error hit: PDF file creation failed");
         return 1;
     }

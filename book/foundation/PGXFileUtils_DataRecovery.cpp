@@ -51,11 +51,21 @@ void ShowFailedOperationDueToBadData() {
         PGXDialogs::DoFailedOperationDueToBadDataAlert();
     }
 }
-int32 DownloadTolvaData() {
+int32 DownloadTolvaData(pgx::FolderFailure& unusable) {
     const auto& s = GetPGXScriptServices();
-    if (s.downloadTolvaData) return s.downloadTolvaData();
+    if (s.downloadTolvaData) return s.downloadTolvaData(unusable);
     PGXUpdateHandler handler;
-    return handler.DownloadTolvaDataUpdateAndInstall(std::string());
+    const int32 result = handler.DownloadTolvaDataUpdateAndInstall(std::string());
+    if (result != 0) unusable = handler.GetFolderFailure();
+    return result;
+}
+void ShowDataFolderUnusable(const pgx::FolderFailure& unusable) {
+    const auto& s = GetPGXScriptServices();
+    if (s.dataFolderUnusable) {
+        s.dataFolderUnusable(unusable);
+    } else {
+        PGXDialogs::DoDataFolderUnusableAlert(unusable);
+    }
 }
 
 constexpr const char* kIsTolvaDocSnippet =
@@ -79,7 +89,10 @@ const PGXScriptServices& GetPGXScriptServices() { return Services(); }
 bool PGXBookAskWantToUpdateDataFiles() { return AskWantToUpdateDataFiles(); }
 void PGXBookShowUpdaterUnexpectedError(const std::string& code) { ShowUpdaterUnexpectedError(code); }
 void PGXBookShowFailedOperationDueToBadData() { ShowFailedOperationDueToBadData(); }
-int32 PGXBookDownloadTolvaData() { return DownloadTolvaData(); }
+int32 PGXBookDownloadTolvaData() {
+    pgx::FolderFailure unusable;
+    return DownloadTolvaData(unusable);
+}
 
 int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloadAttemptedOut,
                                                bool* freshDataFolderOut) {
@@ -92,6 +105,7 @@ int32 PGXFileUtils::HandleTolvaDataFileMissing(const IDFile& file, bool* downloa
         offer.wantToUpdate = &AskWantToUpdateDataFiles;
         offer.tryAgain = &AskDataUpdateFailed;
         offer.download = &DownloadTolvaData;
+        offer.folderUnusable = &ShowDataFolderUnusable;
         result = OfferFreshDataFolder(file, offer, attempted, fresh);
     }
     if (downloadAttemptedOut) *downloadAttemptedOut = attempted;

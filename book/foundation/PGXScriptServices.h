@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/HostTypes.h"
+#include "shared/PGXPathUtils.h"
 
 struct PGXScriptServices {
     // PGXDialogs::DoWantToUpdateDataFilesAlert: true for "Update".
@@ -23,8 +24,11 @@ struct PGXScriptServices {
     // PGXDialogs::DoBoundsLoaderScriptErrorAlert.
     std::function<void()> boundsLoaderScriptError;
     // A PGXUpdateHandler made for one download: DownloadTolvaDataUpdateAndInstall with an
-    // empty address. 0 when a fresh data folder was installed.
-    std::function<int32()> downloadTolvaData;
+    // empty address. 0 when a fresh data folder was installed; on a failure because a folder
+    // of ours could not be made or written, unusable receives it (GetFolderFailure).
+    std::function<int32(pgx::FolderFailure& unusable)> downloadTolvaData;
+    // PGXDialogs::DoDataFolderUnusableAlert with the folder and the system's reason.
+    std::function<void(const pgx::FolderFailure& unusable)> dataFolderUnusable;
     // The cached update feed's ISBN terms and own-ISBN addresses (PGXFileUtils::GetISBNTermsURL
     // and PGXFileUtils::GetUseOwnISBNURL).
     std::function<std::string()> isbnTermsURL;

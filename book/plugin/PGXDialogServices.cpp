@@ -46,10 +46,12 @@ void PGXConnectDialogServices() {
         services.failedOperationDueToBadData = [] { PGXDialogs::DoFailedOperationDueToBadDataAlert(); };
     if (!services.preflightError) services.preflightError = [] { PGXDialogs::DoPreflightErrorAlert(); };
     if (!services.downloadTolvaData) {
-        services.downloadTolvaData = []() -> int32 {
+        services.downloadTolvaData = [](pgx::FolderFailure& unusable) -> int32 {
             if (!UpdateEnvReady(PGXUpdateEnv::Default())) return 1;
             PGXUpdateHandler handler;
-            return handler.DownloadTolvaDataUpdateAndInstall("");
+            const int32 result = handler.DownloadTolvaDataUpdateAndInstall("");
+            if (result != 0) unusable = handler.GetFolderFailure();
+            return result;
         };
     }
     SetPGXScriptServices(std::move(services));

@@ -13,7 +13,9 @@
 // Answer: "Tolva_scriptResult" empty when nothing stops the upload, else the findings that
 //         stop it (one per line); the JPEG at jpegExportPath (page and bleed, at the
 //         resolution of Resources/Tolva_JPEG_Export.txt) and the report at xmlExportPath only
-//         when the print may be uploaded; neither when the user declines the export.
+//         when the print may be uploaded; neither when the user declines the export. A JPEG or
+//         report that cannot be written ends the run with an error, "Tolva_scriptResult" then
+//         "%LOCALIZED%" and the message for the user (the file and the system's reason).
 //         "Tolva_scriptArgLogList", the log lines (TAB-separated).
 (function () {
     var logLines = [];
@@ -74,7 +76,9 @@
             low: "The picture ^1 prints at ^2 ppi; ^3 ppi or more print best.",
             noPicture: "There is no picture on the page.",
             anyway: "Export the print anyway?", exportButton: "Export", cancelButton: "Cancel",
-            title: "Panelcraft preflight"
+            title: "Panelcraft preflight",
+            jpegNotWritten: "The JPEG could not be written: ^1",
+            reportNotWritten: "The preflight report could not be written: ^1"
         },
         deDE: {
             decimalMark: ",", listSeparator: "; ",
@@ -86,7 +90,9 @@
             low: "Das Bild ^1 wird mit ^2 ppi gedruckt; mit ^3 ppi oder mehr wird der Druck am besten.",
             noPicture: "Auf der Seite ist kein Bild.",
             anyway: "Den Druck trotzdem exportieren?", exportButton: "Exportieren", cancelButton: "Abbrechen",
-            title: "Panelcraft-Preflight"
+            title: "Panelcraft-Preflight",
+            jpegNotWritten: "Das JPEG konnte nicht geschrieben werden: ^1",
+            reportNotWritten: "Der Preflight-Bericht konnte nicht geschrieben werden: ^1"
         },
         frFR: {
             decimalMark: ",", listSeparator: " ; ",
@@ -98,7 +104,9 @@
             low: "L'image ^1 s'imprime à ^2 ppi ; le meilleur résultat s'obtient à partir de ^3 ppi.",
             noPicture: "La page ne contient aucune image.",
             anyway: "Exporter l'impression quand même ?", exportButton: "Exporter", cancelButton: "Annuler",
-            title: "Contrôle en amont Panelcraft"
+            title: "Contrôle en amont Panelcraft",
+            jpegNotWritten: "Impossible d'écrire le JPEG : ^1",
+            reportNotWritten: "Impossible d'écrire le rapport de contrôle en amont : ^1"
         },
         esES: {
             decimalMark: ",", listSeparator: "; ",
@@ -110,7 +118,9 @@
             low: "La imagen ^1 se imprime a ^2 ppi; con ^3 ppi o más se obtiene la mejor impresión.",
             noPicture: "No hay ninguna imagen en la página.",
             anyway: "¿Exportar la impresión de todos modos?", exportButton: "Exportar", cancelButton: "Cancelar",
-            title: "Comprobación previa de Panelcraft"
+            title: "Comprobación previa de Panelcraft",
+            jpegNotWritten: "No se pudo escribir el JPEG: ^1",
+            reportNotWritten: "No se pudo escribir el informe de comprobación previa: ^1"
         },
         ptBR: {
             decimalMark: ",", listSeparator: "; ",
@@ -122,7 +132,9 @@
             low: "A imagem ^1 é impressa a ^2 ppi; com ^3 ppi ou mais a impressão fica melhor.",
             noPicture: "Não há nenhuma imagem na página.",
             anyway: "Exportar a impressão mesmo assim?", exportButton: "Exportar", cancelButton: "Cancelar",
-            title: "Verificação prévia do Panelcraft"
+            title: "Verificação prévia do Panelcraft",
+            jpegNotWritten: "Não foi possível gravar o JPEG: ^1",
+            reportNotWritten: "Não foi possível gravar o relatório de verificação prévia: ^1"
         },
         nlNL: {
             decimalMark: ",", listSeparator: "; ",
@@ -134,7 +146,9 @@
             low: "De afbeelding ^1 wordt met ^2 ppi afgedrukt; met ^3 ppi of meer wordt de afdruk het mooist.",
             noPicture: "Er staat geen afbeelding op de pagina.",
             anyway: "De afdruk toch exporteren?", exportButton: "Exporteren", cancelButton: "Annuleren",
-            title: "Panelcraft-preflight"
+            title: "Panelcraft-preflight",
+            jpegNotWritten: "Het JPEG-bestand kon niet worden geschreven: ^1",
+            reportNotWritten: "Het preflightrapport kon niet worden geschreven: ^1"
         },
         itIT: {
             decimalMark: ",", listSeparator: "; ",
@@ -146,7 +160,9 @@
             low: "L'immagine ^1 viene stampata a ^2 ppi; con ^3 ppi o più la stampa riesce meglio.",
             noPicture: "Nella pagina non c'è nessuna immagine.",
             anyway: "Esportare comunque la stampa?", exportButton: "Esporta", cancelButton: "Annulla",
-            title: "Verifica preliminare di Panelcraft"
+            title: "Verifica preliminare di Panelcraft",
+            jpegNotWritten: "Impossibile scrivere il JPEG: ^1",
+            reportNotWritten: "Impossibile scrivere il rapporto di verifica preliminare: ^1"
         }
     };
 
@@ -173,6 +189,17 @@
         return out;
     }
 
+    function messageOf(e) { return e && e.message ? e.message : String(e); }
+
+    // A file that cannot be written ends the run: the user is told which and why, in the
+    // language of t (English until the header is read); the log keeps the English text.
+    var t;
+    function notWritten(key, reason) {
+        var f = finding(key, [reason]);
+        app.scriptArgs.set("Tolva_scriptResult", "%LOCALIZED%" + say(t || texts.enUS, f));
+        throw new Error(say(texts.enUS, f));
+    }
+
     try {
         var header = app.scriptArgs.get("Tolva_gData_Panelcraft");
         if (!header) throw new Error("no data header");
@@ -181,7 +208,7 @@
         var g = gData;
         if (!g) throw new Error("the data header does not set gData");
         if (!g.jpegExportPath || !g.xmlExportPath) throw new Error("no output files named");
-        var t = texts[g.localeName] || texts.enUS;
+        t = texts[g.localeName] || texts.enUS;
 
         var doc = app.activeDocument;
         if (!doc || !doc.isValid || String(doc.fullName.fsName) !== String(g.templateFullPath)) {
@@ -260,7 +287,11 @@
         jp.jpegQuality = qualityOf(settings.quality);
         jp.jpegExportRange = ExportRangeOrAllPages.EXPORT_ALL;
         jp.useDocumentBleeds = true;
-        doc.exportFile(ExportFormat.JPG, new File(g.jpegExportPath));
+        try {
+            doc.exportFile(ExportFormat.JPG, new File(g.jpegExportPath));
+        } catch (e) {
+            notWritten("jpegNotWritten", messageOf(e));
+        }
         var pixelW = Math.round((g.pageWidth + 2 * g.bleed) * resolution / 72);
         var pixelH = Math.round((g.pageHeight + 2 * g.bleed) * resolution / 72);
         log("scromnivrn.jsx: JPEG " + pixelW + " x " + pixelH + " px at " + resolution + " ppi.");
@@ -283,11 +314,12 @@
         for (var w = 0; w < warnings.length; w++) report.push("  <warning>" + xml(warningText[w]) + "</warning>");
         report.push("</preflightReport>");
         var out = new File(g.xmlExportPath);
-        if (!out.open("w")) throw new Error("cannot write the report " + g.xmlExportPath);
+        var why = "cannot write " + g.xmlExportPath;
+        if (!out.open("w")) notWritten("reportNotWritten", out.error || why);
         out.write(report.join("\n") + "\n");
-        if (!out.close()) throw new Error("cannot write the report " + g.xmlExportPath);
+        if (!out.close()) notWritten("reportNotWritten", out.error || why);
     } catch (e) {
-        log("scromnivrn.jsx: " + (e && e.message ? e.message : String(e)));
+        log("scromnivrn.jsx: " + messageOf(e));
         finish();
         throw e;
     }

@@ -1,10 +1,12 @@
 #include "AppModel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "host/Document.h"
 #include "host/DocumentExport.h"
@@ -587,18 +589,24 @@ duk_ret_t NFileRead(duk_context* ctx) {
     PushStr(ctx, bytes);
     return 1;
 }
-// fileWrite(path, text, append)
+// fileWrite(path, text, append): true, or an error naming the file and the system's reason.
 duk_ret_t NFileWrite(duk_context* ctx) {
     const std::filesystem::path p(ArgStr(ctx, 0));
     const std::string text = ArgStr(ctx, 1);
     bool ok;
+    int error = 0;
     if (duk_to_boolean(ctx, 2)) {
+        errno = 0;
         std::ofstream out(p, std::ios::binary | std::ios::app);
         ok = static_cast<bool>(out << text) && static_cast<bool>(out.flush());
+        error = errno;
     } else {
-        ok = platform::WriteFileAtomic(p, text);
+        ok = platform::WriteFileAtomic(p, text, 0644, nullptr, &error);
     }
-    duk_push_boolean(ctx, ok);
+    if (!ok)
+        Throw(ctx, "cannot write " + p.string() +
+                       (error != 0 ? ": " + std::system_category().message(error) : ""));
+    duk_push_boolean(ctx, true);
     return 1;
 }
 duk_ret_t NIsFolder(duk_context* ctx) {

@@ -87,7 +87,9 @@ const char* const kAppObjectModel = R"JS(function (h, global) {
   FP.close = function () {
     var mode = this._mode, ok = true;
     this._mode = null;
-    if (mode === "w" || mode === "e" || mode === "a") ok = h.fileWrite(this.fsName, this._buf, mode === "a");
+    if (mode === "w" || mode === "e" || mode === "a") {
+      try { h.fileWrite(this.fsName, this._buf, mode === "a"); } catch (e) { this.error = e.message; ok = false; }
+    }
     this._buf = "";
     return ok;
   };

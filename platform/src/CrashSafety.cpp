@@ -69,6 +69,14 @@ Aside RemoveIfNotHeld(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? Aside::Removed : Aside::Held;
 }
 
+// Whether path's folder is there: a file that is not there is gone only then. A folder moved
+// away or on a drive not mounted may come back with the file in it.
+bool FolderOfIsThere(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool RemoveIfNotHeld(const std::filesystem::path& folder, const std::string& name) {
     return RemoveIfNotHeld((folder / name).string()) == Aside::Removed;
 }
@@ -142,7 +150,10 @@ int RemoveAsideFiles(const std::filesystem::path& folder) {
 namespace detail {
 
 bool LockHeldFile(int fd, const std::string& path, bool wait) {
-    if (gAsideLockRefused) return false;  // tests: a file system without locks
+    if (gAsideLockRefused) {  // tests: a file system without locks
+        errno = ENOLCK;
+        return false;
+    }
     int rc;
     while ((rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
     }
@@ -256,7 +267,10 @@ bool SyncFolder(const std::filesystem::path& folder) {
     }
     // Some file systems keep no folder entries to flush (POSIX lets fsync refuse a folder).
     const char* reason = NothingToFlushReason(error);
-    if (!reason) return false;
+    if (!reason) {
+        errno = error;  // the caller tells why
+        return false;
+    }
     TellFolderNotFlushed(where, reason);
     return true;
 }
@@ -353,6 +367,9 @@ int RemoveNotedInterruptedWrites() {
         if (!aside.empty() && IsAsideName(std::filesystem::path(aside).filename().string())) {
             const Aside what = RemoveIfNotHeld(aside);
             if (what == Aside::Held) continue;  // still in use, or out of reach for now: the note stays
+            // Not there because its folder is away (moved, or its drive not mounted): the note
+            // stays until the folder is back and the file can be taken.
+            if (what == Aside::Gone && !FolderOfIsThere(aside)) continue;
             if (what == Aside::Removed) ++removed;
         }
         ::unlink(notePath.c_str());

@@ -97,9 +97,15 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
     // so that a file whose own name is that long can be written too. A target without a file
     // name has no file aside (nor could it be renamed into place).
     const std::string name = detail::AsideNameStem(fTarget.filename().string());
+    // Why no file aside could be made: the error of the call that failed last (a target
+    // without a file name names a folder, as open would say of it).
+    int error = name.empty() ? EISDIR : 0;
     for (int attempt = 0; attempt < 8 && !name.empty() && !fAside->fd.Valid(); ++attempt) {
         const std::string ending = detail::AsideNameEnding();
-        if (ending.empty()) break;
+        if (ending.empty()) {
+            error = errno;  // no random bytes
+            break;
+        }
         std::string path = (dir / ("." + name + ending)).string();
         detail::MakeAsideNote(path, fAside->note);
         if (!fAside->note.path.empty() && CrashHookStops(CrashPoint::Noted, fTarget)) {
@@ -109,29 +115,32 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target, unsigned mode)
         }
         UniqueFd made(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!made.Valid()) {
-            const bool taken = errno == EEXIST;
+            error = errno;  // before the note's removal sets its own
             detail::DropAsideNote(fAside->note);
-            if (taken) continue;  // that name is in use: another one
+            if (error == EEXIST) continue;  // that name is in use: another one
             break;
         }
+        errno = 0;
         if (LockHeldFile(made.Get(), path, true)) {
             fAside->fd = std::move(made);
             fAside->path = std::move(path);
         } else {
             // Not lockable: it would be left for good. Or swept before the lock was taken.
+            // (A file system without locks may say nothing of its own: "No locks available".)
+            error = errno != 0 ? errno : ENOLCK;
             if (detail::NamesOpenFile(made.Get(), path)) ::unlink(path.c_str());
             detail::DropAsideNote(fAside->note);
         }
     }
     if (!fAside->fd.Valid()) {
-        Fail(AtomicWriteFailure::CreateAside);
+        Fail(AtomicWriteFailure::CreateAside, error);
         return;
     }
     if (CrashHookStops(CrashPoint::AsideCreated, fTarget)) {
         Stop(AtomicWriteFailure::Write);
         return;
     }
-    if (::fchmod(fAside->fd.Get(), static_cast<mode_t>(mode)) != 0) Fail(AtomicWriteFailure::Write);
+    if (::fchmod(fAside->fd.Get(), static_cast<mode_t>(mode)) != 0) Fail(AtomicWriteFailure::Write, errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -143,30 +152,30 @@ AtomicFileWriter::~AtomicFileWriter() {
         detail::DropAsideNote(fAside->note);
 }
 
-void AtomicFileWriter::Fail(AtomicWriteFailure step) {
+void AtomicFileWriter::Fail(AtomicWriteFailure step, int error) {
     if (fFailed != AtomicWriteFailure::None) return;
     fFailed = step;
-    fError = errno;  // still the failed call's
+    fError = error;
 }
 
 void AtomicFileWriter::Stop(AtomicWriteFailure step) {
-    // What a kill leaves: the file aside and its note stay, no longer held.
+    // What a kill leaves: the file aside and its note stay, no longer held. No call failed.
     fStopped = true;
     fAside->fd.Close();
     detail::LeaveAsideNote(fAside->note);
-    Fail(step);
+    Fail(step, 0);
 }
 
 bool AtomicFileWriter::Write(std::string_view bytes) {
     if (fFailed != AtomicWriteFailure::None || fCommitted) return false;
-    if (!WriteAll(fAside->fd.Get(), bytes)) Fail(AtomicWriteFailure::Write);
+    if (!WriteAll(fAside->fd.Get(), bytes)) Fail(AtomicWriteFailure::Write, errno);
     return fFailed == AtomicWriteFailure::None;
 }
 
 bool AtomicFileWriter::Commit() {
     if (fFailed != AtomicWriteFailure::None || fCommitted) return false;
     if (::fsync(fAside->fd.Get()) != 0) {
-        Fail(AtomicWriteFailure::Write);
+        Fail(AtomicWriteFailure::Write, errno);
         return false;
     }
     if (CrashHookStops(CrashPoint::AsideWritten, fTarget)) {
@@ -174,7 +183,7 @@ bool AtomicFileWriter::Commit() {
         return false;
     }
     if (::rename(fAside->path.c_str(), fTarget.c_str()) != 0) {
-        Fail(AtomicWriteFailure::Rename);
+        Fail(AtomicWriteFailure::Rename, errno);
         return false;
     }
     fCommitted = true;
@@ -187,7 +196,7 @@ bool AtomicFileWriter::Commit() {
     detail::DropAsideNote(fAside->note);
     // Make the rename itself durable.
     if (!SyncFolder(fTarget.parent_path())) {
-        fFailed = AtomicWriteFailure::Rename;
+        Fail(AtomicWriteFailure::Rename, errno);
         return false;
     }
     return true;

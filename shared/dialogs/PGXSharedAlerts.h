@@ -94,6 +94,11 @@ inline void DoDataFolderUnusableAlert(PMString folder, PMString reason) {
     ShowCatalogueRow("DataFolderUnusable",
                      {pgx::AlertText(std::move(folder)), pgx::AlertText(std::move(reason))});
 }
+// The same for a folder of ours that a data update could not make or write.
+inline void DoDataFolderUnusableAlert(const pgx::FolderFailure& unusable) {
+    DoDataFolderUnusableAlert(pgx::DataText(unusable.folder.string()),
+                              pgx::DataText(pgx::SystemErrorText(unusable.error)));
+}
 // A write of the projects file failed: the user hears it once per session (the session data
 // keeps that they did), with the file and the system's reason; what they were doing goes on.
 inline void DoProjectsFileNotSavedAlert(const std::string& file, int error) {
@@ -120,6 +125,17 @@ inline int16 DoDeleteProjectItemConfirmAlert() {
 }
 inline void DoPreflightErrorAlert() {
     ShowCatalogueRow("PreflightError");
+}
+// A data-folder script's answer that is a message for the user as it stands: "%LOCALIZED%"
+// and the text (a file the script could not write, with the system's reason). It is shown in
+// one alert and the answer is true; any other answer shows nothing and is false.
+inline bool DoScriptMessageAlert(const std::string& scriptResult) {
+    static constexpr char kLocalized[] = "%LOCALIZED%";
+    if (scriptResult.rfind(kLocalized, 0) != 0) return false;
+    DoAlert(pgx::DataText(scriptResult.substr(sizeof kLocalized - 1)), PMString(), PMString(), PMString(),
+            PMString(), 0, pgx::TranslatableKey(PlugInEdition().prefix, pgx::alertrows::kStandardTitle),
+            pgx::kAlertIconWarning);
+    return true;
 }
 inline void DoUnknownServerLoginErrorAlert() {
     ShowCatalogueRow("UnknownServerLoginError");

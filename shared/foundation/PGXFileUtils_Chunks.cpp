@@ -14,32 +14,50 @@ PMString PGXSharedFileUtils::CreateChunkFileName(uint64 chunkNumber) {
 
 int32 PGXSharedFileUtils::CreateUniqueChunkedFileFolder(const std::string& prefix, IDFile& folderOut,
                                                         pgx::FolderFailure* failure) {
-    // Where the chunk folders belong, to name it (and the system's reason) when it cannot be made.
-    auto notMade = [failure](int32 code) {
-        if (!failure) return code;
-        const pgx::Edition& e = pgx::FoundationEdition();
-        const std::filesystem::path parent =
-            platform::SpecialFolderPath(platform::SpecialFolder::LocalAppData) / e.productFolder /
-            e.cachesFolderName / e.tempItemsFolderName / e.chunkParentFolder;
-        if (pgx::MakeReadableFolder(parent, *failure)) *failure = {parent, EIO};
-        return code;
+    // Where the chunk folders belong, to name it (and the system's reason) when it cannot be
+    // made. Every failure is told with the error of the call that failed: where a step says
+    // only that it failed, the folders are made again one level at a time, and the level that
+    // cannot be made says why; should they all be made now, the chunk folder is made in them.
+    const pgx::Edition& e = pgx::FoundationEdition();
+    const std::filesystem::path local = platform::SpecialFolderPath(platform::SpecialFolder::LocalAppData);
+    const std::filesystem::path parent =
+        local / e.productFolder / e.cachesFolderName / e.tempItemsFolderName / e.chunkParentFolder;
+    // True when the folder is there now; otherwise false, with what failed and why told.
+    auto thereNow = [&]() {
+        pgx::FolderFailure why;
+        if (local.empty()) {  // no home: nothing of ours to make (never in the working folder)
+            why = {parent, ENOENT};
+        } else if (pgx::MakeReadableFolder(parent, why)) {
+            return true;
+        }
+        if (failure) *failure = why;
+        return false;
     };
     int32 code = GetTempItemsFolderIDFile(folderOut, true);
     if (code != 0) {
         LogMessage("GetPlugInCachesFolderIDFile failed in CreateUniqueChunkedFileFolder().");
-        return notMade(code);
+        if (!thereNow()) return code;
+        folderOut = IDFile(parent.parent_path());
     }
-    if (PGXAppendPath(folderOut, PMString(pgx::FoundationEdition().chunkParentFolder), true, true) != 0) {
+    if (PGXAppendPath(folderOut, PMString(e.chunkParentFolder), true, true) != 0) {
         LogMessage("Error appending in CreateUniqueChunkedFileFolder().");
-        return notMade(1);
+        if (!thereNow()) return 1;
+        folderOut = IDFile(parent);
     }
     IDFile candidate;
-    if (GetUniqueRandomFolder(folderOut, prefix, candidate) != 0) return notMade(1);
+    if (GetUniqueRandomFolder(folderOut, prefix, candidate) != 0) {
+        if (!thereNow()) return 1;
+        // Every name is taken: making any of them would say so.
+        if (failure) *failure = {folderOut.GetPath(), EEXIST};
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directory(candidate.GetPath(), ec);
     if (!IsFolder(candidate)) {
-        if (!IsFolder(folderOut)) return notMade(1);
-        if (failure) *failure = {candidate.GetPath(), ec ? ec.value() : EIO};
+        // The folders above it are told first; what the making of the chunk folder said, when
+        // they are there (made again after a sweep took them, say).
+        if (!IsFolder(folderOut) && !thereNow()) return 1;
+        if (failure) *failure = {candidate.GetPath(), ec ? ec.value() : EEXIST};
         return 1;
     }
     folderOut = candidate;

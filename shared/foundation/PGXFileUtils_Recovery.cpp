@@ -76,12 +76,27 @@ int32 PGXSharedFileUtils::OfferFreshDataFolder(const IDFile& file, const DataFol
         return 0;
     }
     attempted = true;
-    auto download = [&offer]() { return offer.download ? offer.download() : 1; };
+    pgx::FolderFailure unusable;
+    auto download = [&]() {
+        unusable = {};
+        return offer.download ? offer.download(unusable) : 1;
+    };
+    // A folder of ours that cannot be made or written: no connection helps, the user is told
+    // which folder and why.
+    auto folderTold = [&]() {
+        if (unusable.folder.empty()) return false;
+        const std::string reason = pgx::SystemErrorText(unusable.error);
+        Log("The folder \"" + unusable.folder.string() + "\" could not be made or written: " + reason +
+            ". [" + where + "]");
+        if (offer.folderUnusable) offer.folderUnusable(unusable);
+        return true;
+    };
     if (download() == 0) {
         fresh = true;
     } else {
         Log("Download of Tolva Data folder failed in " + where + ".");
-        while (offer.tryAgain && offer.tryAgain()) {
+        bool told = folderTold();
+        while (!told && offer.tryAgain && offer.tryAgain()) {
             Log("User chose to retry download of Tolva Data folder in " + where + ".");
             if (download() == 0) {
                 Log("Retry successfull in " + where + ".");
@@ -89,11 +104,13 @@ int32 PGXSharedFileUtils::OfferFreshDataFolder(const IDFile& file, const DataFol
                 break;
             }
             Log("Retry failed in " + where + ".");
+            told = folderTold();
         }
-        if (!fresh) Log("User chose NOT to retry download of Tolva Data folder in " + where + ".");
+        if (!fresh && !told) Log("User chose NOT to retry download of Tolva Data folder in " + where + ".");
     }
-    // Without a fresh folder the user has just pressed Cancel on the retry question: nothing
-    // more is asked or shown about this download.
+    // Without a fresh folder the user has just pressed Cancel on the retry question, or has
+    // just been told which folder could not be made: nothing more is asked or shown about
+    // this download.
     if (!fresh) {
         Log("No Tolva Data folder was downloaded in " + where + ". [HTDFM:001]");
         return 0;

@@ -48,18 +48,23 @@ public:
     // Start-up: the above, and the files aside that killed saves left in our own folders.
     static void RemoveInterruptedWriteLeftovers();
     // What the offer of a fresh data folder asks and does: the "update data files?" question,
-    // the "try again?" question after a failed download (true: try again), and the download
-    // and install (0 when a fresh data folder is in place).
+    // the "try again?" question after a failed download (true: try again), the download and
+    // install (0 when a fresh data folder is in place; on a failure because a folder of ours
+    // could not be made or written, that folder and the system's error number go to
+    // unusable), and the alert that names such a folder with the system's reason.
     struct DataFolderOffer {
         bool (*wantToUpdate)() = nullptr;
         bool (*tryAgain)() = nullptr;
-        std::function<int32()> download;
+        std::function<int32(pgx::FolderFailure& unusable)> download;
+        void (*folderUnusable)(const pgx::FolderFailure& unusable) = nullptr;
     };
     // The recovery of a data-folder file found missing (the caller has logged it): offers a
     // fresh data folder, downloads it, and asks whether to try again for as long as downloads
     // fail and the user says so. attempted: the user accepted; fresh: a fresh folder is in.
     // 1 only when a fresh folder still lacks the file; otherwise 0. A download the user gave
-    // up on is only logged (the user has just answered "Cancel").
+    // up on is only logged (the user has just answered "Cancel"). A download that failed
+    // because a folder of ours cannot be made or written is no matter of the connection: the
+    // folder is told with the system's reason, and trying again is not offered.
     static int32 OfferFreshDataFolder(const IDFile& file, const DataFolderOffer& offer, bool& attempted, bool& fresh);
     static std::string GetTolvaDataFolderURLStr();
     static std::string GetTolvaDataFolderPath();

@@ -1,6 +1,7 @@
 // The download operations of PGXUpdateHandler (both editions): one file under the host's
 // progress bar, the data folder (companion first, verified, unpacked into a staging folder and
 // swapped in by rename) and the plug-in installer (run only when its own companion verifies).
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -110,10 +111,16 @@ int32_t PGXUpdateHandler::GetCreateUpdateFolderIDFile(std::string& folder, bool 
         // Deleted only under its own name, and never through a link.
         if (updater.filename() != "Updater" || fs::is_symlink(updater, ec)) return 1;
         fs::remove_all(updater, ec);
-        if (ec) return 1;
+        if (ec) {
+            fFolderFailure = {updater, ec.value()};
+            return 1;
+        }
     }
     fs::create_directories(updater, ec);
-    return fs::is_directory(updater, ec) ? 0 : 1;
+    std::error_code look;
+    if (fs::is_directory(updater, look)) return 0;
+    fFolderFailure = {updater, ec ? ec.value() : ENOTDIR};
+    return 1;
 }
 
 int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string& path, const std::string& titleKey,
@@ -123,7 +130,17 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
     // Written aside and renamed when whole: a download cut short leaves no file under the
     // final name, and what a kill leaves aside goes with start-up's sweep of the folder.
     platform::AtomicFileWriter file{fs::path(path)};
-    if (file.Failure() != platform::AtomicWriteFailure::None) return 1;
+    // A file that cannot be made or written is its folder's failure, not the transfer's.
+    auto folderFailed = [&] {
+        if (file.Failure() == platform::AtomicWriteFailure::None || file.Error() == 0) return;
+        fFolderFailure = {fs::path(path).parent_path(), file.Error()};
+        Log("The file \"" + path + "\" could not be written in PGXUpdateHandler::DownloadFile(): " +
+            pgx::SystemErrorText(file.Error()) + ".");
+    };
+    if (file.Failure() != platform::AtomicWriteFailure::None) {
+        folderFailed();
+        return 1;
+    }
     std::unique_ptr<PGXProgress> bar = fEnv.progress ? fEnv.progress(titleKey, taskKey, barOption) : nullptr;
     Transfer t;
     t.bar = bar.get();
@@ -154,6 +171,7 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
             result = 0;
         } else {
             Log("The downloaded file could not be put in place in PGXUpdateHandler::DownloadFile(): \"" + path + "\".");
+            folderFailed();
         }
     } else if (code == CURLE_OK) {
         Log("   Failed: HTTP status code of " + std::to_string(status) + " in PGXUpdateHandler::DownloadFile().");
@@ -169,11 +187,13 @@ int32_t PGXUpdateHandler::DownloadFile(const std::string& url, const std::string
         }
         Log(std::string("cURL error in PGXUpdateHandler::DownloadFile(). Error: \"") + curl_easy_strerror(code) +
             "\" [Error Num: " + std::to_string(static_cast<int>(code)) + "]");
+        folderFailed();  // the received bytes could not be written
     }
     return result;
 }
 
 int32_t PGXUpdateHandler::DownloadTolvaDataUpdateAndInstall(std::string url) {
+    fFolderFailure = {};
     if (url.empty()) url = fDataArchiveURL;
     std::string updater;
     if (GetCreateUpdateFolderIDFile(updater, true) != 0) return 1;
@@ -255,6 +275,7 @@ bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
 }
 
 int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
+    fFolderFailure = {};
     std::string updater;
     // Without the updater folder nothing is written anywhere else (such as the working folder).
     if (GetCreateUpdateFolderIDFile(updater, true) != 0 || updater.empty()) return 1;

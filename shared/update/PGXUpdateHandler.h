@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "shared/PGXPathUtils.h"
 #include "shared/update/PGXUpdateEnv.h"
 
 struct PGXRequestContext;
@@ -52,6 +53,10 @@ public:
     // 0 when the verified installer was handed to the desktop opener.
     int32_t DownloadPlugInUpdateAndInstall();
     int32_t GetCreateUpdateFolderIDFile(std::string& folder, bool startEmpty);
+    // After a failed install: the folder of ours that could not be made or written (the updater
+    // folder, the folder of a downloaded file), with the system's error number; an empty folder
+    // when the failure was another (the network, the service, the archive).
+    const pgx::FolderFailure& GetFolderFailure() const { return fFolderFailure; }
 
     // What Initialize read (for callers and tests).
     const std::string& GetDataArchiveURL() const { return fDataArchiveURL; }
@@ -77,4 +82,5 @@ private:
     std::string fDataArchiveURL;
     std::string fAvailableVersion;
     std::string fMinimumVersion;
+    pgx::FolderFailure fFolderFailure;
 };

@@ -20,6 +20,7 @@
 
 #include "host/Document.h"
 #include "support/HostRun.h"
+#include "support/ReadOnlyMount.h"
 #include "support/StrictXml.h"
 #include "support/TempHome.h"
 #include "support/UserTexts.h"
@@ -581,6 +582,46 @@ TEST(UserTextTest, ADataFolderThatCannotBeMadeOrReadIsNamedWithTheSystemsReason)
             EXPECT_FALSE(Has(r.out, "dialog: open VIEW 4900")) << r.out;
             EXPECT_EQ(testsupport::ReadFile(named), "a file where the folder belongs");
         }
+    }
+}
+
+// The plug-in's own folder read-only (a read-only mount: root may not write there either) and
+// no data folder yet: the user takes the offer of a fresh data folder, and is told which
+// folder of ours could not be made and why, not to check the connection and try again.
+TEST(UserTextTest, AnUpdaterFolderThatCannotBeMadeIsNamedWithTheSystemsReason) {
+    const struct {
+        const char* plugIn;
+        const char* folder;
+        const char* prefix;
+    } plugIns[] = {
+        {"leafcraft", "Leafcraft", "0x16f100k"},
+        {"panelcraft", "Panelcraft", "0x184600k"},
+    };
+    for (const auto& p : plugIns) {
+        SCOPED_TRACE(p.plugIn);
+        testsupport::TempHome temp;
+        const fs::path home = temp.Root() / "h";
+        const fs::path support = home / ".local" / "share" / p.folder;
+        fs::create_directories(support);
+        const testsupport::ReadOnlyMount readOnly(support);
+        if (!readOnly.Made()) GTEST_SKIP() << readOnly.Why();
+        const fs::path session = temp.Root() / "s.json";
+        const std::string want = std::string(p.prefix) + "WantToUpdateDataFiles";
+        const std::string unusable = std::string(p.prefix) + "DataFolderUnusable";
+        testsupport::WriteFile(session, R"({"steps": [{"do": "action", "name": "Projects"},
+            {"do": "answer-alert", "button": "1", "alert": ")" + want + R"("},
+            {"do": "answer-alert", "button": "OK", "alert": ")" + unusable + R"("}]})");
+        const HostRun r = HeadlessHost({"--home", home.string(), "--standin", "--virtual-clock", "--plugin",
+                                        p.plugIn, session.string()});
+        if (testsupport::WithoutStandIn(r)) GTEST_SKIP() << "built without the stand-in";
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(
+            Has(r.out, "The projects cannot be opened because this data folder could not be made or read: " +
+                           (support / "Updater").string() +
+                           "\\n\\nThe system's reason: Read-only file system [OK]"))
+            << r.out;
+        EXPECT_FALSE(Has(r.out, "Try Again")) << r.out;
+        EXPECT_FALSE(Has(r.out, "dialog: open VIEW 4900")) << r.out;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -157,21 +158,22 @@ TEST_F(CrashSafetyTest, ATargetWithoutAFileNameLeavesNothingAside) {
     EXPECT_EQ(Names(fDir), std::vector<std::string>{});
 }
 
-// A step the file system refuses is told as the step that failed, and leaves no file aside:
-// a file aside that cannot be locked is removed at once (it may be in a folder no sweep
-// visits); a folder that cannot be flushed after the rename makes the write a failure, though
-// the new file is in place.
+// A step the file system refuses is told as the step that failed, with the system's error of
+// that step, and leaves no file aside: a file aside that cannot be locked is removed at once
+// (it may be in a folder no sweep visits); a folder that cannot be flushed after the rename
+// (a failing disk) makes the write a failure, though the new file is in place.
 TEST_F(CrashSafetyTest, AStepTheFileSystemRefusesIsToldAndLeavesNothingAside) {
     const struct {
         const char* name;
         void (*refuse)(bool);
         platform::AtomicWriteFailure failure;
+        int error;
         const char* expected;
     } rows[] = {
         {"no lock", &platform::SetAsideLockRefusedForTesting, platform::AtomicWriteFailure::CreateAside,
-         "old"},
+         ENOLCK, "old"},
         {"no folder flush", &platform::SetFolderSyncRefusedForTesting, platform::AtomicWriteFailure::Rename,
-         "new"},
+         EIO, "new"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -181,9 +183,12 @@ TEST_F(CrashSafetyTest, AStepTheFileSystemRefusesIsToldAndLeavesNothingAside) {
         ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
         r.refuse(true);
         platform::AtomicWriteFailure step{};
-        EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 0644, &step));
+        int error = -1;
+        errno = 0;  // no earlier call's error may stand in for the step's
+        EXPECT_FALSE(platform::WriteFileAtomic(file, "new", 0644, &step, &error));
         r.refuse(false);
         EXPECT_EQ(step, r.failure);
+        EXPECT_EQ(error, r.error) << std::strerror(error);
         EXPECT_EQ(testsupport::ReadFile(file), r.expected);
         EXPECT_EQ(Names(fDir), std::vector<std::string>{"Book Pages.indd"});
     }
@@ -263,6 +268,10 @@ TEST_F(CrashSafetyTest, TheSweepOfTheNotesTakesOnlyWhatAWholeUnheldNoteNames) {
         {"a note without its length", aside.string(), false, false, true, false},
         {"a note naming the user's file", note(users), false, false, true, false},
         {"a note whose file is gone", note(fDir / ".Gone.indd.AAAAAA"), false, false, true, false},
+        {"a note whose file's folder is away", note(fHome.Root() / "away" / ".Gone.indd.AAAAAA"), false,
+         false, true, true},
+        {"a note whose file's folder is a file now", note(aside / ".Gone.indd.AAAAAA"), false, false, true,
+         true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -289,6 +298,33 @@ TEST_F(CrashSafetyTest, TheSweepOfTheNotesTakesOnlyWhatAWholeUnheldNoteNames) {
         EXPECT_EQ(fs::exists(notePath), r.noteStays);
         EXPECT_EQ(testsupport::ReadFile(users), "mine");
     }
+}
+
+// A write killed during an export leaves its file aside; at the next start the export folder
+// is away (moved, or its drive not mounted): the note waits, and the start after the folder is
+// back takes the file aside and the note.
+TEST_F(CrashSafetyTest, ANoteWaitsWhileItsFilesFolderIsAway) {
+    const fs::path file = fDir / "Book Pages.pdf";
+    const fs::path away = fHome.Root() / "box moved";
+    fs::create_directories(fDir);
+    ASSERT_TRUE(platform::WriteFileAtomic(file, "old"));
+    platform::SetCrashHook(
+        [](platform::CrashPoint p, const fs::path&) { return p == platform::CrashPoint::AsideWritten; });
+    EXPECT_FALSE(platform::WriteFileAtomic(file, "new"));
+    platform::SetCrashHook(nullptr);
+    ASSERT_EQ(Names(fDir).size(), 2u);
+    ASSERT_EQ(Notes().size(), 1u);
+
+    fs::rename(fDir, away);
+    EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), 0);
+    EXPECT_EQ(Notes().size(), 1u) << "the note waits for its folder";
+    EXPECT_EQ(Names(away).size(), 2u);
+
+    fs::rename(away, fDir);
+    EXPECT_EQ(platform::RemoveNotedInterruptedWrites(), 1);
+    EXPECT_EQ(Names(fDir), std::vector<std::string>{"Book Pages.pdf"});
+    EXPECT_EQ(testsupport::ReadFile(file), "old");
+    EXPECT_EQ(Notes(), std::vector<std::string>{});
 }
 
 // Writers of one file at once, in two processes and in two threads of one: each write is
@@ -353,8 +389,11 @@ TEST_F(CrashSafetyTest, AFolderWithNothingToFlushIsToldOnceAndTheWriteSucceeds) 
         platform::SetFolderSyncErrorForTesting(r.error);
         for (const fs::path& file : {fDir / "a.pdf", fDir / "a.pdf", other / "b.pdf"}) {
             platform::AtomicWriteFailure step{};
-            EXPECT_EQ(platform::WriteFileAtomic(file, "new", 0644, &step), r.ok);
+            int error = -1;
+            errno = 0;
+            EXPECT_EQ(platform::WriteFileAtomic(file, "new", 0644, &step, &error), r.ok);
             EXPECT_EQ(step, r.ok ? platform::AtomicWriteFailure::None : platform::AtomicWriteFailure::Rename);
+            EXPECT_EQ(error, r.ok ? 0 : r.error) << "the flush's own error";
             EXPECT_EQ(testsupport::ReadFile(file), "new");
         }
         platform::SetFolderSyncErrorForTesting(0);

@@ -137,10 +137,13 @@ int PGXProjectDialogObserver::DoPreflightAndUpload(WallArtItem* item) {
         LogMessage("RunScriptInEngine() failed. [PGXProjectDialogObserver::DoPreflightAndUpload]");
         if (!scriptResult.empty())
             LogMessage("Tolva_scriptResult result: \"" + scriptResult + "\" [PGXProjectDialogObserver::DoPreflightAndUpload]");
-        PGXDialogs::DoPreflightErrorAlert();
+        // A file the script could not write (the JPEG, the report) is told in one alert, with
+        // the file and the system's reason; any other failure of the run in two.
+        const bool told = PGXDialogs::DoScriptMessageAlert(scriptResult);
+        if (!told) PGXDialogs::DoPreflightErrorAlert();
         PGXSendWallArtEvent("preflightScriptError",
                             {{"projectID", item->GetProjectID()}, {"result", "Upload stopped."}, {"reason", "JavaScript error."}});
-        PGXDialogs::DoErrorPreparingForUploadAlert();
+        if (!told) PGXDialogs::DoErrorPreparingForUploadAlert();
         return 1;
     }
     if (!scriptResult.empty()) {

@@ -64,24 +64,29 @@ bool PGXRunWallArtUpdateCheck(pgx::UpdateCheckResult& result) {
 }
 
 int32 PGXWallArtRecoverMissingDataFile(const PGXUpdateEnv& env, bool (*wantToUpdate)(), bool (*tryAgain)(),
-                                       const IDFile& file, bool& downloadAttempted, bool& freshDataFolder) {
+                                       void (*folderUnusable)(const pgx::FolderFailure&), const IDFile& file,
+                                       bool& downloadAttempted, bool& freshDataFolder) {
     // One handler (one reading of the feed) serves the first try and every retry; it is made
     // only once the user has accepted the download.
     std::unique_ptr<PGXUpdateHandler> handler;
     PGXSharedFileUtils::DataFolderOffer offer;
     offer.wantToUpdate = wantToUpdate;
     offer.tryAgain = tryAgain;
-    offer.download = [&]() -> int32 {
+    offer.folderUnusable = folderUnusable;
+    offer.download = [&](pgx::FolderFailure& unusable) -> int32 {
         if (!handler) handler = std::make_unique<PGXUpdateHandler>(env);
-        return handler->DownloadTolvaDataUpdateAndInstall(std::string());
+        const int32 result = handler->DownloadTolvaDataUpdateAndInstall(std::string());
+        if (result != 0) unusable = handler->GetFolderFailure();
+        return result;
     };
     return PGXSharedFileUtils::OfferFreshDataFolder(file, offer, downloadAttempted, freshDataFolder);
 }
 
 int32 PGXWallArtRecoverMissingDataFile(const IDFile& file, bool& downloadAttempted, bool& freshDataFolder) {
-    return PGXWallArtRecoverMissingDataFile(PGXUpdateEnv::Default(), &PGXDialogs::DoWantToUpdateDataFilesAlert,
-                                            &PGXDialogs::DoDataUpdateFailedAlert, file, downloadAttempted,
-                                            freshDataFolder);
+    return PGXWallArtRecoverMissingDataFile(
+        PGXUpdateEnv::Default(), &PGXDialogs::DoWantToUpdateDataFilesAlert,
+        &PGXDialogs::DoDataUpdateFailedAlert, &PGXDialogs::DoDataFolderUnusableAlert, file, downloadAttempted,
+        freshDataFolder);
 }
 
 int32 PGXWallArtDownloadDataFolder() {

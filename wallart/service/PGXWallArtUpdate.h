@@ -17,13 +17,15 @@ bool PGXRunWallArtUpdateCheck(pgx::UpdateCheckResult& result);
 bool PGXRunWallArtUpdateCheck(const PGXUpdateEnv& env, pgx::UpdateCheckResult& result);
 
 // The recovery of a missing data-folder file (after it was logged): the offer, the download
-// with one handler for every try, the retry question. 1 only when a fresh folder still lacks
-// the file.
+// with one handler for every try, the retry question, or the folder of ours that the download
+// could not make or write, told with the system's reason. 1 only when a fresh folder still
+// lacks the file.
 int32 PGXWallArtRecoverMissingDataFile(const IDFile& file, bool& downloadAttempted, bool& freshDataFolder);
-// The same with the questions and environment given (the plug-in's alerts and its own
-// environment above).
+// The same with the questions, the alert and environment given (the plug-in's alerts and its
+// own environment above).
 int32 PGXWallArtRecoverMissingDataFile(const PGXUpdateEnv& env, bool (*wantToUpdate)(), bool (*tryAgain)(),
-                                       const IDFile& file, bool& downloadAttempted, bool& freshDataFolder);
+                                       void (*folderUnusable)(const pgx::FolderFailure&), const IDFile& file,
+                                       bool& downloadAttempted, bool& freshDataFolder);
 
 // A fresh data folder for a script that failed its check: 0 when one was installed.
 int32 PGXWallArtDownloadDataFolder();

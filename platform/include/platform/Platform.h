@@ -71,7 +71,7 @@ public:
 
 private:
     struct Aside;
-    void Fail(AtomicWriteFailure step);
+    void Fail(AtomicWriteFailure step, int error);
     void Stop(AtomicWriteFailure step);
     std::filesystem::path fTarget;
     std::unique_ptr<Aside> fAside;
@@ -112,7 +112,8 @@ FolderSwap SwapFolderIntoPlace(const std::filesystem::path& fresh, const std::fi
 // Flushes a folder's entries, so that renames in it survive a power loss. A file system that
 // refuses to flush a folder (EINVAL, ENOTSUP/EOPNOTSUPP, EROFS: some network and FUSE mounts,
 // a read-only mount) has nothing to flush there: that counts as flushed, and the notice (if
-// one is set) is told once per folder. Any other error is a failure.
+// one is set) is told once per folder. Any other error is a failure, with errno the error of
+// the call that failed.
 bool SyncFolder(const std::filesystem::path& folder);
 // Told the first time a folder's flush is refused as above, with the system's reason.
 // Returns the previous notice; setting one starts the once-per-folder count afresh.
@@ -127,10 +128,11 @@ void SetFolderSyncRefusedForTesting(bool refused);
 void SetFolderSyncErrorForTesting(int error);
 
 // The files aside that atomic writes noted and that no running write holds, wherever they
-// are: each is removed and its note dropped. A note whose file is gone, or names no file
-// aside, is dropped; one that a running write holds stays. A file that no note names is
-// never touched. The notes are kept in "pgx-platform/aside-notes" under the local
-// application data. Returns how many files went.
+// are: each is removed and its note dropped. A note whose file is gone from its folder, or
+// names no file aside, is dropped; one that a running write holds stays, and so does one whose
+// file's folder is not there (moved away, or on a drive not mounted) until the folder is back.
+// A file that no note names is never touched. The notes are kept in "pgx-platform/aside-notes"
+// under the local application data. Returns how many files went.
 int RemoveNotedInterruptedWrites();
 // Files aside in one of our own folders that writes from before the notes left: every
 // unlocked regular file ".<name>.XXXXXX" there. Only for folders that hold nothing but our

@@ -1,7 +1,9 @@
 // The project dialog: its route table, the page-count and author rules, and the project list
 // and product settings driven by the scripted user with "Projects.xml" read after each step.
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "host/HostObjectModel.h"
 #include "host/StringTables.h"
 #include "host/TreeViews.h"
+#include "platform/Platform.h"
 #include "shared/dialogs/PGXProjectDialogCreator.h"
 
 namespace dialogtest {
@@ -265,33 +268,53 @@ TEST_F(ProjectDialogTest, AddRenameSetEveryFieldAndRemoveWithTheFileCheckedAfter
 }
 
 // A projects file that cannot be written: the user is told once a session which file and why,
-// and the dialog goes on. A folder has taken the file's name, which no one may write over, not
-// even root.
+// as the call that failed said it, and the dialog goes on. A folder has taken the file's name,
+// which no one may write over, not even root; or the folder's flush after the file was put in
+// place fails, as on a failing disk.
 TEST_F(ProjectDialogTest, AProjectsFileThatCannotBeWrittenIsToldOnceWithTheSystemsReason) {
     ASSERT_NE(Open(), nullptr);
     Do({host::steps::Press(kAdd), host::steps::SetText(kTitle, "Holiday")});
-    std::filesystem::remove(projectsFile);
-    std::filesystem::create_directories(projectsFile / "in the way");
+    const struct {
+        const char* what;
+        std::function<void()> fail, mend;
+        const char* reason;
+    } cases[] = {
+        {"a folder has taken its name",
+         [this] {
+             std::filesystem::remove(projectsFile);
+             std::filesystem::create_directories(projectsFile / "in the way");
+         },
+         [this] { std::filesystem::remove_all(projectsFile); }, "Is a directory"},
+        {"its folder's flush fails", [] { platform::SetFolderSyncErrorForTesting(EIO); },
+         [] { platform::SetFolderSyncErrorForTesting(0); }, "Input/output error"},
+    };
     const auto alerts = [this] { return session.GetTranscript().Texts("alert"); };
-    const size_t before = alerts().size();
-    AnswerAlert("OK");
-    Do({host::steps::SetText(kAuthor, "Ada Lovelace")});
-    Do({host::steps::SetText(kAuthor, "Ada"), host::steps::SetText(kPageCount, "24"),
-        host::steps::SetText(kTitle, "Summer")});
-    EXPECT_FALSE(session.User().HasNext()) << "the one answer was taken";
-    const auto all = alerts();
-    std::vector<std::string> told;
-    for (size_t i = before; i < all.size(); ++i)
-        if (all[i].find(projectsFile.string()) != std::string::npos) told.push_back(all[i]);
-    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(all);
-    EXPECT_NE(told[0].find("the projects file could not be written: " + projectsFile.string()),
-              std::string::npos)
-        << told[0];
-    EXPECT_NE(told[0].find("The system's reason: Is a directory"), std::string::npos) << told[0];
-    // The dialog went on with every change.
-    EXPECT_EQ(Text(kAuthor), "Ada");
-    EXPECT_EQ(Text(kPageCount), "24");
-    EXPECT_EQ(Text(kTitle), "Summer");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bookData->SetProjectsFileNotSavedTold(false);  // as in a session of its own
+        c.fail();
+        const size_t before = alerts().size();
+        AnswerAlert("OK");
+        Do({host::steps::SetText(kAuthor, "Ada Lovelace")});
+        Do({host::steps::SetText(kAuthor, "Ada"), host::steps::SetText(kPageCount, "24"),
+            host::steps::SetText(kTitle, "Summer")});
+        c.mend();
+        EXPECT_FALSE(session.User().HasNext()) << "the one answer was taken";
+        const auto all = alerts();
+        std::vector<std::string> told;
+        for (size_t i = before; i < all.size(); ++i)
+            if (all[i].find(projectsFile.string()) != std::string::npos) told.push_back(all[i]);
+        ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(all);
+        EXPECT_NE(told[0].find("the projects file could not be written: " + projectsFile.string()),
+                  std::string::npos)
+            << told[0];
+        EXPECT_NE(told[0].find(std::string("The system's reason: ") + c.reason), std::string::npos) << told[0];
+        // The dialog went on with every change.
+        EXPECT_EQ(Text(kAuthor), "Ada");
+        EXPECT_EQ(Text(kPageCount), "24");
+        EXPECT_EQ(Text(kTitle), "Summer");
+        Do({host::steps::SetText(kTitle, "Holiday")});
+    }
 }
 
 TEST_F(ProjectDialogTest, RefusedValuesAreNeitherStoredNorKept) {

@@ -181,9 +181,11 @@ TEST(ChunkFolderTest, FreshMachineGetsEveryLevel) {
 
 namespace {
 
+// The last free number is found; with every name taken no chunk folder can be made, and that
+// is told as making any of them would say it.
 TEST(ChunkFolderTest, TheLastFreeNumberIsFound) {
     testsupport::TempHome home;
-    auto parent = home.Root() / "ChunkedUploads";
+    auto parent = SupportFolder(home) / "CC19" / "Tolva_TemporaryItems" / "ChunkedUploads";
     std::filesystem::create_directories(parent);
     for (int n = 1000; n <= 19999; ++n) {
         if (n == 12345) continue;
@@ -194,6 +196,10 @@ TEST(ChunkFolderTest, TheLastFreeNumberIsFound) {
     EXPECT_EQ(out.GetPath(), parent / "cover_12345");
     ASSERT_EQ(0, ::mkdir((parent / "cover_12345").c_str(), 0755));
     EXPECT_EQ(1, PGXFileUtils::GetUniqueRandomFolder(IDFile(parent), "cover", out)) << "every name taken";
+    pgx::FolderFailure failure;
+    EXPECT_NE(0, PGXFileUtils::CreateUniqueChunkedFileFolder("cover", out, &failure));
+    EXPECT_EQ(failure.folder, parent);
+    EXPECT_EQ(pgx::SystemErrorText(failure.error), "File exists");
 }
 
 }  // namespace

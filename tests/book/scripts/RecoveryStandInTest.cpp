@@ -1,6 +1,8 @@
 // The recovery of data-folder scripts against the stand-in service: the fresh data folder is
 // the build's packed and signed sample folder, downloaded by the real update handler.
 #include <deque>
+#include <iostream>
+#include <optional>
 
 #include "UpdateHandlerFixture.h"
 #include "book/foundation/PGXDialogs.h"
@@ -9,6 +11,7 @@
 #include "host/Document.h"
 #include "host/ScriptArgs.h"
 #include "host/ScriptEngine.h"
+#include "support/ReadOnlyMount.h"
 
 namespace {
 
@@ -23,9 +26,15 @@ protected:
         s.updaterUnexpectedError = [this](const std::string& code) { fShown.push_back("unexpected " + code); };
         s.failedOperationDueToBadData = [this] { fShown.push_back("baddata"); };
         s.preflightError = [this] { fShown.push_back("preflight"); };
-        s.downloadTolvaData = [this]() -> int32 {
+        s.dataFolderUnusable = [this](const pgx::FolderFailure& unusable) {
+            fShown.push_back("unusable " + unusable.folder.string() + ": " +
+                             pgx::SystemErrorText(unusable.error));
+        };
+        s.downloadTolvaData = [this](pgx::FolderFailure& unusable) -> int32 {
             PGXUpdateHandler handler(Env());
-            return handler.DownloadTolvaDataUpdateAndInstall(std::string());
+            const int32 result = handler.DownloadTolvaDataUpdateAndInstall(std::string());
+            if (result != 0) unusable = handler.GetFolderFailure();
+            return result;
         };
         fPrevious = SetPGXScriptServices(std::move(s));
     }
@@ -48,7 +57,11 @@ protected:
     PGXScriptServices fPrevious;
 };
 
+// The plug-in's folder read-only (a read-only mount: root may not write there either): the
+// updater folder that cannot be made is told with the system's reason, and no "try again" is
+// asked, as no connection would help.
 TEST_F(RecoveryWithStandInTest, MissingDataFolderIsDownloadedFromTheService) {
+    const std::string updater = (DataFolder().parent_path() / "Updater").string();
     const struct {
         const char* name;
         const char* endpoint;  // misbehaving endpoint, or nullptr
@@ -58,6 +71,7 @@ TEST_F(RecoveryWithStandInTest, MissingDataFolderIsDownloadedFromTheService) {
         std::vector<std::string> shown;
         size_t archiveRequests;
         size_t companionRequests;
+        bool readOnly = false;  // the plug-in's folder
     } cases[] = {
         {"offer taken, one download", nullptr, {}, {true}, 0, {"want"}, 1, 1},
         {"archive fails once, retried", "Tolva_Data.zip", {.status = 500, .times = 1}, {true, true}, 0,
@@ -65,6 +79,8 @@ TEST_F(RecoveryWithStandInTest, MissingDataFolderIsDownloadedFromTheService) {
         {"archive fails its check, user stops", "Tolva_Data.zip_unlock", {.wrongSignature = true}, {true, false}, 1,
          {"want", "failed"}, 1, 1},
         {"offer declined, nothing downloaded", nullptr, {}, {false}, 1, {"want"}, 0, 0},
+        {"the plug-in's folder is read-only", nullptr, {}, {true, true}, 1,
+         {"want", "unusable " + updater + ": Read-only file system"}, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +91,15 @@ TEST_F(RecoveryWithStandInTest, MissingDataFolderIsDownloadedFromTheService) {
         const size_t companionBefore = Count("Tolva_Data.zip_unlock");
         fShown.clear();
         fReplies.assign(c.replies.begin(), c.replies.end());
+        std::filesystem::remove_all(updater);
+        std::optional<testsupport::ReadOnlyMount> readOnly;
+        if (c.readOnly) {
+            readOnly.emplace(DataFolder().parent_path());
+            if (!readOnly->Made()) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": " << readOnly->Why() << "\n";
+                continue;
+            }
+        }
 
         IDFile script;
         std::string text;

@@ -45,7 +45,7 @@ protected:
         s.failedOperationDueToBadData = [this] { fAlerts.push_back("baddata"); };
         s.preflightError = [this] { fAlerts.push_back("preflight"); };
         s.boundsLoaderScriptError = [this] { fAlerts.push_back("bounds"); };
-        s.downloadTolvaData = [this]() -> int32 {
+        s.downloadTolvaData = [this](pgx::FolderFailure&) -> int32 {
             ++fDownloads;
             if (fDownloadResults.empty()) return 1;
             auto step = std::move(fDownloadResults.front());

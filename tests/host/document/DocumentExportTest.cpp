@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -211,7 +212,8 @@ TEST(PDFExportTest, RefusesWhatCannotBeAPdfAndKeepsTheOldFile) {
 }
 
 // An export that cannot be written says which file and why, as the system said it: a folder
-// that is a file, a file name taken by a folder (both refuse root too).
+// that is a file, a file name taken by a folder (both refuse root too), a folder whose flush
+// fails after the file was put in place (a failing disk).
 TEST(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
     testsupport::TempHome home;
     testsupport::WriteFile(home.Root() / "plain", "a file where a folder belongs");
@@ -228,17 +230,22 @@ TEST(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason) {
     const struct {
         const char* what;
         std::filesystem::path out;
+        int flushError;  // the folder flush's, 0 none
         const char* reason;
     } cases[] = {
-        {"its folder is a file", home.Root() / "plain" / "x.out", "Not a directory"},
-        {"its name is a folder's", home.Root() / "taken", "Is a directory"},
+        {"its folder is a file", home.Root() / "plain" / "x.out", 0, "Not a directory"},
+        {"its name is a folder's", home.Root() / "taken", 0, "Is a directory"},
+        {"its folder's flush fails", home.Root() / "flushed.out", EIO, "Input/output error"},
     };
     std::filesystem::create_directories(home.Root() / "taken" / "inside");
     for (const auto& k : kinds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(k.kind) + ": " + c.what);
             std::string err;
+            platform::SetFolderSyncErrorForTesting(c.flushError);
+            errno = 0;
             EXPECT_FALSE(k.exportTo(c.out, &err));
+            platform::SetFolderSyncErrorForTesting(0);
             EXPECT_EQ(err, "cannot write " + c.out.string() + ": " + c.reason);
         }
     }

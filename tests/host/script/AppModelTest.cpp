@@ -198,6 +198,8 @@ TEST_F(AppModelTest, PlacesAnImageAndExportsAPdfAndAJpeg) {
     EXPECT_EQ(testsupport::ReadFile(fHome.Root() / "out.pdf").rfind("%PDF-", 0), 0u);
 }
 
+// Text files both ways; a file that cannot be written is no error of the script: its close
+// answers false, and its error names the file and the system's reason.
 TEST_F(AppModelTest, ScriptsReadAndWriteTextFiles) {
     testsupport::WriteFile(fHome.Root() / "table.txt", "\xEF\xBB\xBFsize\twidth\r\nsq8\t576\n");
     ASSERT_EQ(Run(R"(
@@ -207,10 +209,14 @@ TEST_F(AppModelTest, ScriptsReadAndWriteTextFiles) {
         f.close();
         var out = File(home + "/report.xml");
         out.open("w"); out.writeln("<report rows=\"" + rows.length + "\"/>"); out.close();
-        app.scriptArgs.set("r", rows.join("|") + "|" + File(home + "/missing.txt").open("r") + "|" + Folder(home).exists);
+        var bad = File(home + "/table.txt/report.xml");  // its folder is a file
+        bad.open("w"); bad.write("x");
+        app.scriptArgs.set("r", rows.join("|") + "|" + File(home + "/missing.txt").open("r") + "|" + Folder(home).exists +
+                                "|" + bad.close() + "|" + bad.error);
     )"),
               "");
-    EXPECT_EQ(Arg("r"), "size\twidth|sq8\t576|false|true");
+    EXPECT_EQ(Arg("r"), "size\twidth|sq8\t576|false|true|false|cannot write " +
+                            (fHome.Root() / "table.txt" / "report.xml").string() + ": Not a directory");
     EXPECT_EQ(testsupport::ReadFile(fHome.Root() / "report.xml"), "<report rows=\"2\"/>\n");
 }
 

@@ -145,7 +145,14 @@ void RoadTest::SignScripts() {
     }
 }
 
+bool RoadTest::MakeReadOnly(const fs::path& folder, std::string& why) {
+    readOnly = std::make_unique<testsupport::ReadOnlyMount>(folder);
+    why = readOnly->Why();
+    return readOnly->Made();
+}
+
 void RoadTest::Reset() {
+    readOnly.reset();
     host::CloseAllDialogs(session);
     host::DocumentList::GetAppDocumentList()->CloseAll();
     host::ScriptArgs::Instance().Reset();
@@ -171,6 +178,7 @@ void RoadTest::Reset() {
 }
 
 void RoadTest::TearDown() {
+    readOnly.reset();
     host::CloseAllDialogs(session);
     host::DocumentList::GetAppDocumentList()->CloseAll();
     host::ScriptArgs::Instance().Reset();

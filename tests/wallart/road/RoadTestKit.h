@@ -25,6 +25,7 @@
 #include "host/PlugIn.h"
 #include "host/ScriptArgs.h"
 #include "pgx_printservice_paths.h"
+#include "support/ReadOnlyMount.h"
 #include "support/TempHome.h"
 #include "testing/StandIn.h"
 #include "wallart/products/PGXProjectDialogObserver.h"
@@ -83,6 +84,8 @@ protected:
     fs::path PrintFile(const std::string& name, double width, double height, double bleed, int ppi);
     // The size record of the first size of acrylic_gloss (what AddProject chooses).
     const printservice::WallArtSize& FirstSize();
+    // Makes folder read-only until the next Reset (false, with why, where no mount can be made).
+    bool MakeReadOnly(const fs::path& folder, std::string& why);
 
     testsupport::TempHome home;
     PlugIn plugIn;
@@ -98,6 +101,7 @@ protected:
     std::vector<std::string> uploadAlerts;
     int cancelBar = -1;
     std::atomic<int64_t> advance{0};  // seconds the uploader's clock is ahead  // the upload progress bar (0: JPEG, 1: report) whose cancel is pressed
+    std::unique_ptr<testsupport::ReadOnlyMount> readOnly;
     static constexpr const char* kSession = "road-session-1";
 };
 

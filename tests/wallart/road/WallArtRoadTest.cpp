@@ -3,6 +3,7 @@
 // the printable product as a table of where it stops, with the alert, the usage events and
 // what the stand-in received.
 #include <algorithm>
+#include <iostream>
 
 #include "RoadTestKit.h"
 #include "host/CmdUtils.h"
@@ -222,6 +223,13 @@ TEST_F(RoadTest, OpenButtonOpensTheLinkedDocumentOrSaysItIsMissing) {
 // Where the road stops: the alert the user sees, the usage events and what the stand-in
 // received.
 TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
+    // A folder made read-only as a read-only mount makes it (root too may not write there).
+    std::string notMounted;
+    const auto ReadOnly = [&](const fs::path& folder) {
+        fs::create_directories(folder);
+        std::string why;
+        if (!MakeReadOnly(folder, why)) notMounted = why;
+    };
     struct Case {
         const char* name;
         int ppi;                                       // of the picture in the print
@@ -232,6 +240,7 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         std::vector<std::string> wirePrefixes;         // first words of what the stand-in received
         bool pageOpened;
         const char* absent = "";                       // a part of an alert not shown; "" any
+        const char* reason = "";                       // a further part of the alert shown; "" none
     };
     const std::vector<Case> cases = {
         {"success", 300, nullptr, {}, {"uploadClicked", "uploadSuccess"}, "", {"ids", "start", "chunk image", "finish image", "chunk metadata_file", "finish metadata_file", "status"}, true},
@@ -273,6 +282,20 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
          "The files could not be prepared for upload because this folder could not be made: "
          "{support}/CC19/Tolva_TemporaryItems/ChunkedFiles\n\nThe system's reason: Not a directory",
          {"ids", "start"}, false, "upload failed"},
+        {"JPEG folder read-only", 300,
+         [&] {
+             // A JPEG of the print's name is there already: the new one is "Dawn 2.jpg".
+             testsupport::WriteFile(docs / "Tolva JPEGs For Upload" / "Dawn.jpg", "old");
+             ReadOnly(docs / "Tolva JPEGs For Upload");
+         },
+         {st::AnswerAlert("OK")}, {"uploadClicked", "preflightScriptError"},
+         "The JPEG could not be written: Cannot export: cannot write {docs}/Tolva JPEGs For Upload/Dawn 2.jpg", {},
+         false, "error occurred", "Dawn 2.jpg: Read-only file system"},
+        {"temporary folder read-only", 300,
+         [&] { ReadOnly(support / "CC19" / "Tolva_TemporaryItems"); },
+         {st::AnswerAlert("OK")}, {"uploadClicked", "preflightScriptError"},
+         "The preflight report could not be written: cannot write {support}/CC19/Tolva_TemporaryItems/", {}, false,
+         "error occurred", ".xml: Read-only file system"},
         {"chunk upload failed", 300,
          [this] { standIn.Service().SetMisbehaviour("wallart_chunk", {.status = 400}); },
          {st::AnswerAlert("OK")}, {"uploadClicked", "uploadFailed"}, "upload failed", {"ids", "start", "chunk image"}, false},
@@ -304,7 +327,12 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         ASSERT_EQ(StoredPath(0), file.string());
         LogIn();
         events.clear();
+        notMounted.clear();
         if (c.setUp) c.setUp();
+        if (!notMounted.empty()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << notMounted << "\n";
+            continue;
+        }
         for (const auto& a : c.answers) Answer(a);
         const size_t before = Alerts().size();
         Do({st::Press(kUpload)});
@@ -314,9 +342,16 @@ TEST_F(RoadTest, UploadRoadStopsWhereItMustAndSaysWhy) {
         if (*c.alert) {
             std::string alert = c.alert;
             if (const size_t at = alert.find("{support}"); at != std::string::npos) alert.replace(at, 9, support.string());
+            if (const size_t at = alert.find("{docs}"); at != std::string::npos) alert.replace(at, 6, docs.string());
             EXPECT_TRUE(Has(shown, alert)) << (shown.empty() ? "no alert" : shown.back());
             if (*c.absent) {
                 EXPECT_FALSE(Has(shown, c.absent)) << c.absent;
+            }
+            if (*c.reason) {
+                EXPECT_TRUE(Has(shown, c.reason)) << c.reason;
+                const auto alerts = std::count_if(shown.begin(), shown.end(),
+                                                  [](const std::string& a) { return a.rfind("answer ", 0) != 0; });
+                EXPECT_EQ(alerts, 1) << "the file and the reason in one alert: " << ::testing::PrintToString(shown);
             }
         } else {
             EXPECT_TRUE(shown.empty()) << shown.front();

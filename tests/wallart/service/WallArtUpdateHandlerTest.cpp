@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <optional>
 
 #include "Signer.h"
 #include "UpdateHandlerFixture.h"
 #include "shared/foundation/PGXMenuActionSteps.h"
+#include "support/ReadOnlyMount.h"
 #include "wallart/foundation/PGXFileUtils.h"
 #include "wallart/service/PGXWallArtUpdate.h"
 
@@ -453,7 +456,9 @@ TEST_F(WallArtUpdateTest, InstallerStartsOnlyWhenItsCompanionVerifies) {
 }
 
 // A missing data file: the offer, the download (one reading of the feed for every try), the
-// retry question, and what the caller is told.
+// retry question, and what the caller is told. A plug-in folder that is read-only (a read-only
+// mount: root may not write there either) is no matter of the connection: the updater folder
+// that cannot be made is told with the system's reason, and trying again is not offered.
 namespace {
 std::vector<bool> gTryAgainAnswers;
 size_t gTryAgainAsked = 0;
@@ -467,6 +472,10 @@ bool TryAgain() {
     const bool answer = gTryAgainAsked < gTryAgainAnswers.size() && gTryAgainAnswers[gTryAgainAsked];
     ++gTryAgainAsked;
     return answer;
+}
+std::vector<std::string> gFolderUnusable;  // "folder: reason"
+void FolderUnusable(const pgx::FolderFailure& unusable) {
+    gFolderUnusable.push_back(unusable.folder.string() + ": " + pgx::SystemErrorText(unusable.error));
 }
 }  // namespace
 
@@ -482,6 +491,8 @@ TEST_F(WallArtUpdateTest, MissingDataFileIsOfferedAFreshDataFolder) {
         bool fresh;
         size_t tryAgainAsked;
         const char* logPart;
+        bool readOnly = false;      // the plug-in's folder
+        const char* unusable = "";  // the folder told unusable, below the plug-in's folder
     };
     const Case cases[] = {
         {"declined", false, 0, {}, "version_wa.txt", 0, false, false, 0,
@@ -494,6 +505,8 @@ TEST_F(WallArtUpdateTest, MissingDataFileIsOfferedAFreshDataFolder) {
          "No Tolva Data folder was downloaded in PGXFileUtils::HandleTolvaDataFileMissing(). [HTDFM:001]"},
         {"the fresh folder lacks the file too", true, 0, {}, "NoSuchFile.txt", 1, true, true, 0,
          "File missing in fresh Tolva Data folder in PGXFileUtils::HandleTolvaDataFileMissing(): \""},
+        {"the plug-in's folder is read-only", true, 0, {true}, "version_wa.txt", 0, true, false, 0, "", true,
+         "Updater: Read-only file system"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,11 +526,25 @@ TEST_F(WallArtUpdateTest, MissingDataFileIsOfferedAFreshDataFolder) {
         const std::string logBefore = testsupport::ReadFile(Support() / "Panelcraft_2024.log");
         const IDFile missing((DataFolder() / c.file).string());
         bool attempted = !c.attempted, fresh = !c.fresh;
-        EXPECT_EQ(PGXWallArtRecoverMissingDataFile(Env(), &WantToUpdate, &TryAgain, missing, attempted, fresh), c.result);
+        fs::remove_all(Support() / "Updater");
+        gFolderUnusable.clear();
+        std::optional<testsupport::ReadOnlyMount> readOnly;
+        if (c.readOnly) {
+            readOnly.emplace(Support());
+            if (!readOnly->Made()) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": " << readOnly->Why() << "\n";
+                continue;
+            }
+        }
+        EXPECT_EQ(PGXWallArtRecoverMissingDataFile(Env(), &WantToUpdate, &TryAgain, &FolderUnusable, missing,
+                                                   attempted, fresh),
+                  c.result);
         EXPECT_EQ(attempted, c.attempted);
         EXPECT_EQ(fresh, c.fresh);
         EXPECT_EQ(gWantAsked, 1);
         EXPECT_EQ(gTryAgainAsked, c.tryAgainAsked);
+        EXPECT_EQ(gFolderUnusable, *c.unusable ? std::vector<std::string>{(Support() / c.unusable).string()}
+                                               : std::vector<std::string>{});
         EXPECT_EQ(FeedRequests() - feedsBefore, c.accept ? 1 : 0);
         if (c.fresh) {
             EXPECT_TRUE(fs::is_regular_file(DataFolder() / "version_wa.txt"));
