@@ -19,14 +19,17 @@ struct PlugInCase {
     const char* library;
     const char* supportFolder;
 };
-void PrintTo(const PlugInCase& c, std::ostream* os) { *os << c.supportFolder; }
+void PrintTo(const PlugInCase& c, std::ostream* os) {
+    *os << c.supportFolder;
+}
 
 class StartupSweepTest : public ::testing::TestWithParam<PlugInCase> {};
 
 TEST_P(StartupSweepTest, TakesOldLeftoversOnlyFromThePlugInsOwnFolders) {
     testsupport::TempHome home;
     const fs::path support = home.LocalAppData() / GetParam().supportFolder;
-    const std::vector<fs::path> ours = {support / ".Projects.xml.a1B2c3", support / "Updater" / ".Tolva_Data.zip.Q9w8E7"};
+    const std::vector<fs::path> ours = {support / ".Projects.xml.a1B2c3",
+                                        support / "Updater" / ".Tolva_Data.zip.Q9w8E7"};
     const std::vector<fs::path> notOurs = {
         home.RoamingAppData() / "Headless Host" / ".DontShowAgain.txt.a1B2c3",
         home.RoamingAppData() / "Adobe" / "Adobe PDF" / "Settings" / ".Tolva.joboptions.a1B2c3",

@@ -4,8 +4,8 @@
 // (template made, linked, found at Upload, exported, on the product's page; its name in
 // "Projects.xml" the same bytes as the file on disk, the title as typed with each control
 // character a blank, the file well-formed XML), a long title's cover fitted to the book again
-// and again, a cover fitted to a book of more pages, and a damaged projects file, which the user hears about once when the project
-// dialog opens.
+// and again, a cover fitted to a book of more pages, and a damaged projects file, which the user
+// hears about once when the project dialog opens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -236,6 +236,22 @@ std::string PagesScript(int n) {
            "})();\n";
 }
 
+// The last steps of a book session: Upload (confirming the ISBN area when asked), the proof
+// accepted, the log-in, and the dialog closed.
+std::string UploadSteps(bool withISBN) {
+    const std::string confirm = R"J(
+        {"do": "answer-alert", "button": "Continue", "alert": "0x16f100kConfirmAddingISBN1"},)J";
+    return R"J(
+        {"do": "press", "widget": "0x16F165"},)J" +
+           (withISBN ? confirm : std::string()) + R"J(
+        {"do": "answer-alert", "button": "0x16f100kOKButtonText", "alert": "Your print files have been exported"},
+        {"do": "press", "widget": "1538"},
+        {"do": "set-text", "widget": "0x16F12F", "text": "reader@tolva.test"},
+        {"do": "set-text", "widget": "0x16F130", "text": "open sesame"},
+        {"do": "press", "widget": "1538"},
+        {"do": "cancel-dialog"}]})J";
+}
+
 // One book session a case, run side by side in the headless host with the stand-in, each in a
 // home folder of its own ("<root>/<i>/h"); prepare(i, folder) first writes what case i needs
 // into "<root>/<i>", beside the session file.
@@ -255,8 +271,8 @@ std::vector<BookRun> RunBookSessions(const fs::path& root, const std::vector<std
         const fs::path session = folder / "s.json";
         testsupport::WriteFile(session, sessions[i]);
         threads.emplace_back([&run = runs[i], session] {
-            run.result = HeadlessHost({"--home", run.home.string(), "--standin", "--virtual-clock", "--plugin",
-                                       "leafcraft", session.string()});
+            run.result = HeadlessHost({"--home", run.home.string(), "--standin", "--virtual-clock",
+                                       "--plugin", "leafcraft", session.string()});
         });
     }
     for (std::thread& t : threads) t.join();
@@ -312,38 +328,27 @@ TEST(UserTextTest, ALongTitlesCoverFittedAgainOrAfterItsISBNAreaIsSavedAndUpload
         {"do": "press", "widget": "0x16F165"},
         {"do": "answer-alert", "button": "Continue", "alert": "The cover has no area for the ISBN."},)J" +
                              stopped;
-    auto upload = [](bool withISBN) {
-        const std::string confirm = R"J(
-        {"do": "answer-alert", "button": "Continue", "alert": "0x16f100kConfirmAddingISBN1"},)J";
-        return R"J(
-        {"do": "press", "widget": "0x16F165"},)J" +
-               (withISBN ? confirm : std::string()) + R"J(
-        {"do": "answer-alert", "button": "0x16f100kOKButtonText", "alert": "Your print files have been exported"},
-        {"do": "press", "widget": "1538"},
-        {"do": "set-text", "widget": "0x16F12F", "text": "reader@tolva.test"},
-        {"do": "set-text", "widget": "0x16F130", "text": "open sesame"},
-        {"do": "press", "widget": "1538"},
-        {"do": "cancel-dialog"}]})J";
-    };
     const struct {
         const char* name;
         std::string steps;
         std::vector<std::string> copies;  // the cover's copies, the last one linked and uploaded
     } cases[] = {
         {"fitted, fitted again",
-         start + fit(140) + fit(160) + upload(false),
+         start + fit(140) + fit(160) + UploadSteps(false),
          {stem + " (resized).indd", stem.substr(0, 232) + " (resized 2).indd"}},
         {"ISBN area, then fitted",
-         start + isbn + fit(140) + upload(true),
+         start + isbn + fit(140) + UploadSteps(true),
          {stem + " (ISBN).indd", stem + " (resized).indd"}},
     };
     testsupport::TempHome temp;
     std::vector<std::string> sessions;
     for (const auto& c : cases) sessions.push_back(c.steps);
-    const std::vector<BookRun> runs = RunBookSessions(temp.Root(), sessions, [](size_t, const fs::path& folder) {
-        for (int pages : {140, 160})
-            testsupport::WriteFile(folder / ("pages-" + std::to_string(pages) + ".jsx"), PagesScript(pages));
-    });
+    const std::vector<BookRun> runs =
+        RunBookSessions(temp.Root(), sessions, [](size_t, const fs::path& folder) {
+            for (int pages : {140, 160})
+                testsupport::WriteFile(folder / ("pages-" + std::to_string(pages) + ".jsx"),
+                                       PagesScript(pages));
+        });
 
     for (size_t i = 0; i < runs.size(); ++i) {
         const auto& c = cases[i];
@@ -420,19 +425,6 @@ TEST(UserTextTest, ACoverFittedToMorePagesTakesTheBooksSpineAndIsUploaded) {
         {"do": "answer-alert", "button": "Continue", "alert": "The document does not fit the product."},
         {"do": "answer-alert", "button": "0x16f100kOKButtonText",
          "alert": "0x16f100kCoverDocumentFittedUploadStopped"},)J";
-    auto upload = [](bool withISBN) {
-        const std::string confirm = R"J(
-        {"do": "answer-alert", "button": "Continue", "alert": "0x16f100kConfirmAddingISBN1"},)J";
-        return R"J(
-        {"do": "press", "widget": "0x16F165"},)J" +
-               (withISBN ? confirm : std::string()) + R"J(
-        {"do": "answer-alert", "button": "0x16f100kOKButtonText", "alert": "Your print files have been exported"},
-        {"do": "press", "widget": "1538"},
-        {"do": "set-text", "widget": "0x16F12F", "text": "reader@tolva.test"},
-        {"do": "set-text", "widget": "0x16F130", "text": "open sesame"},
-        {"do": "press", "widget": "1538"},
-        {"do": "cancel-dialog"}]})J";
-    };
     const struct {
         const char* name;
         int pages;  // the book's page count at Upload
@@ -446,7 +438,7 @@ TEST(UserTextTest, ACoverFittedToMorePagesTakesTheBooksSpineAndIsUploaded) {
         {"do": "choose", "widget": "0x16F173", "item": "Hardcover, ImageWrap"},)J" +
              templates(false) + R"J(
         {"do": "press", "widget": "0x16F16D"},)J" +
-             fitted + upload(false),
+             fitted + UploadSteps(false),
          64.63},
         {"trade softcover, 300 to 320 pages", 320,
          header + R"J(
@@ -457,15 +449,16 @@ TEST(UserTextTest, ACoverFittedToMorePagesTakesTheBooksSpineAndIsUploaded) {
         {"do": "set-text", "widget": "0x16F174", "text": "300"},)J" +
              templates(true) + R"J(
         {"do": "set-text", "widget": "0x16F174", "text": "320"},)J" +
-             fitted + upload(true),
+             fitted + UploadSteps(true),
          42.24},
     };
     testsupport::TempHome temp;
     std::vector<std::string> sessions;
     for (const auto& c : cases) sessions.push_back(c.steps);
-    const std::vector<BookRun> runs = RunBookSessions(temp.Root(), sessions, [&cases](size_t i, const fs::path& folder) {
-        testsupport::WriteFile(folder / "pages.jsx", PagesScript(cases[i].pages));
-    });
+    const std::vector<BookRun> runs =
+        RunBookSessions(temp.Root(), sessions, [&cases](size_t i, const fs::path& folder) {
+            testsupport::WriteFile(folder / "pages.jsx", PagesScript(cases[i].pages));
+        });
 
     for (size_t i = 0; i < runs.size(); ++i) {
         const auto& c = cases[i];
