@@ -55,9 +55,7 @@ int32 DownloadTolvaData(pgx::FolderFailure& unusable) {
     const auto& s = GetPGXScriptServices();
     if (s.downloadTolvaData) return s.downloadTolvaData(unusable);
     PGXUpdateHandler handler;
-    const int32 result = handler.DownloadTolvaDataUpdateAndInstall(std::string());
-    if (result != 0) unusable = handler.GetFolderFailure();
-    return result;
+    return handler.DownloadTolvaData(unusable);
 }
 void ShowDataFolderUnusable(const pgx::FolderFailure& unusable) {
     const auto& s = GetPGXScriptServices();

@@ -49,9 +49,7 @@ void PGXConnectDialogServices() {
         services.downloadTolvaData = [](pgx::FolderFailure& unusable) -> int32 {
             if (!UpdateEnvReady(PGXUpdateEnv::Default())) return 1;
             PGXUpdateHandler handler;
-            const int32 result = handler.DownloadTolvaDataUpdateAndInstall("");
-            if (result != 0) unusable = handler.GetFolderFailure();
-            return result;
+            return handler.DownloadTolvaData(unusable);
         };
     }
     SetPGXScriptServices(std::move(services));

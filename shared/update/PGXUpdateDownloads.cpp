@@ -274,6 +274,12 @@ bool PGXUpdateHandler::InstallDataArchive(const std::string& archivePath) {
     return true;
 }
 
+int32_t PGXUpdateHandler::DownloadTolvaData(pgx::FolderFailure& unusable) {
+    const int32_t result = DownloadTolvaDataUpdateAndInstall(std::string());
+    unusable = result != 0 ? fFolderFailure : pgx::FolderFailure{};
+    return result;
+}
+
 int32_t PGXUpdateHandler::DownloadPlugInUpdateAndInstall() {
     fFolderFailure = {};
     std::string updater;

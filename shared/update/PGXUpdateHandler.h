@@ -57,6 +57,9 @@ public:
     // folder, the folder of a downloaded file), with the system's error number; an empty folder
     // when the failure was another (the network, the service, the archive).
     const pgx::FolderFailure& GetFolderFailure() const { return fFolderFailure; }
+    // DownloadTolvaDataUpdateAndInstall from the feed's address; after a failure, unusable is
+    // what GetFolderFailure says (an empty folder for any other failure).
+    int32_t DownloadTolvaData(pgx::FolderFailure& unusable);
 
     // What Initialize read (for callers and tests).
     const std::string& GetDataArchiveURL() const { return fDataArchiveURL; }

@@ -75,9 +75,7 @@ int32 PGXWallArtRecoverMissingDataFile(const PGXUpdateEnv& env, bool (*wantToUpd
     offer.folderUnusable = folderUnusable;
     offer.download = [&](pgx::FolderFailure& unusable) -> int32 {
         if (!handler) handler = std::make_unique<PGXUpdateHandler>(env);
-        const int32 result = handler->DownloadTolvaDataUpdateAndInstall(std::string());
-        if (result != 0) unusable = handler->GetFolderFailure();
-        return result;
+        return handler->DownloadTolvaData(unusable);
     };
     return PGXSharedFileUtils::OfferFreshDataFolder(file, offer, downloadAttempted, freshDataFolder);
 }
